@@ -47,4 +47,4 @@ target_compile_definitions(soulrescue-tools PRIVATE SR_FINAL_VERSION=0)
 target_link_libraries(soulrescue-tools PRIVATE soulrescue_core)
 
 # Layers in link order; a test directory links its own layer and all below it.
-set(SR_LAYERS sr_platform sr_foundation sr_graphics sr_effects sr_leveldata sr_world sr_flow)
+set(SR_LAYERS sr_platform sr_foundation sr_leveldata sr_graphics sr_effects sr_world sr_flow)

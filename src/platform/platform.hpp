@@ -18,17 +18,21 @@ struct Options {
     bool fullscreen = false;
     int scale = 0;              // 0: 4x or the largest integer scale that fits
     bool paced = true;          // headless --timedemo runs unpaced
-    std::string inputScript;    // headless: key events to replay ("" = none)
+    std::string inputScript;    // key events to replay from this file ("" = none)
     std::string recordScript;   // SDL: write the keys pressed to this file
 };
 
 // Chooses the realisation. Must be called before any other operation; the
 // game's entry calls it once. Without a call the headless realisation is used,
 // so tests run with no set-up. Returns false (and sets lastError) if the
-// chosen realisation cannot start, e.g. no display.
+// chosen realisation cannot start, e.g. no display or a bad input script.
+// Calling it again starts afresh: frame count, clock, palette, script and
+// key handler are all reset (tests use this between cases).
 bool init(const Options& options);
+// Closes the window, ends recording and returns to a fresh headless state.
 void shutdown();
 Backend backend();
+// One line, no trailing newline, describing the last failure.
 const std::string& lastError();
 
 // ---- Display ----------------------------------------------------------------
@@ -37,19 +41,43 @@ constexpr int PICTURE_WIDTH = 320;
 constexpr int PICTURE_HEIGHT = 200;
 constexpr int PICTURE_BYTES = PICTURE_WIDTH * PICTURE_HEIGHT;
 
+// The virtual display refresh: 70 periods per second, retrace during the
+// first 1.4 ms of each.
+constexpr int RETRACE_HZ = 70;
+
 // BIOS mode numbers: 0x13 is 320 x 200 x 256 (opens the window), 3 is text
-// (closes it). Returns false if the display cannot be opened.
+// (closes it). Returns false (and sets lastError) if the display cannot be
+// opened or the mode is unknown.
 bool setVideoMode(int biosMode);
-// True during the first 1.4 ms of each 1/70 s period.
+// The mode last selected successfully (3 before any call).
+int videoMode();
+// True during the first 1.4 ms of each 1/70 s period. With a window, a query
+// may sleep briefly so that a wait loop on it does not spin; headless, each
+// query moves the virtual clock forward a little so such a loop ends.
 bool inVerticalRetrace();
 // Shows a whole 64000-byte picture through the current palette. Paced to at
-// most one presentation per retrace period; pumps events once.
+// most one presentation per retrace period; pumps events once (before the
+// picture is shown, so key events recorded or scripted for frame N reach the
+// handler just before frame N is presented).
 void presentPicture(const unsigned char* picture);
-// Loads count consecutive DAC registers from triples of 6-bit values.
+// Loads count consecutive DAC registers from triples of 6-bit values (only
+// the low six bits of each byte are kept, as on the hardware).
 void writeDacEntries(int first, int count, const unsigned char* triples);
 void setPelMask(unsigned char mask);
 // Milliseconds since start (virtual in the headless realisation).
 std::uint32_t millisecondClock();
+
+// Widens a 6-bit DAC value to 8 bits (63 becomes 255).
+constexpr unsigned char widenDac(unsigned char v)
+{
+    return static_cast<unsigned char>(((v & 63) << 2) | ((v & 63) >> 4));
+}
+// The 256 colours a picture is shown in, as 0xAARRGGBB (alpha 255), with the
+// pel mask applied: entry i is the colour of pixel value i.
+void paletteArgb(std::uint32_t out[256]);
+// Converts a 64000-byte indexed picture into 0xAARRGGBB pixels.
+void convertPicture(const unsigned char* picture, const std::uint32_t palette[256],
+                    std::uint32_t* out);
 
 // ---- Keyboard ---------------------------------------------------------------
 
@@ -57,6 +85,59 @@ std::uint32_t millisecondClock();
 using KeyByteHandler = void (*)(unsigned char byte);
 void installKeyHandler(KeyByteHandler handler);
 void removeKeyHandler();
+KeyByteHandler keyHandler();   // nullptr when none is installed
+
+// One key of a PC keyboard in scan code set 1: its make code and the prefix
+// byte sent before it (0 for none, 224 for the extended keys, 225 for Pause).
+struct KeyCode {
+    unsigned char make = 0;
+    unsigned char prefix = 0;
+    friend bool operator==(KeyCode, KeyCode) = default;
+};
+constexpr unsigned char EXTENDED_PREFIX = 224;
+constexpr unsigned char PAUSE_PREFIX = 225;
+
+// The bytes a key sends when pressed (or auto-repeated) or released; returns
+// how many were written (at most 6; Pause sends its whole sequence on press
+// and nothing on release).
+int keyBytes(KeyCode key, bool pressed, unsigned char out[6]);
+// Key names of the input script, case-blind ("ESC", "UP", "CTRL", "F10",
+// "A", "1", "KP_ENTER", ...). Returns false for an unknown name.
+bool keyCodeByName(const std::string& name, KeyCode* key);
+// The canonical (upper-case) name of a key, or nullptr if it has none.
+const char* keyCodeName(KeyCode key);
+// Every key that has a name, in table order.
+const std::vector<KeyCode>& namedKeys();
+
+// ---- Input scripts ----------------------------------------------------------
+
+// One line `FRAME down|up KEY` of an input script.
+struct ScriptEvent {
+    std::uint64_t frame = 0;
+    bool down = true;
+    KeyCode key;
+};
+struct InputScript {
+    bool hasSeed = false;
+    unsigned seed = 0;
+    std::vector<ScriptEvent> events;   // in file order; frames never decrease
+};
+// Parses script text: one event per line, an optional first line `seed S`,
+// `#` comments and blank lines ignored. A malformed line is an error naming
+// its line number ("line 3: unknown key 'FOO'").
+bool parseInputScript(const std::string& text, InputScript* script, std::string* error);
+// Formats one event as a script line (no newline).
+std::string formatScriptEvent(const ScriptEvent& event);
+
+// Replaces the events to replay by those of a script file or text. Events are
+// delivered by the first pump at which framesPresented() has reached their
+// frame. Returns false with a message (and keeps the old script) on error.
+bool loadInputScript(const std::string& path, std::string* error = nullptr);
+bool loadInputScriptText(const std::string& text, std::string* error = nullptr);
+// The seed of the loaded script's `seed S` line, if it has one.
+bool scriptSeed(unsigned* seed);
+// Recording: writes `seed S` into the record file; call before the first key.
+void recordSeed(unsigned seed);
 
 // ---- Console ----------------------------------------------------------------
 
@@ -86,10 +167,7 @@ const std::vector<unsigned char>& currentDac();
 unsigned char currentPelMask();
 // Writes the last presented picture through the palette as a 320 x 200 PNG.
 bool writePng(const std::string& path);
-// Headless: replace the input script by key events given as text (same
-// format as the script file). Used by tests.
-bool loadInputScriptText(const std::string& text, std::string* error = nullptr);
-// Headless: screenshots to take when a given frame is presented.
+// Screenshots to take when a given frame (counting from 0) is presented.
 void addScreenshot(std::uint64_t frame, const std::string& path);
 // End the program (quit request) after this many presented frames; 0: never.
 void setFrameLimit(std::uint64_t frames);

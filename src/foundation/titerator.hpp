@@ -1,0 +1,32 @@
+#pragma once
+
+#include "foundation/tlist.hpp"
+
+// Walks a TList from its head. next() moves on before the caller works on
+// the element, so the caller may remove the element it just received.
+template <typename T>
+class TIterator {
+  public:
+    explicit TIterator(TList<T>& list) : list(&list), cursor(list.head) {}
+
+    bool more() const { return cursor != nullptr; }
+
+    T& next() {
+        TListNode<T>* node = cursor;
+        cursor = cursor->link();
+        return node->info();
+    }
+
+    void reset() { cursor = list->head; }
+
+    // Takes over the cursor of another iterator over the same list; used to
+    // start an inner walk just behind the outer one.
+    void cursorTo(const TIterator<T>& other) {
+        if (&other != this && other.list == list)
+            cursor = other.cursor;
+    }
+
+  private:
+    TList<T>* list;
+    TListNode<T>* cursor;
+};

@@ -1,0 +1,434 @@
+// The dispatcher: state both realisations share (picture, DAC, key handler,
+// frame count, scripts) and the choice between window and headless.
+#include "platform/platform.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/headless/virtual_clock.hpp"
+#include "platform/sdl/sdl_display.hpp"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint64_t MICROS_PER_SECOND = 1000000;
+constexpr std::uint64_t RETRACE_MICROS = 1400;
+// Waits sleep to this close to the retrace and then once more, so that the
+// oversleep of one long sleep cannot miss the 1.4 ms window.
+constexpr std::uint64_t WAKE_EARLY_MICROS = 500;
+// A poll that finds the retrace still on after the previous one did waits
+// this long, so waiting for the retrace to end does not spin.
+constexpr std::uint64_t RETRACE_POLL_MICROS = 100;
+
+struct State {
+    Backend backend = Backend::Headless;
+    Options options;
+    std::string error;
+    int mode = 3;
+    std::vector<unsigned char> picture = std::vector<unsigned char>(PICTURE_BYTES, 0);
+    std::vector<unsigned char> dac = std::vector<unsigned char>(768, 0);
+    unsigned char pelMask = 0xFF;
+    KeyByteHandler handler = nullptr;
+    bool quit = false;
+    std::uint64_t frames = 0;
+    std::uint64_t frameLimit = 0;
+    std::vector<std::pair<std::uint64_t, std::string>> screenshots;
+    InputScript script;
+    std::size_t nextEvent = 0;
+    headless::VirtualClock virtualClock;
+    Clock::time_point epoch = Clock::now();
+    std::int64_t lastPeriod = -1;
+    bool lastPollInRetrace = false;
+    std::FILE* record = nullptr;
+    bool recordStarted = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+// ---- real time (window realisation) ----
+
+std::uint64_t nowMicros()
+{
+    auto d = Clock::now() - state().epoch;
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+}
+
+std::int64_t periodAt(std::uint64_t micros)
+{
+    return static_cast<std::int64_t>(micros * RETRACE_HZ / MICROS_PER_SECOND);
+}
+
+std::uint64_t periodStart(std::int64_t period)
+{
+    std::uint64_t p = static_cast<std::uint64_t>(period);
+    return (p * MICROS_PER_SECOND + RETRACE_HZ - 1) / RETRACE_HZ;
+}
+
+void sleepUntilMicros(std::uint64_t micros)
+{
+    std::this_thread::sleep_until(state().epoch + std::chrono::microseconds(micros));
+}
+
+void paceRealTime()
+{
+    State& s = state();
+    std::int64_t current = periodAt(nowMicros());
+    std::int64_t target = std::max(s.lastPeriod + 1, current);
+    if (target > current && s.options.paced) sleepUntilMicros(periodStart(target));
+    s.lastPeriod = target;
+}
+
+bool pollRealRetrace()
+{
+    State& s = state();
+    std::uint64_t now = nowMicros();
+    std::int64_t period = periodAt(now);
+    bool inRetrace = now - periodStart(period) < RETRACE_MICROS;
+    if (inRetrace) {
+        if (s.lastPollInRetrace) std::this_thread::sleep_for(std::chrono::microseconds(RETRACE_POLL_MICROS));
+    } else {
+        std::uint64_t next = periodStart(period + 1);
+        sleepUntilMicros(next - now > 2 * WAKE_EARLY_MICROS ? next - WAKE_EARLY_MICROS : next);
+    }
+    s.lastPollInRetrace = inRetrace;
+    return inRetrace;
+}
+
+// ---- keys ----
+
+void deliver(KeyCode key, bool down)
+{
+    unsigned char bytes[6];
+    int n = keyBytes(key, down, bytes);
+    KeyByteHandler h = state().handler;
+    if (!h) return;
+    for (int i = 0; i < n; ++i) h(bytes[i]);
+}
+
+void record(KeyCode key, bool down)
+{
+    State& s = state();
+    if (!s.record) return;
+    std::string line = formatScriptEvent(ScriptEvent{s.frames, down, key});
+    std::fprintf(s.record, "%s\n", line.c_str());
+    std::fflush(s.record);
+    s.recordStarted = true;
+}
+
+void deliverScript()
+{
+    State& s = state();
+    while (s.nextEvent < s.script.events.size() && s.script.events[s.nextEvent].frame <= s.frames) {
+        const ScriptEvent& e = s.script.events[s.nextEvent++];
+        deliver(e.key, e.down);
+    }
+}
+
+void takeScreenshots(std::uint64_t frame)
+{
+    for (const auto& [f, path] : state().screenshots)
+        if (f == frame && !writePng(path)) std::fprintf(stderr, "cannot write screenshot %s\n", path.c_str());
+}
+
+void closeRecord()
+{
+    State& s = state();
+    if (s.record) std::fclose(s.record);
+    s.record = nullptr;
+}
+
+bool readFile(const std::string& path, std::string* text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    *text = all.str();
+    return true;
+}
+
+}  // namespace
+
+// ---- start-up ----
+
+bool init(const Options& options)
+{
+    shutdown();
+    State& s = state();
+    s.options = options;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        if (!loadInputScript(options.inputScript, &error)) {
+            s.error = error;
+            return false;
+        }
+    }
+    if (!options.recordScript.empty()) {
+        s.record = std::fopen(options.recordScript.c_str(), "w");
+        if (!s.record) {
+            s.error = "cannot write the record file " + options.recordScript;
+            return false;
+        }
+    }
+    if (options.backend == Backend::Sdl) {
+        std::string error;
+        if (!sdl::start(&error)) {
+            s.error = error;
+            closeRecord();
+            return false;
+        }
+        s.backend = Backend::Sdl;
+    }
+    s.epoch = Clock::now();
+    return true;
+}
+
+void shutdown()
+{
+    State& s = state();
+    closeRecord();
+    if (s.backend == Backend::Sdl) sdl::stop();
+    std::string error = s.error;
+    s = State();
+    s.error = error;
+}
+
+Backend backend()
+{
+    return state().backend;
+}
+
+const std::string& lastError()
+{
+    return state().error;
+}
+
+// ---- display ----
+
+bool setVideoMode(int biosMode)
+{
+    State& s = state();
+    if (biosMode != 0x13 && biosMode != 3) {
+        s.error = "unknown video mode " + std::to_string(biosMode);
+        return false;
+    }
+    if (s.backend == Backend::Sdl) {
+        if (biosMode == 0x13) {
+            std::string error;
+            if (!sdl::openWindow(s.options.fullscreen, s.options.scale, &error)) {
+                s.error = error;
+                return false;
+            }
+        } else {
+            sdl::closeWindow();
+        }
+    }
+    s.mode = biosMode;
+    return true;
+}
+
+int videoMode()
+{
+    return state().mode;
+}
+
+bool inVerticalRetrace()
+{
+    State& s = state();
+    if (s.backend == Backend::Sdl) return pollRealRetrace();
+    return s.virtualClock.pollRetrace();
+}
+
+void presentPicture(const unsigned char* picture)
+{
+    State& s = state();
+    if (s.backend == Backend::Sdl)
+        paceRealTime();
+    else
+        s.virtualClock.present();
+    pumpEvents();
+    std::copy(picture, picture + PICTURE_BYTES, s.picture.begin());
+    if (s.backend == Backend::Sdl) {
+        std::uint32_t palette[256];
+        paletteArgb(palette);
+        static std::vector<std::uint32_t> argb(PICTURE_BYTES);
+        convertPicture(picture, palette, argb.data());
+        sdl::show(argb.data());
+    }
+    takeScreenshots(s.frames);
+    ++s.frames;
+    if (s.frameLimit != 0 && s.frames >= s.frameLimit) s.quit = true;
+}
+
+void writeDacEntries(int first, int count, const unsigned char* triples)
+{
+    State& s = state();
+    // The DAC index wraps at 256 as the hardware's does.
+    for (int i = 0; i < count; ++i) {
+        int reg = (first + i) & 255;
+        for (int c = 0; c < 3; ++c) s.dac[reg * 3 + c] = triples[i * 3 + c] & 63;
+    }
+}
+
+void setPelMask(unsigned char mask)
+{
+    state().pelMask = mask;
+}
+
+std::uint32_t millisecondClock()
+{
+    State& s = state();
+    if (s.backend == Backend::Sdl) return static_cast<std::uint32_t>(nowMicros() / 1000);
+    return s.virtualClock.milliseconds();
+}
+
+void paletteArgb(std::uint32_t out[256])
+{
+    const State& s = state();
+    for (int i = 0; i < 256; ++i) {
+        int reg = i & s.pelMask;
+        std::uint32_t r = widenDac(s.dac[reg * 3]);
+        std::uint32_t g = widenDac(s.dac[reg * 3 + 1]);
+        std::uint32_t b = widenDac(s.dac[reg * 3 + 2]);
+        out[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
+    }
+}
+
+void convertPicture(const unsigned char* picture, const std::uint32_t palette[256], std::uint32_t* out)
+{
+    for (int i = 0; i < PICTURE_BYTES; ++i) out[i] = palette[picture[i]];
+}
+
+// ---- keyboard ----
+
+void installKeyHandler(KeyByteHandler handler)
+{
+    state().handler = handler;
+}
+
+void removeKeyHandler()
+{
+    state().handler = nullptr;
+}
+
+KeyByteHandler keyHandler()
+{
+    return state().handler;
+}
+
+// ---- input scripts ----
+
+bool loadInputScript(const std::string& path, std::string* error)
+{
+    std::string text;
+    if (!readFile(path, &text)) {
+        if (error) *error = "cannot read the input script " + path;
+        return false;
+    }
+    std::string why;
+    if (!loadInputScriptText(text, &why)) {
+        if (error) *error = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool loadInputScriptText(const std::string& text, std::string* error)
+{
+    InputScript script;
+    if (!parseInputScript(text, &script, error)) return false;
+    State& s = state();
+    s.script = std::move(script);
+    // Events are frame-relative: those already due are delivered at the next pump.
+    s.nextEvent = 0;
+    return true;
+}
+
+bool scriptSeed(unsigned* seed)
+{
+    const State& s = state();
+    if (!s.script.hasSeed) return false;
+    if (seed) *seed = s.script.seed;
+    return true;
+}
+
+void recordSeed(unsigned seed)
+{
+    State& s = state();
+    if (!s.record || s.recordStarted) return;
+    std::fprintf(s.record, "seed %u\n", seed);
+    std::fflush(s.record);
+    s.recordStarted = true;
+}
+
+// ---- a modern machine ----
+
+void pumpEvents()
+{
+    State& s = state();
+    if (s.backend == Backend::Sdl) {
+        std::vector<sdl::KeyEvent> keys;
+        bool quit = false;
+        sdl::pump(&keys, &quit);
+        if (quit) s.quit = true;
+        for (const sdl::KeyEvent& k : keys) {
+            record(k.key, k.down);
+            deliver(k.key, k.down);
+        }
+    }
+    deliverScript();
+}
+
+bool quitRequested()
+{
+    return state().quit;
+}
+
+void requestQuit()
+{
+    state().quit = true;
+}
+
+std::uint64_t framesPresented()
+{
+    return state().frames;
+}
+
+// ---- inspection ----
+
+const std::vector<unsigned char>& lastPicture()
+{
+    return state().picture;
+}
+
+const std::vector<unsigned char>& currentDac()
+{
+    return state().dac;
+}
+
+unsigned char currentPelMask()
+{
+    return state().pelMask;
+}
+
+void addScreenshot(std::uint64_t frame, const std::string& path)
+{
+    state().screenshots.emplace_back(frame, path);
+}
+
+void setFrameLimit(std::uint64_t frames)
+{
+    state().frameLimit = frames;
+}
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+// The input script: key events by presented-frame number, for replays,
+// tests and recordings.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace platform {
+namespace {
+
+std::vector<std::string> words(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) out.push_back(w);
+    return out;
+}
+
+template <typename T>
+bool parseNumber(const std::string& text, T* value)
+{
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, *value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool equalsNoCase(const std::string& a, const char* b)
+{
+    std::string lower = a;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == b;
+}
+
+bool fail(std::string* error, int lineNumber, const std::string& what)
+{
+    if (error) *error = "line " + std::to_string(lineNumber) + ": " + what;
+    return false;
+}
+
+}  // namespace
+
+bool parseInputScript(const std::string& text, InputScript* script, std::string* error)
+{
+    InputScript result;
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    bool sawContent = false;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        std::size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        bool first = !sawContent;
+        sawContent = true;
+        if (equalsNoCase(w[0], "seed")) {
+            if (!first) return fail(error, lineNumber, "'seed' must be the first line");
+            if (w.size() != 2 || !parseNumber(w[1], &result.seed))
+                return fail(error, lineNumber, "expected 'seed S' with S a number");
+            result.hasSeed = true;
+            continue;
+        }
+        if (w.size() != 3)
+            return fail(error, lineNumber, "expected 'FRAME down|up KEY', got '" + line + "'");
+        ScriptEvent event;
+        if (!parseNumber(w[0], &event.frame))
+            return fail(error, lineNumber, "bad frame number '" + w[0] + "'");
+        if (equalsNoCase(w[1], "down"))
+            event.down = true;
+        else if (equalsNoCase(w[1], "up"))
+            event.down = false;
+        else
+            return fail(error, lineNumber, "expected 'down' or 'up', got '" + w[1] + "'");
+        if (!keyCodeByName(w[2], &event.key))
+            return fail(error, lineNumber, "unknown key '" + w[2] + "'");
+        result.events.push_back(event);
+    }
+    // Hand-written scripts need not be sorted; events of one frame keep their order.
+    std::stable_sort(result.events.begin(), result.events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    if (script) *script = std::move(result);
+    return true;
+}
+
+std::string formatScriptEvent(const ScriptEvent& event)
+{
+    const char* name = keyCodeName(event.key);
+    return std::to_string(event.frame) + (event.down ? " down " : " up ") + (name ? name : "?");
+}
+
+}  // namespace platform

@@ -1,0 +1,243 @@
+#include "platform/sdl/sdl_display.hpp"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <set>
+
+#include "platform/sdl/sdl_keys.hpp"
+
+namespace platform::sdl {
+namespace {
+
+// The picture is shown on a 4:3 monitor: 320 x 240 square pixels per scale.
+constexpr int LOGICAL_WIDTH = PICTURE_WIDTH;
+constexpr int LOGICAL_HEIGHT = 240;
+constexpr int DEFAULT_SCALE = 4;
+
+struct Window {
+    bool started = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::vector<std::uint32_t> lastFrame = std::vector<std::uint32_t>(PICTURE_BYTES, 0xFF000000u);
+    std::set<int> held;   // scancodes down, so focus loss can release them
+};
+
+Window W;
+
+std::string sdlError(const char* what)
+{
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+int scaleThatFits()
+{
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return DEFAULT_SCALE;
+    int fit = std::min(bounds.w / LOGICAL_WIDTH, bounds.h / LOGICAL_HEIGHT);
+    return std::clamp(fit, 1, DEFAULT_SCALE);
+}
+
+SDL_Rect pictureRect(int outWidth, int outHeight)
+{
+    int scale = std::max(1, std::min(outWidth / LOGICAL_WIDTH, outHeight / LOGICAL_HEIGHT));
+    SDL_Rect r;
+    r.w = LOGICAL_WIDTH * scale;
+    r.h = LOGICAL_HEIGHT * scale;
+    r.x = (outWidth - r.w) / 2;
+    r.y = (outHeight - r.h) / 2;
+    return r;
+}
+
+void render()
+{
+    SDL_UpdateTexture(W.texture, nullptr, W.lastFrame.data(), PICTURE_WIDTH * 4);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(W.renderer, &w, &h);
+    SDL_Rect dst = pictureRect(w, h);
+    SDL_SetRenderDrawColor(W.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(W.renderer);
+    SDL_RenderCopy(W.renderer, W.texture, nullptr, &dst);
+}
+
+void toggleFullscreen()
+{
+    bool full = (SDL_GetWindowFlags(W.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(W.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // While fullscreen the desktop's shortcuts must not take the game's keys.
+    SDL_SetWindowKeyboardGrab(W.window, full ? SDL_FALSE : SDL_TRUE);
+}
+
+void keyEvent(const SDL_KeyboardEvent& e, std::vector<KeyEvent>* keys)
+{
+    int code = e.keysym.scancode;
+    bool down = e.type == SDL_KEYDOWN;
+    if (down && !e.repeat && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+        (e.keysym.mod & KMOD_ALT))
+        toggleFullscreen();
+    KeyCode key;
+    if (!translateScancode(code, &key)) return;
+    if (down) {
+        W.held.insert(code);
+    } else {
+        // A release of a key pressed before the window had the focus.
+        if (W.held.erase(code) == 0) return;
+    }
+    keys->push_back(KeyEvent{key, down});
+}
+
+void releaseHeld(std::vector<KeyEvent>* keys)
+{
+    for (int code : W.held) {
+        KeyCode key;
+        if (translateScancode(code, &key)) keys->push_back(KeyEvent{key, false});
+    }
+    W.held.clear();
+}
+
+}  // namespace
+
+bool start(std::string* error)
+{
+    if (W.started) return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (error) *error = sdlError("cannot open a display");
+        return false;
+    }
+    W.started = true;
+    return true;
+}
+
+void stop()
+{
+    closeWindow();
+    if (W.started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    W.started = false;
+}
+
+bool openWindow(bool fullscreen, int scale, std::string* error)
+{
+    if (W.window) return true;
+    if (!W.started && !start(error)) return false;
+    if (scale <= 0) scale = scaleThatFits();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    W.window = SDL_CreateWindow("Soul Rescue", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                LOGICAL_WIDTH * scale, LOGICAL_HEIGHT * scale, flags);
+    if (!W.window) {
+        if (error) *error = sdlError("cannot open a window");
+        return false;
+    }
+    SDL_SetWindowMinimumSize(W.window, LOGICAL_WIDTH, LOGICAL_HEIGHT);
+    // Pacing is ours (70 Hz), so the monitor's refresh must not hold presents.
+    W.renderer = SDL_CreateRenderer(W.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!W.renderer) W.renderer = SDL_CreateRenderer(W.window, -1, SDL_RENDERER_SOFTWARE);
+    if (W.renderer)
+        W.texture = SDL_CreateTexture(W.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH, PICTURE_HEIGHT);
+    if (!W.renderer || !W.texture) {
+        if (error) *error = sdlError("cannot draw into the window");
+        closeWindow();
+        return false;
+    }
+    if (fullscreen) SDL_SetWindowKeyboardGrab(W.window, SDL_TRUE);
+    SDL_StopTextInput();
+    std::fill(W.lastFrame.begin(), W.lastFrame.end(), 0xFF000000u);
+    render();
+    SDL_RenderPresent(W.renderer);
+    return true;
+}
+
+void closeWindow()
+{
+    if (W.texture) SDL_DestroyTexture(W.texture);
+    if (W.renderer) SDL_DestroyRenderer(W.renderer);
+    if (W.window) SDL_DestroyWindow(W.window);
+    W.texture = nullptr;
+    W.renderer = nullptr;
+    W.window = nullptr;
+    W.held.clear();
+}
+
+bool windowOpen()
+{
+    return W.window != nullptr;
+}
+
+void show(const std::uint32_t* argb)
+{
+    std::copy(argb, argb + PICTURE_BYTES, W.lastFrame.begin());
+    if (!W.window) return;
+    render();
+    SDL_RenderPresent(W.renderer);
+}
+
+void pump(std::vector<KeyEvent>* keys, bool* quit)
+{
+    if (!W.started) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            *quit = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            keyEvent(e.key, keys);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) *quit = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseHeld(keys);
+            if (W.window && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                render();
+                SDL_RenderPresent(W.renderer);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void windowSize(int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    if (W.window) SDL_GetWindowSize(W.window, width, height);
+}
+
+int currentScale()
+{
+    if (!W.renderer) return 0;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(W.renderer, &w, &h);
+    return pictureRect(w, h).w / LOGICAL_WIDTH;
+}
+
+unsigned long x11WindowId()
+{
+    if (!W.window) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(W.window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+bool readBack(std::vector<std::uint32_t>* pixels, int* width, int* height)
+{
+    if (!W.renderer) return false;
+    SDL_GetRendererOutputSize(W.renderer, width, height);
+    pixels->assign(static_cast<std::size_t>(*width) * *height, 0);
+    render();
+    bool ok = SDL_RenderReadPixels(W.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(),
+                                   *width * 4) == 0;
+    SDL_RenderPresent(W.renderer);
+    return ok;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,43 @@
+// The window realisation of the display and the keyboard. Plain types only,
+// so that the dispatcher and the tests need no SDL headers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace platform::sdl {
+
+struct KeyEvent {
+    KeyCode key;
+    bool down = true;   // press or auto-repeat; false: release
+};
+
+// Starts the video subsystem; false with a one-line reason when there is no
+// display to talk to.
+bool start(std::string* error);
+void stop();
+
+bool openWindow(bool fullscreen, int scale, std::string* error);
+void closeWindow();
+bool windowOpen();
+
+// Shows a 320 x 200 picture of 0xAARRGGBB pixels, scaled and letterboxed.
+void show(const std::uint32_t* argb);
+// Drains the window's event queue: key events in order, and whether the
+// window was asked to close.
+void pump(std::vector<KeyEvent>* keys, bool* quit);
+
+// For tests and screenshots.
+void windowSize(int* width, int* height);
+// The integer scale the picture is shown at in the window as it is now.
+int currentScale();
+// The X11 window id of the window, 0 when not on X11.
+unsigned long x11WindowId();
+// Draws the last picture into the renderer again and reads back its pixels
+// (0xAARRGGBB, row-major) before presenting them.
+bool readBack(std::vector<std::uint32_t>* pixels, int* width, int* height);
+
+}  // namespace platform::sdl
