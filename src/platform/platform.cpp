@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -306,7 +307,13 @@ void paletteArgb(std::uint32_t out[256])
 
 void convertPicture(const unsigned char* picture, const std::uint32_t palette[256], std::uint32_t* out)
 {
-    for (int i = 0; i < PICTURE_BYTES; ++i) out[i] = palette[picture[i]];
+    // Eight pixels per step from one 64-bit load: this runs once per frame.
+    static_assert(PICTURE_BYTES % 8 == 0);
+    for (int i = 0; i < PICTURE_BYTES; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, picture + i, 8);
+        for (int k = 0; k < 8; ++k) out[i + k] = palette[(eight >> (8 * k)) & 0xFF];
+    }
 }
 
 // ---- keyboard ----

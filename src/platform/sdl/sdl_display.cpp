@@ -211,6 +211,11 @@ void windowSize(int* width, int* height)
     if (W.window) SDL_GetWindowSize(W.window, width, height);
 }
 
+void resizeWindow(int width, int height)
+{
+    if (W.window) SDL_SetWindowSize(W.window, width, height);
+}
+
 int currentScale()
 {
     if (!W.renderer) return 0;

@@ -1,0 +1,87 @@
+// Cost of the flame background per frame, against clearing the screen buffer
+// once: the floor any full-screen effect pays. Run with
+// --benchmark_counters_tabular=true; the ratios are in the "vs_memset" column.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "effects/fire.hpp"
+#include "foundation/general.hpp"
+
+namespace {
+
+constexpr int kBytes = 64000;
+
+// Nanoseconds per memset of the whole buffer, measured in this run so the
+// ratio does not depend on the machine or its load.
+double memsetNanos() {
+    static double nanos = [] {
+        std::vector<unsigned char> buffer(kBytes);
+        const int rounds = 20000;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < rounds; ++i) {
+            std::memset(buffer.data(), i & 0xFF, buffer.size());
+            benchmark::DoNotOptimize(buffer.data());
+            benchmark::ClobberMemory();
+        }
+        std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+        return spent.count() / rounds;
+    }();
+    return nanos;
+}
+
+using Clock = std::chrono::steady_clock;
+
+void reportRatio(benchmark::State& state, Clock::time_point start) {
+    std::chrono::duration<double, std::nano> spent = Clock::now() - start;
+    const double perIteration = spent.count() / static_cast<double>(state.iterations());
+    state.counters["vs_memset"] = perIteration / memsetNanos();
+}
+
+void BM_Memset64000(benchmark::State& state) {
+    std::vector<unsigned char> buffer(kBytes);
+    int value = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        std::memset(buffer.data(), value++ & 0xFF, buffer.size());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    reportRatio(state, start);
+}
+BENCHMARK(BM_Memset64000);
+
+void BM_FireAnimate(benchmark::State& state) {
+    randomize(1u);
+    static Fire fire;
+    fire.setup();
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        fire.animate(FLAME_GAME);
+        benchmark::ClobberMemory();
+    }
+    reportRatio(state, start);
+}
+BENCHMARK(BM_FireAnimate);
+
+void BM_FireDraw(benchmark::State& state) {
+    randomize(1u);
+    static Fire fire;
+    fire.setup();
+    for (int i = 0; i < 100; ++i) fire.animate(FLAME_GAME);
+    std::vector<unsigned char> buffer(kBytes);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        fire.drawInto(buffer.data());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    reportRatio(state, start);
+}
+BENCHMARK(BM_FireDraw);
+
+}  // namespace
+
+BENCHMARK_MAIN();

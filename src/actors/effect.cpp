@@ -1,0 +1,63 @@
+#include "actors/effect.hpp"
+
+#include "foundation/string.hpp"
+#include "graphics/animation.hpp"
+
+SpriteController Effect::effectSprites_[Effect::numEffectTypes_];
+Animation* Effect::loadedAnimations_[Effect::numEffectTypes_] = {};
+
+namespace {
+// Animation names, indexed by EffectType.
+const char* const effectAnimationNames[Effect::numEffectTypes_] = {"plexpl1", "plexpl2", "explsm",
+                                                                    "damagf"};
+}  // namespace
+
+void Effect::loadStatics() {
+    freeStatics();
+    for (int i = 0; i < numEffectTypes_; ++i) {
+        loadedAnimations_[i] = new Animation(String(effectAnimationNames[i]));
+        effectSprites_[i] = SpriteController(static_cast<const Animation*>(loadedAnimations_[i]));
+    }
+}
+
+void Effect::freeStatics() {
+    for (int i = 0; i < numEffectTypes_; ++i) {
+        effectSprites_[i] = SpriteController();
+        delete loadedAnimations_[i];
+        loadedAnimations_[i] = nullptr;
+    }
+}
+
+namespace {
+// A type outside the table would read beyond it; show nothing instead.
+const SpriteController& prototypeFor(EffectType type) {
+    static const SpriteController none;
+    if (type < 0 || type >= Effect::numEffectTypes_) return none;
+    return Effect::effectSprites_[type];
+}
+}  // namespace
+
+Effect::Effect(EffectType type, float x, float y) : Object(prototypeFor(type)), effectType(type) {
+    xSetPos(x);
+    ySetPos(y);
+    spriteController.selectAnimation(0);
+    spriteController.selectSpriteFrame(0);
+}
+
+Effect::~Effect() = default;
+
+void Effect::update(float x, float y) {
+    Object::update(x, y);
+    end = isAnimationFinished();
+}
+
+void Effect::collision(Object* other) { other->collision(this); }
+void Effect::collision(Player*) {}
+void Effect::collision(Alien*) {}
+void Effect::collision(Bonus*) {}
+void Effect::collision(Soul*) {}
+void Effect::collision(Gate*) {}
+void Effect::collision(Missile*) {}
+void Effect::collision(Wall*) {}
+void Effect::collision(Effect*) {}
+void Effect::collision(Building*) {}

@@ -1,0 +1,3 @@
+#include "actors/lever.hpp"
+
+Lever EFFECTS_(FALSE);

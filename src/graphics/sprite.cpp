@@ -1,0 +1,362 @@
+#include "graphics/sprite.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "display/screen.hpp"
+#include "foundation/diskfile.hpp"
+#include "foundation/general.hpp"
+
+unsigned char* SWIRL_BUFFER = nullptr;
+unsigned char* SWIRL_LUT = nullptr;
+
+namespace {
+
+// The screen buffer's geometry: 320 x 200, one byte per pixel, row-major.
+constexpr int SCREEN_WIDTH = 320;
+constexpr int SCREEN_HEIGHT = 200;
+
+constexpr int SWIRL_CENTRE = 32;         // pixels from the table's top left
+constexpr float SWIRL_RADIUS = 32.0f;    // pixels; beyond it nothing moves
+constexpr double SWIRL_PI = 3.14159265358979323846;
+constexpr double SWIRL_BASE = 2.718;     // the literal, not e
+constexpr double SWIRL_FALLOFF = 100.0;  // radius (pixels) per unit of exponent
+constexpr double SWIRL_OFFSET = 2.356194490192345;  // 3 pi / 4 radians
+
+constexpr int PCX_HEADER_BYTES = 128;
+constexpr int PCX_X_MAX_OFFSET = 8;
+constexpr int PCX_Y_MAX_OFFSET = 10;
+constexpr unsigned char PCX_RUN_FLAG = 0xC0;
+
+unsigned char* screenRow(int x, int y) { return SCREEN->getPixelPtr(x, y); }
+
+}  // namespace
+
+void buildSwirlLut(unsigned char* lut) {
+    for (int yi = 0; yi < SWIRL_SIZE; ++yi) {
+        for (int xi = 0; xi < SWIRL_SIZE; ++xi) {
+            const float dx = static_cast<float>(xi - SWIRL_CENTRE);
+            const float dy = static_cast<float>(yi - SWIRL_CENTRE);
+            const float r = std::sqrt(dx * dx + dy * dy);
+            unsigned char* entry = lut + 2 * (yi * SWIRL_SIZE + xi);
+            if (r > SWIRL_RADIUS) {
+                entry[0] = static_cast<unsigned char>(xi);
+                entry[1] = static_cast<unsigned char>(yi);
+                continue;
+            }
+            const float angle =
+                static_cast<float>(SWIRL_PI * std::pow(SWIRL_BASE, -(r / SWIRL_FALLOFF)) - SWIRL_OFFSET);
+            const double c = std::cos(static_cast<double>(angle));
+            const double s = std::sin(static_cast<double>(angle));
+            const float sx = static_cast<float>(dx * c - dy * s + 32.0);
+            const float sy = static_cast<float>(dx * s + dy * c + 32.0);
+            entry[0] = static_cast<unsigned char>(static_cast<int>(sx));
+            entry[1] = static_cast<unsigned char>(static_cast<int>(sy));
+        }
+    }
+}
+
+// ---- Construction and copy ----------------------------------------------------
+
+Sprite::Sprite() : xSize(0), ySize(0), pixels(nullptr) {}
+
+Sprite::Sprite(const String& name) : Sprite() { load(name); }
+
+Sprite::Sprite(const Sprite& other) : Sprite() { copyFrom(other); }
+
+Sprite::Sprite(const Sprite* other) : Sprite() {
+    if (other) copyFrom(*other);
+}
+
+Sprite& Sprite::operator=(const Sprite& other) {
+    if (&other != this) copyFrom(other);
+    return *this;
+}
+
+Sprite& Sprite::operator=(const Sprite* other) {
+    if (other && other != this) copyFrom(*other);
+    return *this;
+}
+
+Sprite::~Sprite() { freePixels(); }
+
+void Sprite::freePixels() {
+    delete[] pixels;
+    pixels = nullptr;
+}
+
+void Sprite::copyFrom(const Sprite& other) {
+    newSize(other.xSize, other.ySize);
+    if (pixels) std::memcpy(pixels, other.pixels, static_cast<std::size_t>(xSize) * ySize);
+}
+
+Bool Sprite::newSize(int x, int y) {
+    freePixels();
+    // The pixel count is a 16-bit number: a larger image would wrap it and
+    // every loop over the pixels would run past the allocation.
+    if (x < 0 || y < 0 || x > INT16_MAX || y > INT16_MAX || x * y > maxPixels_) {
+        xSize = 0;
+        ySize = 0;
+        return FALSE;
+    }
+    xSize = static_cast<std::int16_t>(x);
+    ySize = static_cast<std::int16_t>(y);
+    if (x * y > 0) pixels = new unsigned char[static_cast<std::size_t>(x * y)];
+    return TRUE;
+}
+
+// ---- Files ------------------------------------------------------------------
+
+Bool Sprite::load(const String& name) {
+    DiskFile file;
+    if (!file.open(SPRITE_PATH + SPR_PATH + name + ".SPR", accessRead)) return FALSE;
+    const Bool ok = read(file);
+    file.close();
+    return ok;
+}
+
+Bool Sprite::save(const String& name) const {
+    DiskFile file;
+    if (!file.open(SPRITE_PATH + SPR_PATH + name + ".SPR", accessWrite)) return FALSE;
+    const Bool ok = write(file);
+    file.close();
+    return ok;
+}
+
+Bool Sprite::read(DiskFile& file) {
+    unsigned short width = 0;
+    unsigned short height = 0;
+    if (!file.readShort(width) || !file.readShort(height)) {
+        newSize(0, 0);
+        return FALSE;
+    }
+    if (!newSize(width, height)) return FALSE;
+    // One local byte for every pixel: past the end of the file it holds the
+    // 255 of the first failed read, so the rest of the picture is 255.
+    unsigned char byte = 0;
+    Bool complete = TRUE;
+    const int count = xSize * ySize;
+    for (int i = 0; i < count; ++i) {
+        if (!file.read(byte)) complete = FALSE;
+        pixels[i] = byte;
+    }
+    return complete;
+}
+
+Bool Sprite::write(DiskFile& file) const {
+    if (!file.writeShort(static_cast<unsigned short>(xSize))) return FALSE;
+    if (!file.writeShort(static_cast<unsigned short>(ySize))) return FALSE;
+    const int count = xSize * ySize;
+    for (int i = 0; i < count; ++i)
+        if (!file.write(pixels[i])) return FALSE;
+    return TRUE;
+}
+
+Bool Sprite::loadPCX(const String& name) {
+    DiskFile file;
+    if (!file.open(SPRITE_PATH + PCX_PATH + name + ".PCX", accessRead)) return FALSE;
+    unsigned char header[PCX_HEADER_BYTES];
+    for (unsigned char& b : header) {
+        if (!file.read(b)) {
+            newSize(0, 0);
+            file.close();
+            return FALSE;
+        }
+    }
+    const int width = header[PCX_X_MAX_OFFSET] + 256 * header[PCX_X_MAX_OFFSET + 1] + 1;
+    const int height = header[PCX_Y_MAX_OFFSET] + 256 * header[PCX_Y_MAX_OFFSET + 1] + 1;
+    if (!newSize(width, height)) {
+        file.close();
+        return FALSE;
+    }
+    const int count = width * height;
+    int stored = 0;
+    unsigned char b = 0;
+    while (stored < count && file.read(b)) {
+        if (b >= PCX_RUN_FLAG) {
+            const int run = b - PCX_RUN_FLAG;
+            unsigned char value = 0;
+            if (!file.read(value)) break;
+            const int n = std::min(run, count - stored);
+            std::memset(pixels + stored, value, static_cast<std::size_t>(n));
+            stored += n;
+        } else {
+            pixels[stored++] = b;
+        }
+    }
+    file.close();
+    return stored == count ? TRUE : FALSE;
+}
+
+// ---- Clipping -----------------------------------------------------------------
+
+bool Sprite::clip(int x, int y, ClipRect& rect) const {
+    if (X_CAMERA_MAX < x || X_CAMERA_MIN >= x + xSize) return false;
+    if (Y_CAMERA_MAX < y || Y_CAMERA_MIN >= y + ySize) return false;
+    rect.xStart = std::max<int>(x, X_CAMERA_MIN);
+    rect.yStart = std::max<int>(y, Y_CAMERA_MIN);
+    rect.xEnd = X_CAMERA_MAX < x + xSize ? X_CAMERA_MAX + 1 : x + xSize;
+    rect.yEnd = Y_CAMERA_MAX < y + ySize ? Y_CAMERA_MAX + 1 : y + ySize;
+    return true;
+}
+
+// ---- Drawing ------------------------------------------------------------------
+
+void Sprite::draw(int x, int y, DrawType type) const {
+    if (xSize == 0 || ySize == 0 || !pixels || !SCREEN) return;
+    ClipRect r;
+    if (!clip(x, y, r)) return;
+    const bool wholeRows = r.xStart == x && r.xEnd == x + xSize;
+    if (type == DRAW_ONTO) {
+        if (wholeRows)
+            drawOntoClipY(x, y, r.yStart, r.yEnd);
+        else
+            drawOntoClipXY(x, y, r.xStart, r.xEnd, r.yStart, r.yEnd);
+    } else {
+        if (wholeRows)
+            drawOverClipY(x, y, r.yStart, r.yEnd);
+        else
+            drawOverClipXY(x, y, r.xStart, r.xEnd, r.yStart, r.yEnd);
+    }
+}
+
+void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const {
+    const unsigned char* src = pixels + (yStart - y) * xSize + (xStart - x);
+    unsigned char* dst = screenRow(xStart, yStart);
+    const int width = xEnd - xStart;
+    for (int row = yStart; row < yEnd; ++row) {
+        for (int i = 0; i < width; ++i)
+            if (src[i]) dst[i] = src[i];
+        src += xSize;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+void Sprite::drawOntoClipY(int x, int y, int yStart, int yEnd) const {
+    drawOntoClipXY(x, y, x, x + xSize, yStart, yEnd);
+}
+
+void Sprite::drawOverClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const {
+    const unsigned char* src = pixels + (yStart - y) * xSize + (xStart - x);
+    unsigned char* dst = screenRow(xStart, yStart);
+    const std::size_t width = static_cast<std::size_t>(xEnd - xStart);
+    for (int row = yStart; row < yEnd; ++row) {
+        std::memcpy(dst, src, width);
+        src += xSize;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+void Sprite::drawOverClipY(int x, int y, int yStart, int yEnd) const {
+    drawOverClipXY(x, y, x, x + xSize, yStart, yEnd);
+}
+
+void Sprite::drawSemi(int x, int y, DrawType, int chance) const {
+    if (xSize == 0 || ySize == 0 || !pixels || !SCREEN) return;
+    ClipRect r;
+    if (!clip(x, y, r)) return;
+    const unsigned char* src = pixels + (r.yStart - y) * xSize + (r.xStart - x);
+    unsigned char* dst = screenRow(r.xStart, r.yStart);
+    const int width = r.xEnd - r.xStart;
+    for (int row = r.yStart; row < r.yEnd; ++row) {
+        for (int i = 0; i < width; ++i)
+            if (src[i] && random(chance) < 5) dst[i] = src[i];
+        src += xSize;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+void Sprite::drawSwirl(int x, int y, DrawType type) const {
+    if (xSize == 0 || ySize == 0 || !pixels || !SCREEN) return;
+    // The tables are 64 x 64: a larger image would index past them.
+    if (xSize > SWIRL_SIZE || ySize > SWIRL_SIZE || !SWIRL_LUT || !SWIRL_BUFFER) {
+        draw(x, y, DRAW_ONTO);
+        return;
+    }
+    (void)type;
+    ClipRect r;
+    if (!clip(x, y, r)) return;
+    swirlClipXY(x, y, r.xStart, r.xEnd, r.yStart, r.yEnd);
+}
+
+void Sprite::swirlClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const {
+    const unsigned char* screen = SCREEN->getBufferPtr();
+    const int firstRow = yStart - y;
+    const int lastRow = yEnd - y;
+    const int firstColumn = xStart - x;
+    const int lastColumn = xEnd - x;
+    // Every sample is taken before anything is drawn, so the twist shows the
+    // background as it was.
+    unsigned char* rowSamples = SWIRL_BUFFER;
+    for (int r = firstRow; r < lastRow; ++r, rowSamples += xSize) {
+        unsigned char* sample = rowSamples;
+        for (int k = firstColumn; k < lastColumn; ++k) {
+            const unsigned char* entry = SWIRL_LUT + 2 * (r * SWIRL_SIZE + k);
+            const int sx = x + entry[0];
+            const int sy = y + entry[1];
+            const bool onScreen = sx >= 0 && sx < SCREEN_WIDTH && sy >= 0 && sy < SCREEN_HEIGHT;
+            *sample++ = onScreen ? screen[sy * SCREEN_WIDTH + sx] : 0;
+        }
+    }
+    const unsigned char* src = pixels + firstRow * xSize + firstColumn;
+    const unsigned char* samples = SWIRL_BUFFER;
+    unsigned char* dst = screenRow(xStart, yStart);
+    const int width = xEnd - xStart;
+    for (int row = yStart; row < yEnd; ++row) {
+        for (int i = 0; i < width; ++i) {
+            if (src[i])
+                dst[i] = src[i];
+            else if (samples[i])
+                dst[i] = samples[i];
+        }
+        src += xSize;
+        samples += xSize;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+// ---- Grabbing -----------------------------------------------------------------
+
+void Sprite::grabScreen(int x, int y) {
+    if (xSize == 0 && ySize == 0) return;
+    if (!pixels || !SCREEN) return;  // one side 0: nothing to copy
+    ClipRect r;
+    if (!clip(x, y, r)) return;
+    if (r.xStart == x && r.xEnd == x + xSize)
+        grabClipY(x, y, r.yStart, r.yEnd);
+    else
+        grabClipXY(x, y, r.xStart, r.xEnd, r.yStart, r.yEnd);
+}
+
+void Sprite::grabClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) {
+    unsigned char* dst = pixels + (yStart - y) * xSize + (xStart - x);
+    const unsigned char* src = screenRow(xStart, yStart);
+    const std::size_t width = static_cast<std::size_t>(xEnd - xStart);
+    for (int row = yStart; row < yEnd; ++row) {
+        std::memcpy(dst, src, width);
+        dst += xSize;
+        src += SCREEN_WIDTH;
+    }
+}
+
+void Sprite::grabClipY(int x, int y, int yStart, int yEnd) { grabClipXY(x, y, x, x + xSize, yStart, yEnd); }
+
+// ---- Collision ----------------------------------------------------------------
+
+Bool Sprite::pixelTest(const Sprite* other, int xOffset, int yOffset) const {
+    if (!other || !pixels || !other->pixels) return FALSE;
+    // Signed bounds: an offset that leaves no common rectangle tests nothing
+    // rather than reading outside the other image.
+    const int yFirst = std::max(yOffset, 0);
+    const int yLast = std::min(yOffset + other->ySize, static_cast<int>(ySize));
+    const int xFirst = std::max(xOffset, 0);
+    const int xLast = std::min(xOffset + other->xSize, static_cast<int>(xSize));
+    for (int y = yFirst; y < yLast; ++y) {
+        const unsigned char* own = pixels + y * xSize;
+        const unsigned char* theirs = other->pixels + (y - yOffset) * other->xSize;
+        for (int x = xFirst; x < xLast; ++x)
+            if (own[x] && theirs[x - xOffset]) return TRUE;
+    }
+    return FALSE;
+}

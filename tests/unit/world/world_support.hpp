@@ -1,0 +1,142 @@
+#pragma once
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "actors/effect.hpp"
+#include "graphics/sprite.hpp"
+#include "graphics/spritecontroller.hpp"
+#include "world/movingobject.hpp"
+
+namespace worldtest {
+
+// Sprites made in memory; they live for the whole test program.
+inline const Sprite* solidSprite(int w, int h, unsigned char value = 1) {
+    static std::deque<Sprite> store;
+    store.emplace_back();
+    Sprite& s = store.back();
+    s.newSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) s.pixel(x, y) = value;
+    return &s;
+}
+
+// A sprite whose pixels are set only where `mask(x, y)` is true.
+template <typename Mask>
+const Sprite* maskedSprite(int w, int h, Mask mask) {
+    static std::deque<Sprite> store;
+    store.emplace_back();
+    Sprite& s = store.back();
+    s.newSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) s.pixel(x, y) = mask(x, y) ? 1 : 0;
+    return &s;
+}
+
+enum class Kind { plain, player, wall, rockWall };
+
+class Probe;
+
+struct Report {
+    const Object* tested;
+    const Object* other;
+    bool operator==(const Report& r) const { return tested == r.tested && other == r.other; }
+};
+
+// Everything the probes saw, cleared by each fixture.
+struct Journal {
+    std::vector<Report> reports;       // collision(Object*) on the tested object
+    std::vector<Report> effectReports;  // collision(Effect*) received
+    std::vector<std::string> calls;     // walk calls, "update:<id>:<x>,<y>"
+    std::set<const Probe*> alive;
+    // Forgets what was seen; which probes are alive stays known.
+    void clear() {
+        reports.clear();
+        effectReports.clear();
+        calls.clear();
+    }
+};
+
+inline Journal& journal() {
+    static Journal j;
+    return j;
+}
+
+// A movable object that records what reaches it. Its kind decides how the
+// tree and the collision pass treat it.
+class Probe : public MovingObject {
+public:
+    explicit Probe(const SpriteController& c, Kind kind = Kind::plain) : MovingObject(c), kind(kind) {
+        journal().alive.insert(this);
+    }
+    Probe(const Sprite* s, float x, float y, Kind kind = Kind::plain) : Probe(SpriteController(s), kind) {
+        xSetPos(x);
+        ySetPos(y);
+        iniOldPos();
+    }
+    ~Probe() override {
+        journal().alive.erase(this);
+    }
+
+    void collision(Object* other) override {
+        journal().reports.push_back({this, other});
+        if (endPartnerOnHit) other->end = TRUE;
+        if (endSelfOnHit) end = TRUE;
+    }
+    void collision(Player*) override {}
+    void collision(Alien*) override {}
+    void collision(Bonus*) override {}
+    void collision(Soul*) override {}
+    void collision(Gate*) override {}
+    void collision(Missile*) override {}
+    void collision(Wall*) override {}
+    void collision(Effect* e) override {
+        journal().effectReports.push_back({static_cast<const Object*>(e), this});
+    }
+    void collision(Building*) override {}
+
+    void update(float x, float y) override {
+        log("update", x, y);
+        MovingObject::update(x, y);
+    }
+    void move(float x, float y) override {
+        log("move", x, y);
+        MovingObject::move(x, y);
+    }
+    void checkFire(TList<Player*>& players) override {
+        log("fire", 0, 0);
+        MovingObject::checkFire(players);
+    }
+
+    Bool isPlayer() const override { return kind == Kind::player ? TRUE : FALSE; }
+    Bool isWellThroughGate() const override { return wellThrough ? TRUE : FALSE; }
+    Bool isWall() const override {
+        return (kind == Kind::wall || kind == Kind::rockWall) ? TRUE : FALSE;
+    }
+    Bool isSolidRockWall() const override { return kind == Kind::rockWall ? TRUE : FALSE; }
+
+    Kind kind;
+    bool wellThrough = false;
+    bool endPartnerOnHit = false;
+    bool endSelfOnHit = false;
+    std::string name;
+
+private:
+    void log(const char* what, float x, float y) {
+        journal().calls.push_back(std::string(what) + ":" + name + ":" + std::to_string(int(x)) + "," +
+                                  std::to_string(int(y)));
+    }
+};
+
+inline bool isAlive(const Probe* p) { return journal().alive.count(p) != 0; }
+
+inline int countReports(const Object* a, const Object* b) {
+    int n = 0;
+    for (const Report& r : journal().reports)
+        if ((r.tested == a && r.other == b) || (r.tested == b && r.other == a)) ++n;
+    return n;
+}
+
+}  // namespace worldtest
