@@ -15,7 +15,7 @@
 #include "graphics/sprite.hpp"
 
 // ---- per-type tables, indexed by AlienType -------------------------------------
-//                                       ALIEN CIRCLE GALIEN PALIEN RALIEN BOSS
+// Columns: ALIEN CIRCLE GALIEN PALIEN RALIEN BOSS
 
 // Energy at construction, energy points.
 const std::int16_t Alien::startEnergy_[NUM_ALIEN_TYPES] = {40, 60, 100, 120, 200, 200};
@@ -30,10 +30,10 @@ const std::int16_t Alien::yClose_[NUM_ALIEN_TYPES] = {60, 20, 50, 50, 20, 40};
 // Length of a motionless pause, frames.
 const std::int16_t Alien::timeMotionless_[NUM_ALIEN_TYPES] = {100, 140, 30, 30, 50, 80};
 // Steering acceleration, pixels per frame per frame.
-const float Alien::xAlienAcceleration_[NUM_ALIEN_TYPES] = {0.02f, 0.01f, 0.02f, 0.04f, 0.06f,
-                                                           0.01f};
-const float Alien::yAlienAcceleration_[NUM_ALIEN_TYPES] = {0.02f, 0.01f, 0.02f, 0.04f, 0.06f,
-                                                           0.01f};
+const float Alien::xAlienAcceleration_[NUM_ALIEN_TYPES] = {0.02f, 0.01f, 0.02f,
+                                                           0.04f, 0.06f, 0.01f};
+const float Alien::yAlienAcceleration_[NUM_ALIEN_TYPES] = {0.02f, 0.01f, 0.02f,
+                                                           0.04f, 0.06f, 0.01f};
 // Velocity limit, pixels per frame.
 const float Alien::xAlienMaxVel_[NUM_ALIEN_TYPES] = {1.0f, 0.5f, 1.0f, 2.0f, 3.0f, 1.0f};
 const float Alien::yAlienMaxVel_[NUM_ALIEN_TYPES] = {1.0f, 0.5f, 1.0f, 2.0f, 3.0f, 1.0f};
@@ -42,9 +42,9 @@ const std::int16_t Alien::firingRange_[NUM_ALIEN_TYPES] = {2, 0, 2, 3, 2, 3};
 // Firing chance: (tendency + 1) in 2000 per frame.
 const std::int16_t Alien::firingTendancy_[NUM_ALIEN_TYPES] = {30, 0, 50, 100, 200, 25};
 const WeaponType Alien::defaultWeapon_[NUM_ALIEN_TYPES] = {
-    WEAPON_ENEMY_BULLET, WEAPON_ENEMY_LASER, WEAPON_ENEMY_LASER,
-    WEAPON_ENEMY_DOUBLE_LASER, WEAPON_FLAME, WEAPON_HEAT_MISSILE};
-const FireType Alien::defaultFire_[NUM_ALIEN_TYPES] = {FIRE_NORMAL,  FIRE_NORMAL,   FIRE_FAST,
+    WEAPON_ENEMY_BULLET,       WEAPON_ENEMY_LASER, WEAPON_ENEMY_LASER,
+    WEAPON_ENEMY_DOUBLE_LASER, WEAPON_FLAME,       WEAPON_HEAT_MISSILE};
+const FireType Alien::defaultFire_[NUM_ALIEN_TYPES] = {FIRE_NORMAL,  FIRE_NORMAL,  FIRE_FAST,
                                                        FIRE_FASTEST, FIRE_FASTEST, FIRE_NORMAL};
 
 // ---- shared tables ----------------------------------------------------------------
@@ -75,17 +75,18 @@ Sprite* Alien::loadedBossSprite_ = nullptr;
 namespace {
 
 const char* const ALIEN_NAMES[Alien::NUM_ALIEN_TYPES] = {"alien",  "circle", "galien",
-                                                          "palien", "ralien", "bossmain"};
+                                                         "palien", "ralien", "bossmain"};
 constexpr int DAMAGE_STEPS_DONE = Alien::NUM_DAMAGE_STEPS;
-constexpr int FIRING_DIE = 2000;    // random(2000) <= tendency fires
-constexpr int DEBRIS_DIE = 6;       // another red ball while random(6) > count
+constexpr int FIRING_DIE = 2000;  // random(2000) <= tendency fires
+constexpr int DEBRIS_DIE = 6;     // another red ball while random(6) > count
 constexpr int SMALL_EXPLOSIONS = 2;
 constexpr float TWO_PI = 6.2831853f;
 
 // A type outside the table would read beyond it; show nothing instead.
 const SpriteController& prototypeFor(AlienType type) {
     static const SpriteController none;
-    if (type < 0 || type >= Alien::NUM_ALIEN_TYPES) return none;
+    if (type < 0 || type >= Alien::NUM_ALIEN_TYPES)
+        return none;
     return Alien::alienSprites_[type];
 }
 
@@ -154,13 +155,17 @@ Alien::Alien(AlienType type, float x, float y)
     }
 }
 
-Alien::~Alien() { --numberOfAliens_; }
+Alien::~Alien() {
+    --numberOfAliens_;
+}
 
 // ---- moving ---------------------------------------------------------------------------
 
 void Alien::move(float x, float y) {
-    if (!withinRange(x, y)) return;
-    if (needNewMove) setMove();
+    if (!withinRange(x, y))
+        return;
+    if (needNewMove)
+        setMove();
     if (moveMode == MOVE_MOTIONLESS) {
         decreaseMoveTimer();
         moveTowardsDest(x, y);
@@ -236,7 +241,8 @@ void Alien::setCloseMove() {
 
 void Alien::decreaseMoveTimer() {
     --moveTimer;
-    if (moveTimer <= 0) needNewMove = TRUE;
+    if (moveTimer <= 0)
+        needNewMove = TRUE;
 }
 
 void Alien::moveDone() {
@@ -260,20 +266,24 @@ void Alien::pushed(float px, float py) {
     ySetVel(yVel * 0.5f + py);
 }
 
-void Alien::hit(int n) { energy = static_cast<std::int16_t>(energy - n); }
+void Alien::hit(int n) {
+    energy = static_cast<std::int16_t>(energy - n);
+}
 
 // ---- firing -----------------------------------------------------------------------------
 
 void Alien::checkFire(TList<Player*>& players) {
     Object::checkFire(players);
     weapon.reduceTimer();
-    if (random(FIRING_DIE) > firingTendancy_[alienType]) return;
+    if (random(FIRING_DIE) > firingTendancy_[alienType])
+        return;
     const int xr = xRange_[firingRange_[alienType]];
     const int yr = yRange_[firingRange_[alienType]];
     TIterator<Player*> it(players);
     while (it.more()) {
         Player* player = it.next();
-        if (player == nullptr || player->isEnd()) continue;
+        if (player == nullptr || player->isEnd())
+            continue;
         const int dx = static_cast<int>(player->xGetPos() - xPos);
         const int dy = static_cast<int>(player->yGetPos() - yPos);
         if (std::abs(dx) < xr && std::abs(dy) < yr)
@@ -284,16 +294,19 @@ void Alien::checkFire(TList<Player*>& players) {
 // ---- updating and damage ------------------------------------------------------------------
 
 void Alien::update(float x, float y) {
-    if (!bumped) stopped = FALSE;
+    if (!bumped)
+        stopped = FALSE;
     bumped = FALSE;
     Object::update(x, y);
     if (!dead) {
         updateDamage();
     } else if (!end) {
         end = attached.isEmpty() ? TRUE : FALSE;
-        if (end) leaveRemains();
+        if (end)
+            leaveRemains();
     }
-    if (alienType == ALIEN_BOSS) rotateArms();
+    if (alienType == ALIEN_BOSS)
+        rotateArms();
 }
 
 void Alien::leaveRemains() {
@@ -308,11 +321,14 @@ void Alien::rotateArms() {
     TIterator<Object*> it(attached);
     while (it.more()) {
         Missile* piece = dynamic_cast<Missile*>(it.next());
-        if (piece == nullptr) continue;
+        if (piece == nullptr)
+            continue;
         ++missiles;
-        if (!piece->isBossPart()) continue;
+        if (!piece->isBossPart())
+            continue;
         const int k = piece->getArm();
-        if (k < 1 || k > NUM_ARMS) break;
+        if (k < 1 || k > NUM_ARMS)
+            break;
         float& angle = armAngle[k - 1];
         piece->rotateAttached(armLinkSpacing_ * std::cos(angle), armLinkSpacing_ * std::sin(angle));
         angle += angleStep;
@@ -321,17 +337,20 @@ void Alien::rotateArms() {
         else if (angle < 0.0f)
             angle += TWO_PI;
     }
-    if (missiles == 1) energy = 0;
+    if (missiles == 1)
+        energy = 0;
 }
 
 void Alien::updateDamage() {
-    if (damageState == DAMAGE_STEPS_DONE) return;
-    const float threshold =
-        damageLevel_[damageState] * static_cast<float>(startEnergy_[alienType]);
-    if (!(static_cast<float>(energy) <= threshold)) return;
+    if (damageState == DAMAGE_STEPS_DONE)
+        return;
+    const float threshold = damageLevel_[damageState] * static_cast<float>(startEnergy_[alienType]);
+    if (!(static_cast<float>(energy) <= threshold))
+        return;
     attached.addToBack(placeFlame(damageType_[damageState]));
     ++damageState;
-    if (damageState == DAMAGE_STEPS_DONE) destroy();
+    if (damageState == DAMAGE_STEPS_DONE)
+        destroy();
 }
 
 void Alien::randomOffsetInSprite(float& dx, float& dy) const {
@@ -349,7 +368,8 @@ Effect* Alien::placeFlame(EffectType type) {
         float dy = 0.0f;
         randomOffsetInSprite(dx, dy);
         flame = new Effect(type, dx, dy);
-        if (b_testOneAgainstOne(0.0f, 0.0f, flame, xPos, yPos)) break;
+        if (b_testOneAgainstOne(0.0f, 0.0f, flame, xPos, yPos))
+            break;
     }
     return flame;
 }
@@ -383,7 +403,9 @@ void Alien::bounceBack() {
     needNewMove = TRUE;
 }
 
-void Alien::collision(Object* other) { other->collision(this); }
+void Alien::collision(Object* other) {
+    other->collision(this);
+}
 
 void Alien::collision(Player* player) {
     preventOverlap(static_cast<MovingObject*>(player));
@@ -405,9 +427,13 @@ void Alien::collision(Gate* gate) {
     needNewMove = TRUE;
 }
 
-void Alien::collision(Missile* missile) { missile->collision(this); }
+void Alien::collision(Missile* missile) {
+    missile->collision(this);
+}
 
-void Alien::collision(Wall*) { bounceBack(); }
+void Alien::collision(Wall*) {
+    bounceBack();
+}
 
 void Alien::collision(Effect*) {}
 

@@ -24,7 +24,7 @@ class Building;
 // burns when damaged and bursts into debris. ALIEN_BOSS carries three arms of
 // chained missiles and falls once only one arm is left.
 class Alien : public DestObject {
-public:
+  public:
     static constexpr int NUM_ALIEN_TYPES = 6;
     static constexpr int NUM_DAMAGE_STEPS = 4;
     static constexpr int NUM_RANGES = 4;
@@ -58,20 +58,20 @@ public:
     static const float xAlienMaxVel_[NUM_ALIEN_TYPES];            // pixels per frame
     static const float yAlienMaxVel_[NUM_ALIEN_TYPES];            // pixels per frame
     static const std::int16_t firingRange_[NUM_ALIEN_TYPES];      // index into xRange_/yRange_
-    static const std::int16_t firingTendancy_[NUM_ALIEN_TYPES];   // chance (t + 1) in 2000 per frame
+    static const std::int16_t firingTendancy_[NUM_ALIEN_TYPES];  // chance (t + 1) in 2000 per frame
     static const WeaponType defaultWeapon_[NUM_ALIEN_TYPES];
     static const FireType defaultFire_[NUM_ALIEN_TYPES];
 
     // Shared tables.
-    static const std::int16_t xRange_[NUM_RANGES];                // pixels, half-width of the box
-    static const std::int16_t yRange_[NUM_RANGES];                // pixels, half-height of the box
-    static const std::int16_t behaviourTable[NUM_BEHAVIOURS];     // MoveMode by raw value mod 10
-    static const std::int16_t leaveTable[NUM_LEAVES];             // BonusType by random(9); 10 none
-    static const float damageLevel_[NUM_DAMAGE_STEPS];            // fractions of the start energy
+    static const std::int16_t xRange_[NUM_RANGES];             // pixels, half-width of the box
+    static const std::int16_t yRange_[NUM_RANGES];             // pixels, half-height of the box
+    static const std::int16_t behaviourTable[NUM_BEHAVIOURS];  // MoveMode by raw value mod 10
+    static const std::int16_t leaveTable[NUM_LEAVES];          // BonusType by random(9); 10 none
+    static const float damageLevel_[NUM_DAMAGE_STEPS];         // fractions of the start energy
     static const EffectType damageType_[NUM_DAMAGE_STEPS];
-    static const float angleStep_;                                // radians per frame
-    static const float armStartAngle_[NUM_ARMS];                  // radians
-    static const float armLinkSpacing_;                           // pixels between arm pieces
+    static const float angleStep_;                // radians per frame
+    static const float armStartAngle_[NUM_ARMS];  // radians
+    static const float armLinkSpacing_;           // pixels between arm pieces
 
     // Aliens in existence: +1 per constructor, -1 per destructor.
     static int numberOfAliens_;
@@ -129,7 +129,7 @@ public:
     Bool isStopped() const { return stopped; }
     const Weapon& getWeapon() const { return weapon; }
 
-private:
+  private:
     Effect* placeFlame(EffectType type);
     void randomOffsetInSprite(float& dx, float& dy) const;
     void destroy();

@@ -25,16 +25,23 @@ struct BonusLook {
 
 // Indexed by BonusType; the last entry shows nothing.
 const BonusLook LOOKS[Bonus::NUM_BONUS_PICTURES] = {
-    {"energy", PICTURE_ANIMATION}, {"quick", PICTURE_ANIMATION},  {"point", PICTURE_ANIMATION},
-    {"weapbl", PICTURE_SPRITE},    {"weappu", PICTURE_SPRITE},    {"weapde", PICTURE_SPRITE},
-    {"weappi", PICTURE_SPRITE},    {"weapor", PICTURE_ANIMATION}, {"specialx", PICTURE_SPRITE},
-    {"weapye", PICTURE_SPRITE},    {"", PICTURE_NONE},
+    {"energy", PICTURE_ANIMATION},
+    {"quick", PICTURE_ANIMATION},
+    {"point", PICTURE_ANIMATION},
+    {"weapbl", PICTURE_SPRITE},
+    {"weappu", PICTURE_SPRITE},
+    {"weapde", PICTURE_SPRITE},
+    {"weappi", PICTURE_SPRITE},
+    {"weapor", PICTURE_ANIMATION},
+    {"specialx", PICTURE_SPRITE},
+    {"weapye", PICTURE_SPRITE},
+    {"", PICTURE_NONE},
 };
 
 // The weapon each weapon bonus hands over; WEAPON_NONE for the others.
 const WeaponType BONUS_WEAPONS[Bonus::NUM_BONUS_TYPES] = {
-    WEAPON_NONE,          WEAPON_NONE,  WEAPON_NONE,         WEAPON_SMALL_TORPEDO, WEAPON_HEAT_MISSILE,
-    WEAPON_BOMB,          WEAPON_MULTI_TORPEDO, WEAPON_FLAME, WEAPON_NONE,          WEAPON_BIG_BALL};
+    WEAPON_NONE, WEAPON_NONE,          WEAPON_NONE,  WEAPON_SMALL_TORPEDO, WEAPON_HEAT_MISSILE,
+    WEAPON_BOMB, WEAPON_MULTI_TORPEDO, WEAPON_FLAME, WEAPON_NONE,          WEAPON_BIG_BALL};
 
 // A type beyond the table has no picture of its own (the empty one instead).
 const SpriteController& prototypeFor(BonusType type) {
@@ -84,7 +91,8 @@ Bonus::Bonus(BonusType type, float x, float y, Wall* wall)
 Bonus::~Bonus() = default;
 
 void Bonus::activateSpecial() {
-    if (wall != nullptr) wall->switchOff();
+    if (wall != nullptr)
+        wall->switchOff();
 }
 
 void Bonus::applyTo(Player* player) {
@@ -115,7 +123,9 @@ void Bonus::applyTo(Player* player) {
     }
 }
 
-void Bonus::collision(Object* other) { other->collision(this); }
+void Bonus::collision(Object* other) {
+    other->collision(this);
+}
 
 void Bonus::collision(Player* player) {
     end = TRUE;
@@ -128,7 +138,8 @@ void Bonus::collision(Soul*) {}
 void Bonus::collision(Gate*) {}
 
 void Bonus::collision(Missile*) {
-    if (bonusType != BONUS_SPECIAL) return;
+    if (bonusType != BONUS_SPECIAL)
+        return;
     end = TRUE;
     activateSpecial();
 }

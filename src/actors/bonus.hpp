@@ -22,7 +22,7 @@ class Building;
 // or (the special bonus) silence for one armed wall, which also works when
 // the bonus is shot.
 class Bonus : public Object {
-public:
+  public:
     static constexpr int NUM_BONUS_TYPES = 10;     // types with an effect
     static constexpr int NUM_BONUS_PICTURES = 11;  // index 10: no picture
 
@@ -57,7 +57,7 @@ public:
     BonusType getBonusType() const { return static_cast<BonusType>(bonusType); }
     Wall* getWall() const { return wall; }
 
-private:
+  private:
     void applyTo(Player* player);
 
     std::int16_t bonusType;

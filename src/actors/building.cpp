@@ -16,7 +16,7 @@
 //          SUPPORT3 FORTUP_FLAME FORTUP_FLAME_SLOW
 
 const char* const Building::spriteNames_[NUM_BUILDING_TYPES] = {
-    "Bighouse", "house1",  "house2",  "house3",   "house4", "fortup", "fortdown",
+    "Bighouse", "house1",  "house2",   "house3",   "house4", "fortup", "fortdown",
     "fortdsup", "support", "support2", "support3", "fortup", "fortup"};
 // Energy at construction, energy points.
 const std::int16_t Building::startEnergy_[NUM_BUILDING_TYPES] = {250, 120, 120, 120, 120, 200, 200,
@@ -25,14 +25,13 @@ const std::int16_t Building::startEnergy_[NUM_BUILDING_TYPES] = {250, 120, 120, 
 const float Building::yGravityAcceleration_[NUM_BUILDING_TYPES] = {
     0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f, -0.02f, -0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f};
 // Falling speed limit, pixels per frame.
-const float Building::yGravityMaxVel_[NUM_BUILDING_TYPES] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                                             1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                                             1.0f, 1.0f, 1.0f};
+const float Building::yGravityMaxVel_[NUM_BUILDING_TYPES] = {
+    1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 // Firing box, index into xRange_ / yRange_; 0 never fires.
 const std::int16_t Building::firingRange_[NUM_BUILDING_TYPES] = {0, 0, 0, 0, 0, 2, 2,
                                                                  2, 0, 0, 0, 2, 2};
 // Firing chance: (tendency + 1) in 2000 per frame.
-const std::int16_t Building::firingTendancy_[NUM_BUILDING_TYPES] = {0, 0, 0, 0, 0,   30, 30,
+const std::int16_t Building::firingTendancy_[NUM_BUILDING_TYPES] = {0,  0, 0, 0, 0,   30, 30,
                                                                     30, 0, 0, 0, 160, 50};
 const WeaponType Building::defaultWeapon_[NUM_BUILDING_TYPES] = {
     WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET,
@@ -44,12 +43,10 @@ const FireType Building::defaultFire_[NUM_BUILDING_TYPES] = {
     FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST,
     FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST};
 // Shot speed along the longer axis, pixels per frame.
-const float Building::xWeaponSpeed_[NUM_BUILDING_TYPES] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                                           1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                                           1.0f, 2.5f, 0.7f};
-const float Building::yWeaponSpeed_[NUM_BUILDING_TYPES] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                                           1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
-                                                           1.0f, 2.5f, 0.7f};
+const float Building::xWeaponSpeed_[NUM_BUILDING_TYPES] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                           1.0f, 1.0f, 1.0f, 1.0f, 2.5f, 0.7f};
+const float Building::yWeaponSpeed_[NUM_BUILDING_TYPES] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                           1.0f, 1.0f, 1.0f, 1.0f, 2.5f, 0.7f};
 
 // ---- shared tables ---------------------------------------------------------------------
 
@@ -71,7 +68,8 @@ constexpr int FIRING_DIE = 2000;  // random(2000) <= tendency fires
 
 const SpriteController& prototypeFor(BuildingType type) {
     static const SpriteController none;
-    if (type < 0 || type >= Building::NUM_BUILDING_TYPES) return none;
+    if (type < 0 || type >= Building::NUM_BUILDING_TYPES)
+        return none;
     return Building::buildingSprites_[type];
 }
 
@@ -79,7 +77,9 @@ int typeIndex(BuildingType type) {
     return (type < 0 || type >= Building::NUM_BUILDING_TYPES) ? BUILDING_HOUSE1 : type;
 }
 
-float clamp(float v, float lo, float hi) { return v > hi ? hi : (v < lo ? lo : v); }
+float clamp(float v, float lo, float hi) {
+    return v > hi ? hi : (v < lo ? lo : v);
+}
 
 }  // namespace
 
@@ -121,7 +121,8 @@ Building::~Building() = default;
 // ---- falling -------------------------------------------------------------------------------
 
 void Building::move(float x, float y) {
-    if (!withinRange(x, y)) return;
+    if (!withinRange(x, y))
+        return;
     accelerate(0.0f, yGravityAcceleration_[buildingType]);
     MovingObject::move(x, y);
 }
@@ -150,16 +151,19 @@ void Building::aimVelocity(int dx, int dy, float sx, float sy, float& vx, float&
 void Building::checkFire(TList<Player*>& players) {
     Object::checkFire(players);
     weapon.reduceTimer();
-    if (random(FIRING_DIE) > firingTendancy_[buildingType]) return;
+    if (random(FIRING_DIE) > firingTendancy_[buildingType])
+        return;
     const int xr = xRange_[firingRange_[buildingType]];
     const int yr = yRange_[firingRange_[buildingType]];
     TIterator<Player*> it(players);
     while (it.more()) {
         Player* player = it.next();
-        if (player == nullptr || player->isEnd()) continue;
+        if (player == nullptr || player->isEnd())
+            continue;
         const int dx = static_cast<int>(player->xGetPos() - xPos);
         const int dy = static_cast<int>(player->yGetPos() - yPos);
-        if (std::abs(dx) >= xr || std::abs(dy) >= yr) continue;
+        if (std::abs(dx) >= xr || std::abs(dy) >= yr)
+            continue;
         float vx = 0.0f;
         float vy = 0.0f;
         aimVelocity(dx, dy, xWeaponSpeed_[buildingType], yWeaponSpeed_[buildingType], vx, vy);
@@ -175,20 +179,26 @@ void Building::update(float x, float y) {
         updateDamage();
     } else if (!end) {
         end = attached.isEmpty() ? TRUE : FALSE;
-        if (end) newObjects.addToBack(new Effect(EFFECT_PLAYER_EXPLOSION_2, 0.0f, 0.0f));
+        if (end)
+            newObjects.addToBack(new Effect(EFFECT_PLAYER_EXPLOSION_2, 0.0f, 0.0f));
     }
 }
 
-void Building::hit(int n) { energy = static_cast<std::int16_t>(energy - n); }
+void Building::hit(int n) {
+    energy = static_cast<std::int16_t>(energy - n);
+}
 
 void Building::updateDamage() {
-    if (damageState == DAMAGE_STEPS_DONE) return;
+    if (damageState == DAMAGE_STEPS_DONE)
+        return;
     const float threshold =
         damageLevel_[damageState] * static_cast<float>(startEnergy_[buildingType]);
-    if (!(static_cast<float>(energy) <= threshold)) return;
+    if (!(static_cast<float>(energy) <= threshold))
+        return;
     attached.addToBack(placeFlame(damageType_[damageState]));
     ++damageState;
-    if (damageState == DAMAGE_STEPS_DONE) destroy();
+    if (damageState == DAMAGE_STEPS_DONE)
+        destroy();
 }
 
 void Building::randomOffsetInSprite(float& dx, float& dy) const {
@@ -206,7 +216,8 @@ Effect* Building::placeFlame(EffectType type) {
         float dy = 0.0f;
         randomOffsetInSprite(dx, dy);
         flame = new Effect(type, dx, dy);
-        if (b_testOneAgainstOne(0.0f, 0.0f, flame, xPos, yPos)) break;
+        if (b_testOneAgainstOne(0.0f, 0.0f, flame, xPos, yPos))
+            break;
     }
     return flame;
 }
@@ -225,14 +236,24 @@ void Building::destroy() {
 
 // ---- collisions ---------------------------------------------------------------------------------
 
-void Building::collision(Object* other) { other->collision(this); }
-void Building::collision(Player* player) { player->collision(this); }
-void Building::collision(Alien* alien) { alien->collision(this); }
+void Building::collision(Object* other) {
+    other->collision(this);
+}
+void Building::collision(Player* player) {
+    player->collision(this);
+}
+void Building::collision(Alien* alien) {
+    alien->collision(this);
+}
 void Building::collision(Bonus*) {}
 void Building::collision(Soul*) {}
 void Building::collision(Gate*) {}
-void Building::collision(Missile* missile) { missile->collision(this); }
-void Building::collision(Wall*) { stop(); }
+void Building::collision(Missile* missile) {
+    missile->collision(this);
+}
+void Building::collision(Wall*) {
+    stop();
+}
 void Building::collision(Effect*) {}
 
 void Building::collision(Building* other) {

@@ -23,7 +23,7 @@ class Wall;
 // Buildings fall under their own gravity (only near the camera) until they
 // rest on a wall or on the piece below; forts fire aimed shots.
 class Building : public MovingObject {
-public:
+  public:
     static constexpr int NUM_BUILDING_TYPES = 13;
     static constexpr int NUM_DAMAGE_STEPS = 4;
     static constexpr int NUM_RANGES = 4;
@@ -37,20 +37,20 @@ public:
     static const char* const spriteNames_[NUM_BUILDING_TYPES];
 
     // Per-type tuning, indexed by BuildingType.
-    static const std::int16_t startEnergy_[NUM_BUILDING_TYPES];       // energy points
-    static const float yGravityAcceleration_[NUM_BUILDING_TYPES];     // pixels per frame per frame
-    static const float yGravityMaxVel_[NUM_BUILDING_TYPES];           // pixels per frame
-    static const std::int16_t firingRange_[NUM_BUILDING_TYPES];       // index into xRange_/yRange_
-    static const std::int16_t firingTendancy_[NUM_BUILDING_TYPES];    // chance (t + 1) in 2000
+    static const std::int16_t startEnergy_[NUM_BUILDING_TYPES];     // energy points
+    static const float yGravityAcceleration_[NUM_BUILDING_TYPES];   // pixels per frame per frame
+    static const float yGravityMaxVel_[NUM_BUILDING_TYPES];         // pixels per frame
+    static const std::int16_t firingRange_[NUM_BUILDING_TYPES];     // index into xRange_/yRange_
+    static const std::int16_t firingTendancy_[NUM_BUILDING_TYPES];  // chance (t + 1) in 2000
     static const WeaponType defaultWeapon_[NUM_BUILDING_TYPES];
     static const FireType defaultFire_[NUM_BUILDING_TYPES];
-    static const float xWeaponSpeed_[NUM_BUILDING_TYPES];             // pixels per frame
-    static const float yWeaponSpeed_[NUM_BUILDING_TYPES];             // pixels per frame
+    static const float xWeaponSpeed_[NUM_BUILDING_TYPES];  // pixels per frame
+    static const float yWeaponSpeed_[NUM_BUILDING_TYPES];  // pixels per frame
 
     // Shared tables.
-    static const std::int16_t xRange_[NUM_RANGES];                    // pixels, half-width
-    static const std::int16_t yRange_[NUM_RANGES];                    // pixels, half-height
-    static const float damageLevel_[NUM_DAMAGE_STEPS];                // fractions of start energy
+    static const std::int16_t xRange_[NUM_RANGES];      // pixels, half-width
+    static const std::int16_t yRange_[NUM_RANGES];      // pixels, half-height
+    static const float damageLevel_[NUM_DAMAGE_STEPS];  // fractions of start energy
     static const EffectType damageType_[NUM_DAMAGE_STEPS];
 
     // Loads the thirteen single sprites; may be called again.
@@ -91,7 +91,7 @@ public:
     Bool isDead() const { return dead; }
     const Weapon& getWeapon() const { return weapon; }
 
-private:
+  private:
     void stop();
     Effect* placeFlame(EffectType type);
     void randomOffsetInSprite(float& dx, float& dy) const;

@@ -33,11 +33,13 @@ Gate::~Gate() = default;
 
 void Gate::update(float x, float y) {
     Object::update(x, y);
-    if (appearCounter > LAST_APPEAR_COUNTER) --appearCounter;
+    if (appearCounter > LAST_APPEAR_COUNTER)
+        --appearCounter;
 }
 
 Gate::DrawStyle Gate::drawStyle() const {
-    if (!EFFECTS_.isOn()) return DRAW_STYLE_PLAIN;
+    if (!EFFECTS_.isOn())
+        return DRAW_STYLE_PLAIN;
     return appearCounter > SWIRL_FROM ? DRAW_STYLE_DITHER : DRAW_STYLE_SWIRL;
 }
 
@@ -65,13 +67,21 @@ void Gate::draw(float x, float y) const {
     while (it.more()) it.next()->draw(x + xPos, y + yPos);
 }
 
-void Gate::collision(Object* other) { other->collision(this); }
-void Gate::collision(Player* player) { player->throughGate(this); }
-void Gate::collision(Alien* alien) { alien->collision(this); }
+void Gate::collision(Object* other) {
+    other->collision(this);
+}
+void Gate::collision(Player* player) {
+    player->throughGate(this);
+}
+void Gate::collision(Alien* alien) {
+    alien->collision(this);
+}
 void Gate::collision(Bonus*) {}
 void Gate::collision(Soul*) {}
 void Gate::collision(Gate*) {}
-void Gate::collision(Missile* missile) { missile->collision(this); }
+void Gate::collision(Missile* missile) {
+    missile->collision(this);
+}
 void Gate::collision(Wall*) {}
 void Gate::collision(Effect*) {}
 void Gate::collision(Building*) {}

@@ -17,7 +17,7 @@ class Building;
 // The exit of a level: condenses out of scattered dots, then swirls; a ship
 // that touches it leaves the level.
 class Gate : public Object {
-public:
+  public:
     static constexpr int START_APPEAR_COUNTER = 50;  // dither chance at creation
     static constexpr int LAST_APPEAR_COUNTER = 4;    // the counter stops here
     static constexpr int SWIRL_FROM = 5;             // counter at or below which it swirls
@@ -55,7 +55,7 @@ public:
     // SWIRL_FROM, then the swirl for good.
     DrawStyle drawStyle() const;
 
-private:
+  private:
     int appearCounter;
 
     static Sprite* loadedSprite_;

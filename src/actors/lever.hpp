@@ -4,7 +4,7 @@
 
 // A one-bit switch.
 class Lever {
-public:
+  public:
     explicit Lever(Bool initial) : state(initial) {}
 
     void on() { state = TRUE; }
@@ -12,7 +12,7 @@ public:
     void change() { state = state ? FALSE : TRUE; }
     Bool isOn() const { return state; }
 
-private:
+  private:
     Bool state;
 };
 

@@ -10,12 +10,12 @@ Animation* Soul::loadedAnimations_[NUM_SOUL_TYPES] = {};
 
 namespace {
 
-const char* const SOUL_NAMES[Soul::NUM_SOUL_TYPES] = {"soulman", "soullie", "soulwom",
-                                                       "soulchi"};
+const char* const SOUL_NAMES[Soul::NUM_SOUL_TYPES] = {"soulman", "soullie", "soulwom", "soulchi"};
 
 const SpriteController& prototypeFor(SoulType type) {
     static const SpriteController none;
-    if (type < 0 || type >= Soul::NUM_SOUL_TYPES) return none;
+    if (type < 0 || type >= Soul::NUM_SOUL_TYPES)
+        return none;
     return Soul::soulSprites_[type];
 }
 
@@ -44,9 +44,13 @@ Soul::Soul(SoulType type, float x, float y)
     ++numberOfSouls_;
 }
 
-Soul::~Soul() { --numberOfSouls_; }
+Soul::~Soul() {
+    --numberOfSouls_;
+}
 
-void Soul::collision(Object* other) { other->collision(this); }
+void Soul::collision(Object* other) {
+    other->collision(this);
+}
 
 void Soul::collision(Player* player) {
     player->collectedSoul();

@@ -20,7 +20,7 @@ class Building;
 // A stranded figure that a ship rescues by touching it. Every soul in
 // existence is counted; the level opens its gate when none is left.
 class Soul : public Object {
-public:
+  public:
     static constexpr int NUM_SOUL_TYPES = 4;
     static constexpr int RESCUE_POINTS = 5;  // what Player::collectedSoul awards
 
@@ -52,7 +52,7 @@ public:
 
     SoulType getSoulType() const { return static_cast<SoulType>(soulType); }
 
-private:
+  private:
     std::int16_t soulType;
 
     static Animation* loadedAnimations_[NUM_SOUL_TYPES];

@@ -45,17 +45,30 @@ void Wall::checkFire(TList<Player*>& players) {
 void Wall::switchOff() {
     // Restarting with FIRE_NONE is the weapon's one way to change its rate;
     // a wall already off is left exactly as it is.
-    if (weapon.getFireType() == FIRE_NONE) return;
+    if (weapon.getFireType() == FIRE_NONE)
+        return;
     weapon.start(weapon.getWeaponType(), FIRE_NONE);
 }
 
-void Wall::collision(Object* other) { other->collision(this); }
-void Wall::collision(Player* player) { player->collision(this); }
-void Wall::collision(Alien* alien) { alien->collision(this); }
+void Wall::collision(Object* other) {
+    other->collision(this);
+}
+void Wall::collision(Player* player) {
+    player->collision(this);
+}
+void Wall::collision(Alien* alien) {
+    alien->collision(this);
+}
 void Wall::collision(Bonus*) {}
 void Wall::collision(Soul*) {}
 void Wall::collision(Gate*) {}
-void Wall::collision(Missile* missile) { missile->collision(this); }
-void Wall::collision(Wall*) { end = TRUE; }
+void Wall::collision(Missile* missile) {
+    missile->collision(this);
+}
+void Wall::collision(Wall*) {
+    end = TRUE;
+}
 void Wall::collision(Effect*) {}
-void Wall::collision(Building* building) { building->collision(this); }
+void Wall::collision(Building* building) {
+    building->collision(this);
+}

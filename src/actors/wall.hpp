@@ -22,7 +22,7 @@ class Building;
 // One 32 x 32 cell of rock. Its type picks frame type - 1 of the set
 // "walls"; an armed wall fires its fixed pattern whenever its weapon is ready.
 class Wall : public Object {
-public:
+  public:
     // Type 1 is the solid interior rock, left out of collision detection.
     static constexpr int SOLID_ROCK = 1;
 
@@ -32,8 +32,8 @@ public:
     static void loadStatics();
     static void freeStatics();
 
-    Wall(WallType type, float x, float y, WeaponType weaponType, FireType fireType,
-         int xFireOffset, int yFireOffset);
+    Wall(WallType type, float x, float y, WeaponType weaponType, FireType fireType, int xFireOffset,
+         int yFireOffset);
     ~Wall() override;
     Wall(const Wall&) = delete;
     Wall& operator=(const Wall&) = delete;
@@ -62,7 +62,7 @@ public:
     int getYFireOffset() const { return yFireOffset; }
     const Weapon& getWeapon() const { return weapon; }
 
-private:
+  private:
     std::int16_t wallType;
     int xFireOffset;
     int yFireOffset;
