@@ -408,14 +408,16 @@ TEST_F(MissileTest, BuildingHitUnlessOwner)
     for (SpriteController& c : Building::buildingSprites_) c = SpriteController(solidSprite(8, 8));
     Building house(BUILDING_HOUSE1, 100, 100);
     const int start = house.getEnergy();
+    // Ids count up from wherever earlier objects left them; never the house's own.
+    const int stranger = house.getId() + 1;
     Missile* own = shot(MISSILE_ENEMY_BULLET, house.getId());
     own->collision(&house);
     EXPECT_FALSE(own->isEnd());
-    Missile* torpedo = shot(MISSILE_SMALL_TORPEDO, 1);
+    Missile* torpedo = shot(MISSILE_SMALL_TORPEDO, stranger);
     torpedo->collision(&house);
     EXPECT_TRUE(torpedo->isEnd());
     EXPECT_EQ(house.getEnergy(), start - 50);
-    Missile* end = shot(MISSILE_BOSS_END, 1);
+    Missile* end = shot(MISSILE_BOSS_END, stranger);
     end->collision(&house);
     EXPECT_EQ(house.getEnergy(), start - 50);
     for (Missile* m : {own, torpedo, end}) delete m;
@@ -426,13 +428,14 @@ TEST_F(MissileTest, WallsAndTheGateStopShotsAndPushArmsBack)
 {
     Wall wall(static_cast<WallType>(5), 100, 100, WEAPON_NONE, FIRE_NORMAL, 0, 0);
     Gate gate(200, 100);
-    Missile* laser = shot(MISSILE_PLAYER_LASER, 1);
+    const int stranger = gate.getId() + 1;
+    Missile* laser = shot(MISSILE_PLAYER_LASER, stranger);
     laser->collision(&wall);
     EXPECT_TRUE(laser->isEnd());
     Missile* own = shot(MISSILE_SMALL_BALL, wall.getId());
     own->collision(&wall);
     EXPECT_FALSE(own->isEnd());  // a turret's own ball leaves its wall
-    Missile* bullet = shot(MISSILE_ENEMY_BULLET, 1);
+    Missile* bullet = shot(MISSILE_ENEMY_BULLET, stranger);
     bullet->collision(&gate);
     EXPECT_TRUE(bullet->isEnd());
 
