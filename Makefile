@@ -35,6 +35,16 @@ debug: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
+# Each loader's fuzz target for FUZZ_SECONDS (default 300) from the game's files.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	@set -e; for f in build/asan/fuzz/fuzz_*; do \
+	  n=$${f##*/fuzz_}; \
+	  tools/fuzz-one.sh $$f $$n build/asan/data build/asan/fuzz-long/$$n $(FUZZ_SECONDS); \
+	done
+
 format:
 	find src tools tests bench fuzz \( -name '*.cpp' -o -name '*.hpp' \) -print0 | xargs -0 -r clang-format -i
 

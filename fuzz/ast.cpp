@@ -1,0 +1,51 @@
+// Any bytes as an AST file: the loader and a controller switching between
+// the animations it loaded stay inside their buffers.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "display/screen.hpp"
+#include "foundation/general.hpp"
+#include "graphics/animationset.hpp"
+#include "graphics/sprite.hpp"
+#include "graphics/spritecontroller.hpp"
+
+namespace {
+
+void setUpOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const auto dir = std::filesystem::temp_directory_path() / ("sr-fuzz-ast-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "sprites" / "astfiles");
+    std::filesystem::current_path(dir);
+    pathToReal();
+    SCREEN = new Screen(MODE_320X200X256);
+    SCREEN->cameraToMatchScreen();
+    X_CAMERA_MIN = 0;
+    Y_CAMERA_MIN = 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    setUpOnce();
+    if (FILE* f = std::fopen("sprites/astfiles/fuzz.ast", "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    const AnimationSet set(String("fuzz"));
+    SpriteController c(&set);
+    const int choices = set.getNumAnimations() + 2;
+    for (int i = 0; i < 200; ++i) {
+        if (i % 40 == 0) c.selectAnimation(i / 40 % choices, (i / 40 + 1) % choices);
+        if (i % 60 == 0) c.selectDirection(i / 60 % 2);
+        c.update();
+        if (const Sprite* s = c.getSpritePtr()) s->draw(i, 200 - i, DRAW_ONTO);
+    }
+    for (int a = -1; a <= set.getNumAnimations(); ++a) set.getSpritePtr(a, a);
+    return 0;
+}
