@@ -5,7 +5,8 @@
 
 #include "foundation/enums.hpp"
 
-enum Mode_Type { MODE_320X200X256 = 0 };
+// A fixed underlying type: reset(Mode_Type) must see and refuse other values.
+enum Mode_Type : int { MODE_320X200X256 = 0 };
 
 struct ModeInfo {
     std::int16_t biosMode;

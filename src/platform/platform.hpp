@@ -17,7 +17,7 @@ struct Options {
     Backend backend = Backend::Sdl;
     bool fullscreen = false;
     int scale = 0;              // 0: 4x or the largest integer scale that fits
-    bool paced = true;          // headless --timedemo runs unpaced
+    bool paced = true;          // window only: false presents as fast as it can; headless is never paced
     std::string inputScript;    // key events to replay from this file ("" = none)
     std::string recordScript;   // SDL: write the keys pressed to this file
 };

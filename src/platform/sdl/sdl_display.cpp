@@ -116,7 +116,8 @@ bool start(std::string* error)
 void stop()
 {
     closeWindow();
-    if (W.started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // All of it: the video subsystem alone leaves its desktop-bus link behind.
+    if (W.started) SDL_Quit();
     W.started = false;
 }
 
@@ -214,6 +215,11 @@ void windowSize(int* width, int* height)
 void resizeWindow(int width, int height)
 {
     if (W.window) SDL_SetWindowSize(W.window, width, height);
+}
+
+bool isFullscreen()
+{
+    return W.window && (SDL_GetWindowFlags(W.window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 int currentScale()

@@ -33,6 +33,7 @@ void pump(std::vector<KeyEvent>* keys, bool* quit);
 // For tests and screenshots.
 void windowSize(int* width, int* height);
 void resizeWindow(int width, int height);
+bool isFullscreen();
 // The integer scale the picture is shown at in the window as it is now.
 int currentScale();
 // The X11 window id of the window, 0 when not on X11.

@@ -1,0 +1,530 @@
+// The real window: under a private virtual X server when no display is set.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "display/keyint.hpp"
+#include "platform/platform.hpp"
+#include "platform/sdl/sdl_display.hpp"
+
+// The window library and the desktop libraries it loads keep a few caches
+// for the life of the process; they are not ours to free.
+#if defined(__SANITIZE_ADDRESS__)
+#define SR_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SR_LEAK_CHECKS 1
+#endif
+#endif
+#ifdef SR_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// Last: the X headers define short macro names (Bool, None, Status).
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+bool onPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        std::filesystem::path candidate = std::filesystem::path(all.substr(start, end - start)) / program;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A virtual X server of our own; it picks a free display number itself.
+class PrivateXServer {
+public:
+    bool start(std::string* why)
+    {
+        int fds[2];
+        if (pipe(fds) != 0) return fail(why, "pipe failed");
+        pid_ = fork();
+        if (pid_ < 0) return fail(why, "fork failed");
+        if (pid_ == 0) {
+            // The server goes with the test even if the test dies.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        // The server writes its display number once it accepts clients.
+        while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+            char buf[16];
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            number.append(buf, static_cast<std::size_t>(n));
+        }
+        close(fds[0]);
+        while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
+        if (number.empty()) {
+            stop();
+            return fail(why, "Xvfb did not start");
+        }
+        display_ = ":" + number;
+        return true;
+    }
+    void stop()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    static bool fail(std::string* why, const char* what)
+    {
+        *why = what;
+        return false;
+    }
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Takes a screenshot of an X window through the X library itself, loaded at
+// run time so the test needs no link-time dependency.
+class XScreenshot {
+public:
+    XScreenshot()
+    {
+        lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!lib_) return;
+        open_ = reinterpret_cast<decltype(open_)>(dlsym(lib_, "XOpenDisplay"));
+        close_ = reinterpret_cast<decltype(close_)>(dlsym(lib_, "XCloseDisplay"));
+        getImage_ = reinterpret_cast<decltype(getImage_)>(dlsym(lib_, "XGetImage"));
+        auto setHandler = reinterpret_cast<XErrorHandler (*)(XErrorHandler)>(dlsym(lib_, "XSetErrorHandler"));
+        // The library's own handler would end the process on a failed grab.
+        if (setHandler) setHandler([](Display*, XErrorEvent*) { return 0; });
+        internAtom_ = reinterpret_cast<decltype(internAtom_)>(dlsym(lib_, "XInternAtom"));
+        sendEvent_ = reinterpret_cast<decltype(sendEvent_)>(dlsym(lib_, "XSendEvent"));
+        flush_ = reinterpret_cast<decltype(flush_)>(dlsym(lib_, "XFlush"));
+        if (open_ && close_ && getImage_ && setHandler && internAtom_ && sendEvent_ && flush_)
+            display_ = open_(nullptr);
+    }
+    ~XScreenshot()
+    {
+        if (display_) close_(display_);
+        if (lib_) dlclose(lib_);
+    }
+    bool ready() const { return display_ != nullptr; }
+
+    // What a window manager sends when the user closes a window.
+    void askToClose(unsigned long window)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = internAtom_(display_, "WM_PROTOCOLS", 0);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(internAtom_(display_, "WM_DELETE_WINDOW", 0));
+        e.xclient.data.l[1] = CurrentTime;
+        sendEvent_(display_, window, 0, NoEventMask, &e);
+        flush_(display_);
+    }
+
+    // 0xRRGGBB pixels, row-major.
+    bool take(unsigned long window, int width, int height, std::vector<std::uint32_t>* out)
+    {
+        XImage* image = getImage_(display_, window, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!image) return false;
+        out->assign(static_cast<std::size_t>(width) * height, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                (*out)[static_cast<std::size_t>(y) * width + x] =
+                    channels(image, XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return true;
+    }
+
+private:
+    static std::uint32_t channel(unsigned long pixel, unsigned long mask)
+    {
+        if (mask == 0) return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        unsigned long v = (pixel & mask) >> shift;
+        unsigned long max = mask >> shift;
+        return static_cast<std::uint32_t>(v * 255 / max);
+    }
+    static std::uint32_t channels(XImage* image, unsigned long pixel)
+    {
+        return channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 |
+               channel(pixel, image->blue_mask);
+    }
+
+    void* lib_ = nullptr;
+    Display* (*open_)(const char*) = nullptr;
+    int (*close_)(Display*) = nullptr;
+    XImage* (*getImage_)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+    Atom (*internAtom_)(Display*, const char*, int) = nullptr;
+    int (*sendEvent_)(Display*, Window, int, long, XEvent*) = nullptr;
+    int (*flush_)(Display*) = nullptr;
+    Display* display_ = nullptr;
+};
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+Box boxOf(const std::vector<std::uint32_t>& pixels, int width, std::uint32_t colour)
+{
+    Box b;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if ((pixels[i] & 0xFFFFFF) != colour) continue;
+        int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+    }
+    return b;
+}
+
+constexpr std::uint32_t RED = 0xFF0000, BLUE = 0x0000FF, YELLOW = 0xFFFF00;
+
+class SdlWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::getenv("DISPLAY")) return;
+        if (!onPath("Xvfb")) return;
+        server_ = new PrivateXServer;
+        std::string why;
+        if (!server_->start(&why)) {
+            startError_ = why;
+            return;
+        }
+        setenv("DISPLAY", server_->display().c_str(), 1);
+        ownDisplay_ = true;
+    }
+    static void TearDownTestSuite()
+    {
+        if (server_) server_->stop();
+        delete server_;
+        server_ = nullptr;
+        if (ownDisplay_) unsetenv("DISPLAY");
+        ownDisplay_ = false;
+    }
+
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no Xvfb";
+        ASSERT_TRUE(startError_.empty()) << startError_;
+#ifdef SR_LEAK_CHECKS
+        __lsan_disable();
+        leakChecksOff = true;
+#endif
+        platform::Options o;
+        o.backend = platform::Backend::Sdl;
+        ASSERT_TRUE(platform::init(o)) << platform::lastError();
+        ASSERT_TRUE(platform::setVideoMode(0x13)) << platform::lastError();
+        // Index 1 red, 2 blue.
+        const unsigned char dac[9] = {0, 0, 0, 63, 0, 0, 0, 0, 63};
+        platform::writeDacEntries(0, 3, dac);
+        picture.assign(platform::PICTURE_BYTES, 0);
+        // A 10 x 10 block at (100, 50) and the two far corners.
+        for (int y = 50; y < 60; ++y)
+            for (int x = 100; x < 110; ++x) picture[y * 320 + x] = 1;
+        picture[0] = 2;
+        picture[199 * 320 + 319] = 2;
+    }
+    void TearDown() override
+    {
+        platform::shutdown();
+#ifdef SR_LEAK_CHECKS
+        if (leakChecksOff) __lsan_enable();
+#endif
+    }
+
+    // Presents until the window shows what was presented (the X server may
+    // take a moment to map the window), then returns its screenshot.
+    void showAndShoot(std::vector<std::uint32_t>* shot, int* w, int* h, std::uint32_t expectAtBlock)
+    {
+        XScreenshot x;
+        ASSERT_TRUE(x.ready());
+        unsigned long id = platform::sdl::x11WindowId();
+        ASSERT_NE(id, 0u);
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            platform::presentPicture(picture.data());
+            platform::sdl::windowSize(w, h);
+            ASSERT_TRUE(x.take(id, *w, *h, shot));
+            Box b = boxOf(*shot, *w, expectAtBlock);
+            if (b.right >= 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    std::vector<unsigned char> picture;
+    bool leakChecksOff = false;
+    static PrivateXServer* server_;
+    static bool ownDisplay_;
+    static std::string startError_;
+};
+
+PrivateXServer* SdlWindow::server_ = nullptr;
+bool SdlWindow::ownDisplay_ = false;
+std::string SdlWindow::startError_;
+
+TEST_F(SdlWindow, ShowsThePictureScaledWithFourThreeAspect)
+{
+    std::vector<std::uint32_t> shot;
+    int w = 0, h = 0;
+    showAndShoot(&shot, &w, &h, RED);
+    int scale = platform::sdl::currentScale();
+    if (server_) {
+        // A 1600 x 1200 desktop fits the default 4x.
+        EXPECT_EQ(w, 1280);
+        EXPECT_EQ(h, 960);
+        EXPECT_EQ(scale, 4);
+    }
+    ASSERT_GE(scale, 1);
+    ASSERT_EQ(w, 320 * scale);
+    ASSERT_EQ(h, 240 * scale);
+    Box b = boxOf(shot, w, RED);
+    // 10 pixels wide, 10 x 1.2 tall, nearest-neighbour rows may differ by one.
+    EXPECT_EQ(b.left, 100 * scale);
+    EXPECT_EQ(b.width(), 10 * scale);
+    EXPECT_NEAR(b.top, 50 * 1.2 * scale, 1);
+    EXPECT_NEAR(b.height(), 10 * 1.2 * scale, 1);
+    EXPECT_EQ(shot[0] & 0xFFFFFF, BLUE);
+    EXPECT_EQ(shot.back() & 0xFFFFFF, BLUE);
+    EXPECT_EQ(shot[static_cast<std::size_t>(h / 2) * w + 10] & 0xFFFFFF, 0u);
+}
+
+TEST_F(SdlWindow, PaletteWriteReachesThePixelsShownAtTheNextPresent)
+{
+    std::vector<std::uint32_t> shot;
+    int w = 0, h = 0;
+    showAndShoot(&shot, &w, &h, RED);
+    const unsigned char yellow[3] = {63, 63, 0};
+    platform::writeDacEntries(1, 1, yellow);
+    showAndShoot(&shot, &w, &h, YELLOW);
+    Box b = boxOf(shot, w, YELLOW);
+    EXPECT_GT(b.width(), 0);
+    EXPECT_LT(boxOf(shot, w, RED).right, 0);
+}
+
+TEST_F(SdlWindow, ALargerWindowLetterboxesAtAnIntegerScale)
+{
+    // Small enough that the window stays wholly on the 1600 x 1200 screen.
+    platform::sdl::resizeWindow(1400, 1000);
+    std::vector<std::uint32_t> shot;
+    int w = 0, h = 0;
+    for (int i = 0; i < 40 && !(w == 1400 && h == 1000); ++i) {
+        platform::pumpEvents();
+        platform::sdl::windowSize(&w, &h);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_EQ(w, 1400);
+    ASSERT_EQ(h, 1000);
+    showAndShoot(&shot, &w, &h, RED);
+    EXPECT_EQ(platform::sdl::currentScale(), 4);
+    // 1280 x 960 centred: 60 columns and 20 rows of black around it.
+    Box corners = boxOf(shot, w, BLUE);
+    EXPECT_EQ(corners.left, 60);
+    EXPECT_EQ(corners.top, 20);
+    EXPECT_EQ(corners.right, 60 + 1279);
+    EXPECT_EQ(corners.bottom, 20 + 959);
+    EXPECT_EQ(shot[0] & 0xFFFFFF, 0u);
+    EXPECT_EQ(boxOf(shot, w, RED).left, 60 + 400);
+}
+
+TEST_F(SdlWindow, PresentationIsPacedAtSeventyFramesPerSecond)
+{
+    // Without the window's drawing cost the pacing alone sets the rate.
+    ASSERT_TRUE(platform::setVideoMode(3));
+    platform::presentPicture(picture.data());
+    std::uint32_t start = platform::millisecondClock();
+    for (int i = 0; i < 70; ++i) platform::presentPicture(picture.data());
+    std::uint32_t elapsed = platform::millisecondClock() - start;
+    // 70 periods of 1/70 s, less the part of the first one already gone;
+    // a loaded machine may be slower, never faster.
+    EXPECT_GE(elapsed, 985u);
+}
+
+TEST_F(SdlWindow, RetraceWaitReturnsAtThePeriodStartWithoutSpinning)
+{
+    std::clock_t cpu0 = std::clock();
+    std::uint32_t start = platform::millisecondClock();
+    for (int i = 0; i < 35; ++i) {
+        while (platform::inVerticalRetrace()) {
+        }
+        while (!platform::inVerticalRetrace()) {
+        }
+    }
+    std::uint32_t elapsed = platform::millisecondClock() - start;
+    double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    EXPECT_GE(elapsed, 485u);
+    // Sleeping, not polling: a small part of one core.
+    EXPECT_LT(cpuMs, elapsed * 0.5) << cpuMs << " ms of processor time in " << elapsed << " ms";
+}
+
+TEST_F(SdlWindow, RealKeyPressesReachTheHandlerAsScanCodes)
+{
+    if (!server_ || !onPath("xdotool")) GTEST_SKIP() << "needs our own display and xdotool";
+    installKeyboardInt();
+    std::vector<std::uint32_t> shot;
+    int w = 0, h = 0;
+    showAndShoot(&shot, &w, &h, RED);
+    // Without a window manager the focus follows the pointer.
+    ASSERT_EQ(std::system("xdotool mousemove 640 480"), 0);
+    ASSERT_EQ(std::system("xdotool keydown Left"), 0);
+    for (int i = 0; i < 100 && KEYLIST[75] == 0; ++i) {
+        platform::pumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(KEYLIST[75], 1);
+    EXPECT_EQ(KEYPRESS, 75);
+    ASSERT_EQ(std::system("xdotool keyup Left"), 0);
+    for (int i = 0; i < 100 && KEYLIST[75] == 1; ++i) {
+        platform::pumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(KEYLIST[75], 0);
+    EXPECT_EQ(KEYPRESS, 203);
+    uninstallKeyboardInt();
+}
+
+TEST_F(SdlWindow, ClosingTheWindowRequestsQuit)
+{
+    std::vector<std::uint32_t> shot;
+    int w = 0, h = 0;
+    showAndShoot(&shot, &w, &h, RED);
+    EXPECT_FALSE(platform::quitRequested());
+    XScreenshot x;
+    ASSERT_TRUE(x.ready());
+    x.askToClose(platform::sdl::x11WindowId());
+    for (int i = 0; i < 100 && !platform::quitRequested(); ++i) {
+        platform::pumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(platform::quitRequested());
+}
+
+// Pumps until the window has the given size or a second has passed.
+bool waitForWindowSize(int width, int height)
+{
+    int w = 0, h = 0;
+    for (int i = 0; i < 100; ++i) {
+        platform::pumpEvents();
+        platform::sdl::windowSize(&w, &h);
+        if (w == width && h == height) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(SdlWindow, AltEnterTogglesFullscreenAndBack)
+{
+    if (!server_ || !onPath("xdotool")) GTEST_SKIP() << "needs our own display and xdotool";
+    std::vector<std::uint32_t> shot;
+    int w = 0, h = 0;
+    showAndShoot(&shot, &w, &h, RED);
+    ASSERT_EQ(std::system("xdotool mousemove 640 480"), 0);
+    EXPECT_FALSE(platform::sdl::isFullscreen());
+    ASSERT_EQ(std::system("xdotool key alt+Return"), 0);
+    EXPECT_TRUE(waitForWindowSize(1600, 1200));
+    EXPECT_TRUE(platform::sdl::isFullscreen());
+    // The whole screen: 5 x 320 by 5 x 240 fits exactly.
+    platform::presentPicture(picture.data());
+    EXPECT_EQ(platform::sdl::currentScale(), 5);
+    ASSERT_EQ(std::system("xdotool key alt+Return"), 0);
+    // With no window manager to restore the old geometry, the flag tells.
+    for (int i = 0; i < 100 && platform::sdl::isFullscreen(); ++i) {
+        platform::pumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(platform::sdl::isFullscreen());
+}
+
+TEST_F(SdlWindow, RecordingWritesTheKeysInScriptFormat)
+{
+    if (!server_ || !onPath("xdotool")) GTEST_SKIP() << "needs our own display and xdotool";
+    auto path = std::filesystem::temp_directory_path() / ("sr_record_" + std::to_string(getpid()) + ".txt");
+    platform::Options o;
+    o.backend = platform::Backend::Sdl;
+    o.recordScript = path.string();
+    ASSERT_TRUE(platform::init(o)) << platform::lastError();
+    ASSERT_TRUE(platform::setVideoMode(0x13));
+    platform::recordSeed(4242);
+    std::vector<std::uint32_t> shot;
+    int w = 0, h = 0;
+    showAndShoot(&shot, &w, &h, 0);
+    for (int i = 0; i < 3; ++i) platform::presentPicture(picture.data());
+    ASSERT_EQ(std::system("xdotool mousemove 640 480 keydown ctrl keyup ctrl"), 0);
+    for (int i = 0; i < 20; ++i) {
+        platform::presentPicture(picture.data());
+    }
+    platform::shutdown();
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    platform::InputScript script;
+    std::string error;
+    ASSERT_TRUE(platform::parseInputScript(text, &script, &error)) << error << "\n" << text;
+    EXPECT_TRUE(script.hasSeed);
+    EXPECT_EQ(script.seed, 4242u);
+    ASSERT_EQ(script.events.size(), 2u) << text;
+    EXPECT_TRUE(script.events[0].down);
+    EXPECT_EQ(script.events[0].key, (platform::KeyCode{29, 0}));
+    EXPECT_FALSE(script.events[1].down);
+    EXPECT_GE(script.events[0].frame, 3u);
+    EXPECT_LE(script.events[0].frame, script.events[1].frame);
+}
+
+TEST(SdlNoDisplay, InitFailsWithOneClearLine)
+{
+    std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string savedWayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    platform::Options o;
+    o.backend = platform::Backend::Sdl;
+    bool ok = platform::init(o);
+    std::string error = platform::lastError();
+    platform::shutdown();
+    unsetenv("SDL_VIDEODRIVER");
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.rfind("cannot open a display", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(platform::backend(), platform::Backend::Headless);
+}
+
+}  // namespace
