@@ -105,8 +105,26 @@ bool start(std::string* error)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = asked && *asked;
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!driverAsked && !(x11 && *x11) && !(wayland && *wayland)) {
+        if (error) *error = "cannot open a display: no desktop to show the window on (DISPLAY is not set)";
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error) *error = sdlError("cannot open a display");
+        return false;
+    }
+    // With no desktop SDL falls back to drivers that show nothing; a player
+    // would get a game running in the dark. Only take them when asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+                   SDL_strcmp(driver, "evdev") == 0) &&
+        !driverAsked) {
+        SDL_Quit();
+        if (error) *error = "cannot open a display: no desktop to show the window on (DISPLAY is not set)";
         return false;
     }
     W.started = true;

@@ -527,4 +527,27 @@ TEST(SdlNoDisplay, InitFailsWithOneClearLine)
     EXPECT_EQ(platform::backend(), platform::Backend::Headless);
 }
 
+// With no desktop at all and no driver asked for, the window must not fall
+// back to a driver that shows nothing and let the game run unseen.
+TEST(SdlNoDisplay, NoDesktopAndNoDriverAskedFailsInsteadOfRunningUnseen)
+{
+    std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string savedWayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    std::string savedDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    platform::Options o;
+    o.backend = platform::Backend::Sdl;
+    bool ok = platform::init(o);
+    std::string error = platform::lastError();
+    platform::shutdown();
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+    if (!savedDriver.empty()) setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.rfind("cannot open a display", 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
 }  // namespace
