@@ -42,7 +42,7 @@ fuzz: deps
 	cmake --build --preset asan -j $(JOBS)
 	@set -e; for f in build/asan/fuzz/fuzz_*; do \
 	  n=$${f##*/fuzz_}; \
-	  tools/fuzz-one.sh $$f $$n build/asan/data build/asan/fuzz-long/$$n $(FUZZ_SECONDS); \
+	  tools/fuzz-one.sh $(CURDIR)/$$f $$n $(CURDIR)/build/asan/data $(CURDIR)/build/asan/fuzz-long/$$n $(FUZZ_SECONDS); \
 	done
 
 format:

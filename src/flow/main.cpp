@@ -1,9 +1,52 @@
-// Program entry. Until the game loop lands this only says so.
+// Program entry. A build with FINAL_VERSION false also carries the asset
+// tools, chosen by the number of arguments alone; every other command line
+// runs the game.
 #include <cstdio>
+#include <iostream>
+#include <string>
 
-int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::puts("Soul Rescue: the game is not built yet.");
-    return 0;
+#include "flow/options.hpp"
+#include "flow/startup.hpp"
+#include "foundation/enums.hpp"
+#include "foundation/string.hpp"
+#if __has_include("graphics/makespri.hpp")
+#include "graphics/makespri.hpp"
+#define SR_HAVE_TOOLS 1
+#endif
+
+#ifndef SR_FINAL_VERSION
+#define SR_FINAL_VERSION 1
+#endif
+const Bool FINAL_VERSION = SR_FINAL_VERSION ? TRUE : FALSE;
+
+int main(int argc, char** argv)
+{
+    // ---- tools branch ----
+#ifdef SR_HAVE_TOOLS
+    if (argc == 2 && !FINAL_VERSION) {
+        makeSprites();
+        return 0;
+    }
+    if (argc == 3 && !FINAL_VERSION) {
+        imageAdder(String("marble"), 2);
+        std::cout << "image converted." << std::endl;
+        return 0;
+    }
+#endif
+    // ---- game branch ----
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(argc, argv, &line, &error)) {
+        std::fprintf(stderr, "soulrescue: %s\n", error.c_str());
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(usageText(argv[0]).c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::fputs(versionText().c_str(), stdout);
+        return 0;
+    }
+    return runGame(line, argv[0]);
 }

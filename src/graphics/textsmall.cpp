@@ -20,7 +20,7 @@ TextSmall::TextSmall() : bytesPerChar(0), charHeight(0), numChars(0), glyphs(nul
 
 TextSmall::TextSmall(const String& name, int bytesPer, int height, int count)
     : bytesPerChar(nonNegative(bytesPer)), charHeight(nonNegative(height)), numChars(nonNegative(count)), glyphs(nullptr) {
-    // Keep the glyph table within what an int can index.
+    // A table beyond 16 MB is no font: leave it empty rather than allocate it.
     if (static_cast<long>(numChars) * bytesPerChar > 1L << 24) numChars = bytesPerChar = 0;
     glyphs = allocateGlyphs(glyphBytes());
     DiskFile file;

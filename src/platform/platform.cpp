@@ -267,6 +267,7 @@ void presentPicture(const unsigned char* picture)
         sdl::show(argb.data());
     }
     takeScreenshots(s.frames);
+    hashPresentedFrame(s.frames);
     ++s.frames;
     if (s.frameLimit != 0 && s.frames >= s.frameLimit) s.quit = true;
 }

@@ -172,4 +172,19 @@ void addScreenshot(std::uint64_t frame, const std::string& path);
 // End the program (quit request) after this many presented frames; 0: never.
 void setFrameLimit(std::uint64_t frames);
 
+// ---- Replay hashes (determinism checks across builds) ------------------------
+
+// Every n presented frames (frames 0, n, 2n, ...) print a line
+// "hash FRAME HEX" to standard output: a 64-bit FNV-1a hash of the presented
+// picture, the DAC and the pel mask. 0 (the default) prints nothing.
+void setHashEvery(std::uint64_t n);
+std::uint64_t hashEvery();
+// The hash of one picture (64000 bytes), DAC (768 six-bit values) and pel mask.
+std::uint64_t frameHash(const unsigned char* picture, const unsigned char* dac, unsigned char pelMask);
+// "hash FRAME HEX" (HEX: 16 lower-case digits), no newline.
+std::string hashLine(std::uint64_t frame, std::uint64_t hash);
+// Called by each presentation after the picture is kept, with its frame
+// number (counting from 0): prints the line when the frame is due.
+void hashPresentedFrame(std::uint64_t frame);
+
 }  // namespace platform

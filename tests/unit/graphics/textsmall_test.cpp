@@ -197,7 +197,8 @@ TEST_F(TextSmallTest, CopiesDuplicateTheGlyphs) {
         ASSERT_NE(t->getGlyphs(), font.getGlyphs());
         for (int i = 0; i < 1024; ++i) ASSERT_EQ(t->getGlyphs()[i], font.getGlyphs()[i]);
     }
-    assigned = assigned;
+    TextSmall& same = assigned;
+    assigned = same;
     EXPECT_EQ(assigned.getGlyphs()[9], font.getGlyphs()[9]);
 }
 

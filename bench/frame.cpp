@@ -1,0 +1,169 @@
+// Cost of one whole game frame on the heaviest level (draw, retrace test,
+// buffer copy, simulation step, palette conversion) against the pixel work
+// every frame must do anyway: the fire draw plus converting 64000 pixels
+// through the palette. Both are measured in this run; the ratio is the
+// "vs_mandatory" column (target: at most 3). Needs the built game data:
+// run from the build tree, or pass --data DIR first.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/screen.hpp"
+#include "effects/fire.hpp"
+#include "flow/game.hpp"
+#include "flow/startup.hpp"
+#include "foundation/general.hpp"
+#include "graphics/alphabet.hpp"
+#include "levels/level.hpp"
+#include "platform/platform.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Heaviest {
+    Bool easy = TRUE;
+    int index = 0;
+    int objects = 0;
+};
+
+Game* GAME = nullptr;
+Heaviest HEAVIEST;
+
+// The level whose tree starts with the most objects.
+Heaviest findHeaviest()
+{
+    Heaviest best;
+    for (int stage = 0; stage < 2; ++stage) {
+        const Bool easy = stage == 0 ? TRUE : FALSE;
+        for (int i = 0; i < (easy ? Game::easyLevels_ : Game::hardLevels_); ++i) {
+            GAME->enterLevel(easy, i, 2);
+            const int n = GAME->getLevel()->attached.size();
+            GAME->leaveLevel();
+            if (n > best.objects) best = {easy, i, n};
+        }
+    }
+    return best;
+}
+
+double mandatoryNanos()
+{
+    static double nanos = [] {
+        Fire fire;
+        fire.setup();
+        for (int i = 0; i < 100; ++i) fire.animate(FLAME_GAME);
+        std::uint32_t palette[256];
+        platform::paletteArgb(palette);
+        std::vector<std::uint32_t> argb(platform::PICTURE_BYTES);
+        const int rounds = 3000;
+        const auto start = Clock::now();
+        for (int i = 0; i < rounds; ++i) {
+            fire.draw();
+            platform::convertPicture(SCREEN->getBufferPtr(), palette, argb.data());
+            benchmark::DoNotOptimize(argb.data());
+            benchmark::ClobberMemory();
+        }
+        std::chrono::duration<double, std::nano> spent = Clock::now() - start;
+        return spent.count() / rounds;
+    }();
+    return nanos;
+}
+
+void report(benchmark::State& state, Clock::time_point start)
+{
+    std::chrono::duration<double, std::nano> spent = Clock::now() - start;
+    state.counters["vs_mandatory"] = spent.count() / static_cast<double>(state.iterations()) / mandatoryNanos();
+}
+
+void BM_MandatoryPixelWork(benchmark::State& state)
+{
+    Fire fire;
+    fire.setup();
+    for (int i = 0; i < 100; ++i) fire.animate(FLAME_GAME);
+    std::uint32_t palette[256];
+    platform::paletteArgb(palette);
+    std::vector<std::uint32_t> argb(platform::PICTURE_BYTES);
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        fire.draw();
+        platform::convertPicture(SCREEN->getBufferPtr(), palette, argb.data());
+        benchmark::DoNotOptimize(argb.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, start);
+}
+BENCHMARK(BM_MandatoryPixelWork);
+
+void BM_GameFrameHeaviestLevel(benchmark::State& state)
+{
+    randomize(1u);
+    GAME->enterLevel(HEAVIEST.easy, HEAVIEST.index, 2);
+    std::uint32_t palette[256];
+    std::vector<std::uint32_t> argb(platform::PICTURE_BYTES);
+    for (int i = 0; i < 70; ++i) {  // the fire warms up, the world starts moving
+        GAME->draw();
+        GAME->animate();
+    }
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        GAME->draw();
+        SCREEN->waitRetrace(FALSE);
+        SCREEN->bufferToVideo();
+        GAME->animate();
+        platform::paletteArgb(palette);
+        platform::convertPicture(SCREEN->getBufferPtr(), palette, argb.data());
+        benchmark::DoNotOptimize(argb.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, start);
+    state.counters["objects_at_start"] = HEAVIEST.objects;
+    state.SetLabel(std::string(HEAVIEST.easy ? "easy " : "hard ") + std::to_string(HEAVIEST.index + 1));
+    GAME->leaveLevel();
+}
+BENCHMARK(BM_GameFrameHeaviestLevel);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string data = executableDirectory() + "/../data";
+    if (argc >= 3 && std::string(argv[1]) == "--data") {
+        data = argv[2];
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
+    std::error_code ec;
+    std::filesystem::current_path(data, ec);
+    if (ec) {
+        std::fprintf(stderr, "bench_frame: no game data in %s (build the game first)\n", data.c_str());
+        return 1;
+    }
+    platform::Options o;
+    o.backend = platform::Backend::Headless;
+    o.paced = false;
+    platform::init(o);
+    loadAllStatics();
+    pathToReal();
+    SCREEN = new Screen(MODE_320X200X256);
+    ABC = new Alphabet(String("font"));
+    SCREEN->cameraToMatchScreen();
+    GAME = new Game();
+    HEAVIEST = findHeaviest();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    delete GAME;
+    delete ABC;
+    delete SCREEN;
+    freeAllStatics();
+    platform::shutdown();
+    return 0;
+}

@@ -1,0 +1,208 @@
+#include "flow/options.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// Whole decimal numbers only: "12x", "" and "-3" are refused.
+bool parseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t* out)
+{
+    if (text.empty() || text.size() > 20) return false;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+        if (v > (max - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    *out = v;
+    return true;
+}
+
+class Parser {
+public:
+    Parser(int argc, const char* const* argv, CommandLine* line, std::string* error)
+        : argc(argc), argv(argv), line(line), error(error) {}
+
+    bool run()
+    {
+        for (i = 1; i < argc; ++i) {
+            if (!option(argv[i])) return false;
+        }
+        return true;
+    }
+
+private:
+    bool fail(const std::string& why)
+    {
+        *error = why;
+        return false;
+    }
+
+    bool value(const std::string& name, std::string* out)
+    {
+        if (i + 1 >= argc) return fail("option " + name + " needs a value");
+        *out = argv[++i];
+        return true;
+    }
+
+    bool number(const std::string& name, std::uint64_t max, std::uint64_t* out)
+    {
+        std::string text;
+        if (!value(name, &text)) return false;
+        if (!parseUnsigned(text, max, out)) return fail("option " + name + ": bad number '" + text + "'");
+        return true;
+    }
+
+    bool path(const std::string& name, std::string* out)
+    {
+        if (!value(name, out)) return false;
+        if (out->empty()) return fail("option " + name + " needs a file name");
+        return true;
+    }
+
+    bool screenshot()
+    {
+        std::string text;
+        if (!value("--screenshot", &text)) return false;
+        std::size_t colon = text.find(':');
+        std::uint64_t frame = 0;
+        if (colon == std::string::npos || colon + 1 >= text.size() ||
+            !parseUnsigned(text.substr(0, colon), std::numeric_limits<std::uint64_t>::max(), &frame))
+            return fail("option --screenshot wants N:FILE.png, not '" + text + "'");
+        line->screenshots.emplace_back(frame, text.substr(colon + 1));
+        return true;
+    }
+
+    bool warp()
+    {
+        std::string stage;
+        if (!value("--warp", &stage)) return false;
+        if (stage == "easy")
+            line->warpEasy = true;
+        else if (stage == "hard")
+            line->warpEasy = false;
+        else
+            return fail("option --warp: the stage is easy or hard, not '" + stage + "'");
+        std::uint64_t level = 0;
+        const std::uint64_t last = line->warpEasy ? 8 : 9;
+        if (!number("--warp", 99, &level)) return false;
+        if (level < 1 || level > last)
+            return fail("option --warp: the " + stage + " stage has levels 1 to " + std::to_string(last));
+        line->warp = true;
+        line->warpLevel = static_cast<int>(level);
+        return true;
+    }
+
+    bool option(const std::string& a)
+    {
+        std::uint64_t n = 0;
+        if (a == "--headless") {
+            line->headless = true;
+        } else if (a == "--frames") {
+            if (!number(a, std::numeric_limits<std::uint64_t>::max(), &n)) return false;
+            line->frames = n;
+        } else if (a == "--hash-every") {
+            if (!number(a, std::numeric_limits<std::uint64_t>::max(), &n)) return false;
+            line->hashEvery = n;
+        } else if (a == "--seed") {
+            if (!number(a, std::numeric_limits<unsigned>::max(), &n)) return false;
+            line->hasSeed = true;
+            line->seed = static_cast<unsigned>(n);
+        } else if (a == "--input") {
+            return path(a, &line->input);
+        } else if (a == "--record") {
+            return path(a, &line->record);
+        } else if (a == "--timedemo") {
+            return path(a, &line->timedemo);
+        } else if (a == "--screenshot") {
+            return screenshot();
+        } else if (a == "--fullscreen") {
+            line->fullscreen = true;
+        } else if (a == "--scale") {
+            if (!number(a, 64, &n)) return false;
+            if (n < 1) return fail("option --scale: the factor is 1 or more");
+            line->scale = static_cast<int>(n);
+        } else if (a == "--data") {
+            return path(a, &line->data);
+        } else if (a == "--warp") {
+            return warp();
+        } else if (a == "--help" || a == "-h") {
+            line->help = true;
+        } else if (a == "--version") {
+            line->version = true;
+        } else {
+            return fail("unknown option '" + a + "' (try --help)");
+        }
+        return true;
+    }
+
+    int argc;
+    const char* const* argv;
+    CommandLine* line;
+    std::string* error;
+    int i = 1;
+};
+
+}  // namespace
+
+bool parseCommandLine(int argc, const char* const* argv, CommandLine* line, std::string* error)
+{
+    *line = CommandLine();
+    std::string why;
+    Parser parser(argc, argv, line, &why);
+    if (parser.run()) {
+        if (!line->timedemo.empty() && !line->input.empty()) {
+            why = "--timedemo and --input both name a script: give one";
+        } else if (!line->timedemo.empty() && !line->record.empty()) {
+            why = "--timedemo replays a script; it cannot also --record";
+        } else {
+            return true;
+        }
+    }
+    if (error) *error = why;
+    return false;
+}
+
+platform::Options platformOptions(const CommandLine& line)
+{
+    platform::Options o;
+    const bool headless = line.headless || !line.timedemo.empty();
+    o.backend = headless ? platform::Backend::Headless : platform::Backend::Sdl;
+    o.fullscreen = line.fullscreen;
+    o.scale = line.scale;
+    o.paced = line.timedemo.empty();
+    o.inputScript = line.timedemo.empty() ? line.input : line.timedemo;
+    o.recordScript = line.record;
+    return o;
+}
+
+std::string usageText(const char* program)
+{
+    std::string p = program ? program : "soulrescue";
+    return "usage: " + p +
+           " [options]\n"
+           "  --headless             no window; pictures stay in memory\n"
+           "  --frames N             end after N presented frames, as F10 would\n"
+           "  --hash-every N         print a hash of the picture and palette every N frames\n"
+           "  --seed S               fix the random generator\n"
+           "  --input FILE           replay the key events of a script\n"
+           "  --record FILE          write the keys pressed into a script\n"
+           "  --screenshot N:FILE    write frame N as a PNG (may be repeated)\n"
+           "  --timedemo FILE        replay a script headless, unpaced; print the speed\n"
+           "  --fullscreen           start in fullscreen (Alt+Enter toggles)\n"
+           "  --scale N              window scale factor\n"
+           "  --data DIR             read the game's data below DIR\n"
+           "  --warp STAGE LEVEL     start the first game at LEVEL (1..9) of STAGE (easy, hard)\n"
+           "  --help, --version\n"
+           "keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
+           "      P pause, F6 frame rate, F7 effects, F8 retrace wait;\n"
+           "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space\n";
+}
+
+std::string versionText()
+{
+    return "Soul Rescue 0.1.0\n";
+}

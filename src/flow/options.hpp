@@ -1,0 +1,39 @@
+// The game's command line. The options set up the platform and the first
+// game; they never change which branch of the program entry runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+struct CommandLine {
+    bool headless = false;
+    std::uint64_t frames = 0;  // 0: no limit
+    std::uint64_t hashEvery = 0;  // print a picture hash every N frames; 0: never
+    bool hasSeed = false;
+    unsigned seed = 0;
+    std::string input;     // input script to replay
+    std::string record;    // write the keys pressed here
+    std::string timedemo;  // replay headless, unpaced, then print the speed
+    std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG path
+    bool fullscreen = false;
+    int scale = 0;  // 0: the platform's choice
+    std::string data;
+    bool help = false;
+    bool version = false;
+    bool warp = false;
+    bool warpEasy = true;
+    int warpLevel = 1;  // 1-based, as typed
+};
+
+// Parses argv[1..argc-1]. On a bad option returns false with one line in
+// *error naming it.
+bool parseCommandLine(int argc, const char* const* argv, CommandLine* line, std::string* error);
+// The platform set-up that the command line asks for.
+platform::Options platformOptions(const CommandLine& line);
+// The --help text (several lines, ends with a newline).
+std::string usageText(const char* program);
+std::string versionText();

@@ -1,0 +1,62 @@
+// Running the game binary and reading the pictures it writes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct GameRun {
+    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the game with these arguments (and extra environment entries
+// "NAME=value"); waits for it to end.
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// A started process that runs on while the test does other things.
+struct Process {
+    int pid = -1;
+    // Waits for the end; returns the exit status or -1.
+    int wait();
+    // Waits at most this long; on a timeout kills it and returns -2.
+    int waitFor(double seconds);
+    void kill();
+};
+Process spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+              const std::string& outFile = "/dev/null");
+
+// A unique empty directory that is removed at the end of its scope.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    std::filesystem::path path;
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row-major
+    std::uint32_t at(int x, int y) const { return rgb[y * width + x]; }
+};
+bool readPng(const std::string& path, Picture* picture);
+std::string readBytes(const std::string& path);
+void writeText(const std::string& path, const std::string& text);
+
+// Share of pixels that are pure black (0..1).
+double blackShare(const Picture& p);
+// Number of distinct colours.
+int colourCount(const Picture& p);
+// Pixels that differ between two pictures of the same size.
+int differingPixels(const Picture& a, const Picture& b);
+
+bool haveProgram(const std::string& name);
+// Runs a helper program to its end; returns its exit status and stdout.
+int command(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string* out);
+
+}  // namespace e2e

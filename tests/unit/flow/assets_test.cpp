@@ -1,0 +1,516 @@
+// The finished asset tree that the build writes into the binary directory,
+// read back through the game's own loaders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "display/palette.hpp"
+#include "flow/game.hpp"
+#include "flow/levellink.hpp"
+#include "foundation/diskfile.hpp"
+#include "foundation/general.hpp"
+#include "graphics/alphabet.hpp"
+#include "graphics/animation.hpp"
+#include "graphics/animationset.hpp"
+#include "graphics/makespri.hpp"
+#include "graphics/sprite.hpp"
+#include "graphics/spriteset.hpp"
+#include "graphics/textsmall.hpp"
+#include "levels/level.hpp"
+#include "levels/levelinfo.hpp"
+#include "levels/levelsetupseasy.hpp"
+#include "levels/levelsetupshard.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path DATA = fs::path(SR_BINARY_DIR) / "data";
+
+// Runs each test inside the data tree, as the game does.
+class AssetTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::is_directory(DATA)) << DATA << " is missing: build the 'assets' target";
+        saved = fs::current_path();
+        fs::current_path(DATA);
+        pathToReal();
+    }
+    void TearDown() override
+    {
+        pathToReal();
+        fs::current_path(saved);
+    }
+    fs::path saved;
+};
+
+bool samePixels(const Sprite& a, const Sprite& b)
+{
+    if (a.xGetSize() != b.xGetSize() || a.yGetSize() != b.yGetSize()) return false;
+    for (int y = 0; y < a.yGetSize(); ++y)
+        for (int x = 0; x < a.xGetSize(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
+int solidPixels(const Sprite& s)
+{
+    int n = 0;
+    for (int y = 0; y < s.yGetSize(); ++y)
+        for (int x = 0; x < s.xGetSize(); ++x) n += s.pixel(x, y) != 0;
+    return n;
+}
+
+// Mean column of the pixels in the palette range first..last; -1 if none.
+float meanColumn(const Sprite& s, int first, int last)
+{
+    float sum = 0.0f;
+    int n = 0;
+    for (int y = 0; y < s.yGetSize(); ++y)
+        for (int x = 0; x < s.xGetSize(); ++x)
+            if (s.pixel(x, y) >= first && s.pixel(x, y) <= last) {
+                sum += static_cast<float>(x);
+                ++n;
+            }
+    return n == 0 ? -1.0f : sum / static_cast<float>(n);
+}
+
+float luminance(const RGBColor& c) { return 0.3f * c.getRed() + 0.59f * c.getGreen() + 0.11f * c.getBlue(); }
+
+float distance(const RGBColor& a, const RGBColor& b)
+{
+    const float dr = a.getRed() - b.getRed(), dg = a.getGreen() - b.getGreen(), db = a.getBlue() - b.getBlue();
+    return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+// The palette plan: the engine glow of ships and shots, the player ramps.
+constexpr int FLAME_FIRST = 104, FLAME_LAST = 111;
+constexpr int P1_FIRST = 120, P1_LAST = 127;
+constexpr int P2_FIRST = 152, P2_LAST = 159;
+
+std::vector<const LevelInfo*> allLevels()
+{
+    std::vector<const LevelInfo*> v(std::begin(EASY_LEVELS), std::end(EASY_LEVELS));
+    v.insert(v.end(), std::begin(HARD_LEVELS), std::end(HARD_LEVELS));
+    return v;
+}
+
+const char* const SINGLE_SPRITES[] = {
+    "title",    "soulbox",  "laserpic", "storppic", "heatmpic", "bombpic",  "mtorppic", "flamepic", "bbpic",
+    "enBullet", "enLaser",  "pLaser",   "flameT",   "frag",     "smaball",  "bigball",  "fbomb",    "redball",
+    "bossSup",  "bossEnd",  "fire1",    "fire2",    "fire3",    "bossmain", "Bighouse", "house1",   "house2",
+    "house3",   "house4",   "fortup",   "fortdown", "fortdsup", "support",  "support2", "support3", "gate64b",
+    "weapbl",   "weappu",   "weapde",   "weappi",   "specialx", "weapye"};
+
+const char* const PALETTES[] = {"intro", "link", "game1", "game2", "game3", "game4", "game5", "pause"};
+
+// ---- Every file the game loads -------------------------------------------------
+
+TEST_F(AssetTree, EverySingleSpriteTheGameLoadsIsThereAndNotEmpty)
+{
+    for (const char* name : SINGLE_SPRITES) {
+        Sprite s;
+        EXPECT_TRUE(s.load(String(name))) << name;
+        EXPECT_GT(solidPixels(s), 0) << name;
+    }
+}
+
+TEST_F(AssetTree, EverySetAnimationAndAnimationSetLoadsWithPictures)
+{
+    for (const char* name : {"sTorp", "mTorp", "bomb", "walls", "font"}) {
+        SpriteSet set;
+        ASSERT_TRUE(set.load(String(name))) << name;
+        ASSERT_GT(set.getNumSprites(), 0) << name;
+        for (int i = 0; i < set.getNumSprites(); ++i) EXPECT_GT(solidPixels(*set.getSpritePtr(i)), 0) << name << i;
+    }
+    for (int i = 0; i < NUM_ANIMATION_FILES; ++i) {
+        if (!SAVEANIMATION[i]) continue;
+        Animation a;
+        ASSERT_TRUE(a.load(NAMEANM[i])) << NAMEANM[i];
+        EXPECT_EQ(a.getNumFrames(), FRAMES[i].numFrames) << NAMEANM[i];
+        for (int f = 0; f < a.getNumFrames(); ++f) {
+            ASSERT_NE(a.getSpritePtr(f), nullptr) << NAMEANM[i] << " frame " << f;
+            EXPECT_GT(solidPixels(*a.getSpritePtr(f)), 0) << NAMEANM[i] << " frame " << f;
+        }
+    }
+    // The player asks for the weapon box under its mixed-case name.
+    Animation box;
+    EXPECT_TRUE(box.load(String("weapBox")));
+    for (const char* name : {"p1ship", "p2ship", "heatm"}) {
+        AnimationSet set;
+        ASSERT_TRUE(set.load(String(name))) << name;
+        for (int k = 0; k < set.getNumAnimations(); ++k) EXPECT_NE(set.getSpritePtr(k, 0), nullptr) << name << k;
+    }
+}
+
+TEST_F(AssetTree, PalettesAreWholeAndTheSmallFontHoldsPrintableAscii)
+{
+    for (const char* name : PALETTES) {
+        EXPECT_EQ(fs::file_size(DiskFile::mapPath((PAL_PATH + String(name) + String(".PAL")).charString())),
+                  static_cast<std::uintmax_t>(Palette::fileBytes_))
+            << name;
+        Palette p;
+        ASSERT_TRUE(p.load(String(name)));
+        for (int i = 0; i < 256; ++i) {
+            const RGBColor c = p.getRGBColor(i);
+            ASSERT_LE(std::max({c.getRed(), c.getGreen(), c.getBlue()}), 63) << name << " " << i;
+        }
+    }
+    const std::string fnt = DiskFile::mapPath((RESOURCE_PATH + String("squash.FNT")).charString());
+    ASSERT_EQ(fs::file_size(fnt), 1024u);
+    TextSmall font(String("squash"), 8, 6, 128);
+    const unsigned char* g = font.getGlyphs();
+    for (int c = 0; c < 128; ++c) {
+        int bits = 0;
+        for (int r = 0; r < 6; ++r) bits += g[c * 8 + r] != 0;
+        const bool printable = c > 32 && c < 127;
+        EXPECT_EQ(bits > 0, printable) << "glyph " << c;
+        EXPECT_EQ(g[c * 8 + 6] | g[c * 8 + 7], 0) << "glyph " << c << " draws only six rows";
+    }
+}
+
+// ---- What the tools compiled --------------------------------------------------
+
+TEST_F(AssetTree, WallSetHoldsThePoolTilesInOrder)
+{
+    SpriteSet walls(String("walls"));
+    ASSERT_EQ(walls.getNumSprites(), 33);
+    pathToPool();
+    for (int i = 0; i < 33; ++i) {
+        Sprite pool(String("walls") + String(static_cast<float>(i + 1)));
+        EXPECT_TRUE(samePixels(*walls.getSpritePtr(i), pool)) << "walls" << i + 1;
+    }
+}
+
+TEST_F(AssetTree, ShipAnimationSetsHoldThePoolAnimationsInOrder)
+{
+    for (const char* ship : {"p1ship", "p2ship"}) {
+        AnimationSet set{String(ship)};
+        ASSERT_EQ(set.getNumAnimations(), 4) << ship;
+        pathToPool();
+        for (int k = 0; k < 4; ++k) {
+            Animation pool(String(ship) + String(static_cast<float>(k + 1)));
+            const Animation* a = set.getAnimationPtr(k);
+            ASSERT_EQ(a->getNumFrames(), pool.getNumFrames());
+            for (int f = 0; f < a->getNumFrames(); ++f)
+                EXPECT_TRUE(samePixels(*a->getSpritePtr(f), *pool.getSpritePtr(f))) << ship << k + 1 << " frame " << f;
+        }
+        pathToReal();
+    }
+    AnimationSet heatm{String("heatm")};
+    EXPECT_EQ(heatm.getNumAnimations(), 2);
+}
+
+TEST_F(AssetTree, PointFrameScriptIsSixBytes)
+{
+    const std::string path = DiskFile::mapPath("sprpool\\FRAfiles\\point.FRA");
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, (std::vector<unsigned char>{2, 0, 1, 5, 40, 0}));
+}
+
+TEST_F(AssetTree, ExplosionsHoldTheirLastFrameAndFlamesLoop)
+{
+    for (const char* name : {"plexpl1", "plexpl2", "explsm"}) {
+        Animation a{String(name)};
+        EXPECT_EQ(a.getFrames().getHoldLastFrame(), 1) << name;
+    }
+    for (const char* name : {"damagf", "energy", "weapor"}) {
+        Animation a{String(name)};
+        EXPECT_EQ(a.getFrames().getHoldLastFrame(), 0) << name;
+    }
+}
+
+// ---- What the game relies on ---------------------------------------------------------
+
+TEST_F(AssetTree, ShipsFaceLeftThenRightAndWearTheirPlayersColours)
+{
+    const std::pair<const char*, std::pair<int, int>> ships[] = {{"p1ship", {P1_FIRST, P1_LAST}},
+                                                                 {"p2ship", {P2_FIRST, P2_LAST}}};
+    for (const auto& [name, ramp] : ships) {
+        AnimationSet set{String(name)};
+        ASSERT_EQ(set.getNumAnimations(), 4);
+        const Sprite* left = set.getSpritePtr(0, 0);
+        const Sprite* right = set.getSpritePtr(1, 0);
+        const float middle = static_cast<float>(left->xGetSize()) / 2.0f;
+        // The engine glows at the back of the ship.
+        EXPECT_GT(meanColumn(*left, FLAME_FIRST, FLAME_LAST), middle) << name;
+        EXPECT_LT(meanColumn(*right, FLAME_FIRST, FLAME_LAST), middle) << name;
+        // Turning to the left starts facing right and ends facing left.
+        const Animation* toLeft = set.getAnimationPtr(2);
+        const Animation* toRight = set.getAnimationPtr(3);
+        EXPECT_LT(meanColumn(*toLeft->getSpritePtr(0), FLAME_FIRST, FLAME_LAST), middle) << name;
+        EXPECT_GT(meanColumn(*toLeft->getSpritePtr(4), FLAME_FIRST, FLAME_LAST), middle) << name;
+        EXPECT_GT(meanColumn(*toRight->getSpritePtr(0), FLAME_FIRST, FLAME_LAST), middle) << name;
+        EXPECT_LT(meanColumn(*toRight->getSpritePtr(4), FLAME_FIRST, FLAME_LAST), middle) << name;
+        // Hull in its own ramp, nothing in the other player's.
+        const int other = ramp.first == P1_FIRST ? P2_FIRST : P1_FIRST;
+        int own = 0, foreign = 0;
+        for (int y = 0; y < left->yGetSize(); ++y)
+            for (int x = 0; x < left->xGetSize(); ++x) {
+                const int c = left->pixel(x, y);
+                own += c >= ramp.first && c <= ramp.second;
+                foreign += c >= other && c <= other + 7;
+            }
+        EXPECT_GT(own, solidPixels(*left) / 3) << name;
+        EXPECT_EQ(foreign, 0) << name;
+    }
+    AnimationSet p1{String("p1ship")}, p2{String("p2ship")};
+    EXPECT_FALSE(samePixels(*p1.getSpritePtr(0, 0), *p2.getSpritePtr(0, 0)));
+}
+
+TEST_F(AssetTree, TwoWayShotsKeepLeftAtZeroAndRightAtOne)
+{
+    for (const char* name : {"sTorp", "mTorp", "bomb"}) {
+        SpriteSet set{String(name)};
+        ASSERT_EQ(set.getNumSprites(), 2) << name;
+        const float middle = static_cast<float>(set.getSpritePtr(0)->xGetSize()) / 2.0f;
+        // The burning tail trails behind the direction of flight.
+        EXPECT_GT(meanColumn(*set.getSpritePtr(0), FLAME_FIRST, FLAME_LAST), middle) << name;
+        EXPECT_LT(meanColumn(*set.getSpritePtr(1), FLAME_FIRST, FLAME_LAST), middle) << name;
+        EXPECT_GE(meanColumn(*set.getSpritePtr(1), FLAME_FIRST, FLAME_LAST), 0.0f) << name;
+    }
+    AnimationSet heatm{String("heatm")};
+    for (int f = 0; f < 12; ++f) {
+        const Sprite* left = heatm.getSpritePtr(0, f);
+        const Sprite* right = heatm.getSpritePtr(1, f);
+        const float middle = static_cast<float>(left->xGetSize()) / 2.0f;
+        EXPECT_GT(meanColumn(*left, FLAME_FIRST, FLAME_LAST), middle) << "frame " << f;
+        EXPECT_LT(meanColumn(*right, FLAME_FIRST, FLAME_LAST), middle) << "frame " << f;
+    }
+}
+
+TEST_F(AssetTree, WallTilesAreSolidBlocksOfRock)
+{
+    SpriteSet walls(String("walls"));
+    ASSERT_EQ(walls.getNumSprites(), 33);
+    for (int i = 0; i < 33; ++i) {
+        const Sprite& s = *walls.getSpritePtr(i);
+        ASSERT_EQ(s.xGetSize(), 32) << "type " << i + 1;
+        ASSERT_EQ(s.yGetSize(), 32) << "type " << i + 1;
+        // Enough rock that a tile is a wall, not a pebble.
+        EXPECT_GT(solidPixels(s), 32 * 32 / 3) << "type " << i + 1;
+    }
+    EXPECT_EQ(solidPixels(*walls.getSpritePtr(0)), 32 * 32) << "type 1 is solid rock";
+}
+
+// Where two walls touch in a map, the rock on both sides of the shared edge
+// must agree, or the level shows seams and gaps.
+TEST_F(AssetTree, NeighbouringWallsJoinAlongTheirSharedEdges)
+{
+    SpriteSet walls(String("walls"));
+    ASSERT_EQ(walls.getNumSprites(), 33);
+    long agree = 0, total = 0;
+    for (const LevelInfo* level : allLevels()) {
+        const int cols = level->xSize / 32, rows = level->ySize / 32;
+        auto cell = [&](int c, int r) { return level->map[static_cast<std::size_t>(r * cols + c)]; };
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const int t = cell(c, r);
+                if (t == 0) continue;
+                const Sprite& a = *walls.getSpritePtr(t - 1);
+                if (c + 1 < cols && cell(c + 1, r) != 0) {
+                    const Sprite& b = *walls.getSpritePtr(cell(c + 1, r) - 1);
+                    for (int y = 0; y < 32; ++y, ++total) agree += (a.pixel(31, y) != 0) == (b.pixel(0, y) != 0);
+                }
+                if (r + 1 < rows && cell(c, r + 1) != 0) {
+                    const Sprite& b = *walls.getSpritePtr(cell(c, r + 1) - 1);
+                    for (int x = 0; x < 32; ++x, ++total) agree += (a.pixel(x, 31) != 0) == (b.pixel(x, 0) != 0);
+                }
+            }
+    }
+    ASSERT_GT(total, 0);
+    EXPECT_GE(static_cast<double>(agree) / static_cast<double>(total), 0.95) << agree << " of " << total;
+}
+
+TEST_F(AssetTree, OpenSidesOfTheMapShowOpenSpaceInTheTiles)
+{
+    // A floor piece (type 8) lies under open space and a ceiling piece
+    // (type 6) above it: their rock must leave room on that side.
+    SpriteSet walls(String("walls"));
+    auto rowSolid = [&](int type, int y) {
+        int n = 0;
+        for (int x = 0; x < 32; ++x) n += walls.getSpritePtr(type - 1)->pixel(x, y) != 0;
+        return n;
+    };
+    EXPECT_LT(rowSolid(8, 0), 16) << "floor: open above";
+    EXPECT_EQ(rowSolid(8, 31), 32) << "floor: rock below";
+    EXPECT_LT(rowSolid(6, 31), 16) << "ceiling: open below";
+    EXPECT_EQ(rowSolid(6, 0), 32) << "ceiling: rock above";
+}
+
+TEST_F(AssetTree, BuildingsStackAtTheirHeightsAndColumnsNeverOverlap)
+{
+    const char* const names[NUM_BUILDINGSIZES] = {"Bighouse", "house1",   "house2",   "house3", "house4",
+                                                  "fortup",   "fortdown", "fortdsup", "support", "support2",
+                                                  "support3", "fortup",   "fortup"};
+    std::vector<Sprite> pictures(NUM_BUILDINGSIZES);
+    for (int t = 0; t < NUM_BUILDINGSIZES; ++t) {
+        ASSERT_TRUE(pictures[static_cast<std::size_t>(t)].load(String(names[t])));
+        EXPECT_EQ(pictures[static_cast<std::size_t>(t)].yGetSize(), BUILDINGSIZE[t]) << names[t];
+    }
+    struct Box {
+        float left, right, top, bottom;
+    };
+    for (const LevelInfo* level : allLevels()) {
+        std::vector<Box> boxes;
+        for (int i = 0; i < level->numberOfBuildings; ++i) {
+            const BuildingColumn& b = level->buildings[i];
+            const int support = b.piece == 3 ? 10 : (b.piece == 2 ? 9 : 8);
+            const int pieces = b.piece > 0 ? b.supportHeight / b.piece : 0;
+            const int extra = b.piece > 0 ? b.supportHeight % b.piece : 0;
+            float half = pictures[static_cast<std::size_t>(b.type)].xGetSize() / 2.0f;
+            float top = static_cast<float>(b.y), bottom = static_cast<float>(b.y);
+            if (b.type == BUILDING_FORTDSUP) {
+                bottom = top + BUILDINGSIZE[b.type];
+            } else {
+                if (pieces > 0) half = std::max(half, pictures[static_cast<std::size_t>(support)].xGetSize() / 2.0f);
+                if (extra > 0) half = std::max(half, pictures[8].xGetSize() / 2.0f);
+                top -= static_cast<float>(pieces * BUILDINGSIZE[support] + extra * BUILDINGSIZE[8] + BUILDINGSIZE[b.type]);
+            }
+            boxes.push_back({b.x - half, b.x + half, top, bottom});
+        }
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box &a = boxes[i], &b = boxes[j];
+                const bool overlap = a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+                EXPECT_FALSE(overlap) << level->name->charString() << ": columns " << i << " and " << j;
+            }
+    }
+}
+
+TEST_F(AssetTree, GateIsRoundAndFitsTheSwirlTable)
+{
+    Sprite gate(String("gate64b"));
+    ASSERT_LE(gate.xGetSize(), 64);
+    ASSERT_LE(gate.yGetSize(), 64);
+    ASSERT_EQ(gate.xGetSize(), gate.yGetSize());
+    const float r = gate.xGetSize() / 2.0f;
+    int inside = 0, ring = 0;
+    for (int y = 0; y < gate.yGetSize(); ++y)
+        for (int x = 0; x < gate.xGetSize(); ++x) {
+            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            if (d > r) {
+                EXPECT_EQ(gate.pixel(x, y), 0) << "corner pixel " << x << "," << y;
+            }
+            if (d < r - 1.5f && d > r - 4.0f) {
+                ++ring;
+                inside += gate.pixel(x, y) != 0;
+            }
+        }
+    EXPECT_EQ(inside, ring) << "the rim is closed all round";
+}
+
+TEST_F(AssetTree, TitleIsAFullScreenWithRoomForTheMenu)
+{
+    Sprite title(String("title"));
+    ASSERT_EQ(title.xGetSize(), 320);
+    ASSERT_EQ(title.yGetSize(), 200);
+    Palette intro(String("intro"));
+    // The menu text is drawn at x = 10 from y = 80 to 189: keep it dark there.
+    int dark = 0, all = 0;
+    for (int y = 80; y < 190; ++y)
+        for (int x = 10; x < 300; ++x, ++all) dark += luminance(intro.getRGBColor(title.pixel(x, y))) < 14.0f;
+    EXPECT_GE(dark * 100, all * 95);
+    // The top holds the name in the bright logo colours.
+    int bright = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 320; ++x) bright += luminance(intro.getRGBColor(title.pixel(x, y))) > 40.0f;
+    EXPECT_GT(bright, 2000);
+}
+
+TEST_F(AssetTree, LargeFontHasAllLettersAndEveryTextFitsTheScreen)
+{
+    Alphabet font(String("font"));
+    ASSERT_EQ(font.getLetters()->getNumSprites(), 37);
+    for (int i = 0; i < 37; ++i) {
+        const Sprite& s = *font.getLetters()->getSpritePtr(i);
+        EXPECT_EQ(s.yGetSize(), 14) << i;
+        EXPECT_GE(s.xGetSize(), 4) << i;
+        EXPECT_LE(s.xGetSize(), 12) << i;
+    }
+    std::vector<String> texts = {"PRESS 1 TO PLAY", "PRESS 2 FOR MULTIPLAYER GAME", "PRESS S TO CHANGE STAGE",
+                                 "PRESS ESCAPE TO QUIT", "STAGE 1: EASY", "STAGE 2: HARD", "BY VARNOSKELLIT",
+                                 "PAUSED", "9999999"};
+    for (const String& s : Game::endMessage1_) texts.push_back(s);
+    for (const String& s : Game::endMessage2_) texts.push_back(s);
+    for (const String& s : Game::completedMessagesEasy_) texts.push_back(s);
+    for (const String& s : Game::completedMessagesHard_) texts.push_back(s);
+    texts.push_back(String("3") + LevelLink::retriesAwarded_);
+    for (const LevelInfo* level : allLevels()) {
+        texts.push_back(*level->name);
+        texts.push_back(*level->message);
+    }
+    for (const String& t : texts) EXPECT_LE(font.findDrawLength(t), 320) << t.charString();
+    // The title texts start at x = 10 and x = 180.
+    EXPECT_LE(10 + font.findDrawLength(String("PRESS 2 FOR MULTIPLAYER GAME")), 320);
+    EXPECT_LE(180 + font.findDrawLength(String("STAGE 2: HARD")), 320);
+    EXPECT_LE(10 + font.findDrawLength(String("BY VARNOSKELLIT")), 180);
+}
+
+TEST_F(AssetTree, LevelPalettesCarryTheFlameGradientAndReadableInterfaceColours)
+{
+    for (const char* name : {"game1", "game2", "game3", "game4", "game5"}) {
+        Palette p{String(name)};
+        float last = -1.0f;
+        for (int i = 192; i < 256; ++i) {
+            const float l = luminance(p.getRGBColor(i));
+            EXPECT_GE(l + 0.01f, last) << name << " entry " << i;
+            last = l;
+        }
+        EXPECT_LT(luminance(p.getRGBColor(192)), 6.0f) << name << ": the cold background is dark";
+        EXPECT_GT(luminance(p.getRGBColor(255)), 50.0f) << name << ": the hottest is bright";
+        // Interface colours stand out from most of the flames they sit on.
+        for (int ui : {3, 125, 127, 157, 159}) {
+            int clear = 0;
+            for (int i = 192; i < 256; ++i) clear += distance(p.getRGBColor(ui), p.getRGBColor(i)) >= 15.0f;
+            EXPECT_GE(clear, 52) << name << " colour " << ui;
+        }
+    }
+}
+
+TEST_F(AssetTree, IndexRolesAreTheSameInEveryLevelPalette)
+{
+    // Actors and interface look alike in every level; only rock and flames change.
+    Palette first{String("game1")};
+    for (const char* name : {"game2", "game3", "game4", "game5"}) {
+        Palette p{String(name)};
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(p.getRGBColor(i), first.getRGBColor(i)) << name << " " << i;
+        for (int i = 64; i < 192; ++i) EXPECT_EQ(p.getRGBColor(i), first.getRGBColor(i)) << name << " " << i;
+    }
+    EXPECT_EQ(first.getRGBColor(0), RGBColor(0, 0, 0));
+}
+
+// The generator draws the same files on every run.
+TEST_F(AssetTree, GeneratorOutputIsTheSameOnEveryRun)
+{
+    const fs::path tool = fs::path(SR_BINARY_DIR) / "tools" / "assetgen" / "assetgen";
+    ASSERT_TRUE(fs::exists(tool));
+    const fs::path again = fs::temp_directory_path() / ("sr-assets-again-" + std::to_string(::getpid()));
+    const std::string command = "\"" + tool.string() + "\" \"" + again.string() + "\" >/dev/null 2>&1 </dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(again)) {
+        if (!entry.is_regular_file()) continue;
+        const fs::path rel = fs::relative(entry.path(), again);
+        std::ifstream a(entry.path(), std::ios::binary), b(DATA / rel, std::ios::binary);
+        const std::string x{std::istreambuf_iterator<char>(a), {}}, y{std::istreambuf_iterator<char>(b), {}};
+        EXPECT_EQ(x, y) << rel;
+        ++compared;
+    }
+    fs::remove_all(again);
+    EXPECT_GE(compared, 250) << "the whole tree was compared";
+}
+
+}  // namespace

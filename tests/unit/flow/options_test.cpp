@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flow/options.hpp"
+
+namespace {
+
+bool parse(std::vector<const char*> args, CommandLine* line, std::string* error)
+{
+    args.insert(args.begin(), "soulrescue");
+    return parseCommandLine(static_cast<int>(args.size()), args.data(), line, error);
+}
+
+}  // namespace
+
+TEST(CommandLine, NoArgumentsMeansAWindowedGameWithDefaults)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({}, &line, &error));
+    EXPECT_FALSE(line.headless);
+    EXPECT_EQ(line.frames, 0u);
+    EXPECT_FALSE(line.hasSeed);
+    EXPECT_FALSE(line.warp);
+    platform::Options o = platformOptions(line);
+    EXPECT_EQ(o.backend, platform::Backend::Sdl);
+    EXPECT_TRUE(o.paced);
+    EXPECT_TRUE(o.inputScript.empty());
+}
+
+TEST(CommandLine, EveryOptionIsTakenIn)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--frames", "500", "--seed", "42", "--input", "in.txt", "--record",
+                       "out.txt", "--screenshot", "10:a.png", "--screenshot", "20:dir/b.png", "--fullscreen",
+                       "--scale", "3", "--data", "/tmp/d", "--warp", "hard", "9"},
+                      &line, &error))
+        << error;
+    EXPECT_TRUE(line.headless);
+    EXPECT_EQ(line.frames, 500u);
+    EXPECT_TRUE(line.hasSeed);
+    EXPECT_EQ(line.seed, 42u);
+    EXPECT_EQ(line.input, "in.txt");
+    EXPECT_EQ(line.record, "out.txt");
+    ASSERT_EQ(line.screenshots.size(), 2u);
+    EXPECT_EQ(line.screenshots[0].first, 10u);
+    EXPECT_EQ(line.screenshots[0].second, "a.png");
+    EXPECT_EQ(line.screenshots[1].first, 20u);
+    EXPECT_EQ(line.screenshots[1].second, "dir/b.png");
+    EXPECT_TRUE(line.fullscreen);
+    EXPECT_EQ(line.scale, 3);
+    EXPECT_EQ(line.data, "/tmp/d");
+    EXPECT_TRUE(line.warp);
+    EXPECT_FALSE(line.warpEasy);
+    EXPECT_EQ(line.warpLevel, 9);
+
+    platform::Options o = platformOptions(line);
+    EXPECT_EQ(o.backend, platform::Backend::Headless);
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_EQ(o.scale, 3);
+    EXPECT_EQ(o.inputScript, "in.txt");
+    EXPECT_EQ(o.recordScript, "out.txt");
+}
+
+TEST(CommandLine, TimedemoReplaysHeadlessAndUnpaced)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({"--timedemo", "demo.txt"}, &line, &error)) << error;
+    platform::Options o = platformOptions(line);
+    EXPECT_EQ(o.backend, platform::Backend::Headless);
+    EXPECT_FALSE(o.paced);
+    EXPECT_EQ(o.inputScript, "demo.txt");
+}
+
+TEST(CommandLine, HelpAndVersionAreFlags)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({"--help"}, &line, &error));
+    EXPECT_TRUE(line.help);
+    ASSERT_TRUE(parse({"--version"}, &line, &error));
+    EXPECT_TRUE(line.version);
+    EXPECT_NE(usageText("soulrescue").find("--warp STAGE LEVEL"), std::string::npos);
+}
+
+TEST(CommandLine, WarpAcceptsEveryLevelOfEachStage)
+{
+    for (int level = 1; level <= 9; ++level) {
+        CommandLine line;
+        std::string error;
+        std::string n = std::to_string(level);
+        EXPECT_EQ(parse({"--warp", "easy", n.c_str()}, &line, &error), level <= 8) << level;
+        ASSERT_TRUE(parse({"--warp", "hard", n.c_str()}, &line, &error)) << error;
+        EXPECT_EQ(line.warpLevel, level);
+    }
+}
+
+// Each bad command line is refused with one line that names the problem.
+TEST(CommandLine, BadOptionsAreRefusedWithOneLine)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--frames"}, "--frames"},
+        {{"--frames", "12x"}, "12x"},
+        {{"--frames", "-3"}, "-3"},
+        {{"--seed", ""}, "--seed"},
+        {{"--seed", "99999999999"}, "99999999999"},
+        {{"--scale", "0"}, "--scale"},
+        {{"--screenshot", "abc"}, "abc"},
+        {{"--screenshot", "10:"}, "10:"},
+        {{"--screenshot", ":x.png"}, ":x.png"},
+        {{"--warp", "medium", "1"}, "medium"},
+        {{"--warp", "easy", "9"}, "1 to 8"},
+        {{"--warp", "hard", "0"}, "1 to 9"},
+        {{"--warp", "hard"}, "--warp"},
+        {{"--input", ""}, "--input"},
+        {{"--timedemo", "a", "--input", "b"}, "--timedemo"},
+        {{"--timedemo", "a", "--record", "b"}, "--record"},
+        {{"game"}, "game"},
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, &line, &error)) << c.mentions;
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}

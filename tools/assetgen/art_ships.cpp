@@ -1,0 +1,235 @@
+// Ships, shots and explosions.
+#include <cmath>
+
+#include "art.hpp"
+#include "roles.hpp"
+
+namespace art {
+namespace {
+
+constexpr int SHIP_W = 28;
+constexpr int SHIP_H = 16;
+
+// The ship seen from the side, squeezed to `s` of its width (negative:
+// facing left), so that the turning frames rotate it about its middle.
+Canvas ship(int player, float s)
+{
+    Canvas c(SHIP_W, SHIP_H);
+    const Ramp hull = player == 0 ? P1 : P2;
+    const float cx = 14.0f;
+    auto X = [&](float x) { return cx + (x - cx) * s; };
+    auto poly = [&](std::vector<float> p, unsigned char col) {
+        for (std::size_t i = 0; i < p.size(); i += 2) p[i] = X(p[i]);
+        c.fillPolygon(p, col);
+    };
+    const float w = std::fabs(s);
+    if (player == 0) {
+        // A long dart: swept fin, low wing, bubble canopy.
+        poly({3, 4, 9, 0.8f, 12, 4.5f}, hull.at(0.45f));              // tail fin
+        poly({2, 5, 14, 3.5f, 26, 8, 17, 11.5f, 3, 11}, hull.at(0.5f)); // hull
+        poly({3, 5.5f, 14, 4, 23, 7, 4, 7.5f}, hull.at(0.8f));          // lit back
+        poly({4, 10, 17, 10, 24, 8.6f, 26, 8, 17, 11.5f, 3, 11}, hull.at(0.22f));
+        poly({8, 10, 15, 10, 9, 14.5f}, STEEL.at(0.55f));              // wing
+        poly({9, 11, 13, 11, 9.5f, 13.5f}, STEEL.at(0.3f));
+        c.fillEllipse(X(16.5f), 5.3f, 3.6f * w, 1.9f, GLASS.at(0.5f));
+        c.fillEllipse(X(15.8f), 4.8f, 1.6f * w, 0.9f, GLASS.at(0.95f));
+        for (float x = 6; x < 22; x += 1.0f) c.set(static_cast<int>(X(x)), 8, GOLD.at(0.7f));  // stripe
+        c.fillEllipse(X(2.2f), 8.0f, 1.6f * w + 0.5f, 2.2f, FLAME.at(0.75f));                    // engine
+        c.fillEllipse(X(1.8f), 8.0f, 0.8f * w + 0.4f, 1.1f, FLAME.at(1.0f));
+    } else {
+        // A heavy gunship: round body, twin fins, chin cannon.
+        poly({4, 5, 6, 0.8f, 10, 0.8f, 11, 5}, hull.at(0.45f));       // upper fin
+        poly({4, 11, 6, 15, 10, 15, 11, 11}, hull.at(0.3f));          // lower fin
+        c.fillEllipse(X(14.0f), 8.0f, 11.5f * w + 0.3f, 4.4f, hull.at(0.45f));
+        c.fillEllipse(X(13.0f), 6.8f, 9.0f * w + 0.3f, 2.4f, hull.at(0.78f));
+        c.fillEllipse(X(14.0f), 10.6f, 9.5f * w + 0.3f, 1.6f, hull.at(0.2f));
+        poly({18, 10.5f, 27, 10.5f, 27, 12, 18, 12.5f}, STEEL.at(0.5f)); // cannon
+        c.fillEllipse(X(19.0f), 6.2f, 3.4f * w + 0.3f, 1.8f, GLASS.at(0.55f));
+        c.fillEllipse(X(18.4f), 5.7f, 1.5f * w + 0.2f, 0.8f, GLASS.at(1.0f));
+        for (float x = 7; x < 20; x += 2.0f) c.set(static_cast<int>(X(x)), 9, ROSE.at(0.8f));  // lights
+        c.fillEllipse(X(2.4f), 6.5f, 1.3f * w + 0.5f, 1.4f, FLAME.at(0.8f));
+        c.fillEllipse(X(2.4f), 9.5f, 1.3f * w + 0.5f, 1.4f, FLAME.at(0.8f));
+    }
+    c.outline(INK);
+    return c;
+}
+
+// The turning frames, from facing `fromRight` to the other side.
+void turning(std::vector<Picture>& out, const std::string& base, int player, bool fromRight)
+{
+    const float scales[5] = {0.8f, 0.45f, 0.1f, -0.45f, -0.8f};
+    for (int i = 0; i < 5; ++i) {
+        const float s = fromRight ? scales[i] : -scales[i];
+        out.push_back({base + std::to_string(i + 1), ship(player, s), Tree::Pool});
+    }
+}
+
+Canvas torpedo(int length, int height, const Ramp& body, bool right)
+{
+    Canvas c(length + 2, height + 2);
+    const float cy = (static_cast<float>(height) + 2.0f) / 2.0f;
+    c.fillEllipse(static_cast<float>(length) * 0.55f + 1.0f, cy, static_cast<float>(length) * 0.45f,
+                  static_cast<float>(height) * 0.5f, body.at(0.55f));
+    c.fillRect(2, static_cast<int>(cy) - 1, length / 2, 1, body.at(0.85f));
+    c.set(1, static_cast<int>(cy), FLAME.at(1.0f));
+    c.set(2, static_cast<int>(cy), FLAME.at(0.7f));
+    c.set(length, static_cast<int>(cy) - 1, body.at(1.0f));
+    c.outline(INK);
+    if (!right) c.flipX();
+    return c;
+}
+
+Canvas ballShot(int size, const Ramp& ramp, bool outline = true)
+{
+    Canvas c(size, size);
+    const float r = static_cast<float>(size) / 2.0f - (outline ? 1.0f : 0.0f);
+    c.shadedEllipse(static_cast<float>(size) / 2.0f, static_cast<float>(size) / 2.0f, r, r, ramp, 0.15f);
+    if (outline) c.outline(INK);
+    return c;
+}
+
+Canvas beam(int length, const Ramp& ramp)
+{
+    Canvas c(length, 3);
+    for (int x = 0; x < length; ++x) {
+        const float t = 1.0f - std::fabs(static_cast<float>(x) - static_cast<float>(length - 1) / 2.0f) /
+                                   static_cast<float>(length);
+        c.set(x, 0, ramp.at(0.35f * t + 0.2f));
+        c.set(x, 1, ramp.at(0.6f + 0.4f * t));
+        c.set(x, 2, ramp.at(0.35f * t + 0.2f));
+    }
+    return c;
+}
+
+// A fireball at `age` 0..1 of its life: white core, flame, dark smoke.
+Canvas blast(int size, float age, std::uint32_t seed, float smokiness)
+{
+    Canvas c(size, size);
+    const float centre = static_cast<float>(size) / 2.0f;
+    const float radius = centre * (0.35f + 0.65f * std::sqrt(age));
+    const float heat = 1.0f - age;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
+            const float n = periodicNoise(static_cast<float>(x), static_cast<float>(y), size, 4, seed) * 0.35f +
+                            periodicNoise(static_cast<float>(x), static_cast<float>(y), size, 8, seed + 1) * 0.15f;
+            const float d = std::sqrt(dx * dx + dy * dy) / radius + n;
+            if (d > 1.0f) continue;
+            // Late frames hollow out into a ring of smoke.
+            if (age > 0.6f && d < (age - 0.6f) * 2.2f) continue;
+            const float t = (1.0f - d) * (0.4f + 1.1f * heat);
+            if (t < smokiness * age) {
+                c.set(x, y, SHADOW.at(0.35f + 0.6f * t));
+            } else {
+                c.set(x, y, FLAME.at(t));
+            }
+        }
+    return c;
+}
+
+Canvas flameTongue(int w, int h, int frame)
+{
+    Canvas c(w, h);
+    const float cx = static_cast<float>(w) / 2.0f;
+    for (int y = 0; y < h; ++y) {
+        const float t = static_cast<float>(y) / static_cast<float>(h - 1);  // 0 tip, 1 base
+        const float sway = std::sin(t * 5.0f + static_cast<float>(frame) * 2.6f) * (1.0f - t) * 1.6f;
+        const float half = (0.5f + 0.5f * std::sqrt(t)) * (cx - 1.0f) * (0.8f + 0.2f * t);
+        for (int x = 0; x < w; ++x) {
+            const float d = std::fabs(static_cast<float>(x) + 0.5f - cx - sway) / std::max(half, 0.5f);
+            if (d > 1.0f) continue;
+            c.set(x, y, FLAME.at((1.0f - d) * 0.6f + t * 0.5f));
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+Canvas shipPicture(int player, float scale) { return ship(player, scale); }
+
+void addShips(std::vector<Picture>& out)
+{
+    for (int p = 0; p < 2; ++p) {
+        const std::string base = p == 0 ? "p1ship" : "p2ship";
+        out.push_back({base + "11", ship(p, -1.0f), Tree::Pool});  // facing left
+        out.push_back({base + "21", ship(p, 1.0f), Tree::Pool});   // facing right
+        turning(out, base + "3", p, true);                         // right to left
+        turning(out, base + "4", p, false);                        // left to right
+    }
+}
+
+void addShots(std::vector<Picture>& out)
+{
+    out.push_back({"sTorp1", torpedo(10, 4, STEEL, false), Tree::Pool});
+    out.push_back({"sTorp2", torpedo(10, 4, STEEL, true), Tree::Pool});
+    out.push_back({"mTorp1", torpedo(8, 3, ROSE, false), Tree::Pool});
+    out.push_back({"mTorp2", torpedo(8, 3, ROSE, true), Tree::Pool});
+    // Heat missiles: two flicker frames each of a long and a short flame.
+    for (int dir = 0; dir < 2; ++dir)
+        for (int f = 0; f < 4; ++f) {
+            Canvas c(15, 7);
+            c.fillEllipse(9.0f, 3.5f, 5.0f, 2.0f, PURPLE.at(0.6f));
+            c.fillRect(6, 2, 6, 1, PURPLE.at(0.95f));
+            c.fillPolygon({5, 1, 8, 3, 5, 6}, PURPLE.at(0.35f));
+            const int flame = (f < 2 ? 4 : 2) + (f % 2);
+            for (int i = 0; i < flame; ++i) c.set(4 - i, 3, FLAME.at(1.0f - 0.15f * static_cast<float>(i)));
+            c.set(4, 2, FLAME.at(0.6f));
+            c.set(4, 4, FLAME.at(0.6f));
+            c.set(14, 3, RED.at(1.0f));  // seeker eye
+            c.outline(INK);
+            if (dir == 0) c.flipX();
+            out.push_back({"heatm" + std::to_string(dir + 1) + std::to_string(f + 1), c, Tree::Pool});
+        }
+    for (int dir = 0; dir < 2; ++dir) {
+        Canvas c(10, 9);
+        c.shadedEllipse(5.0f, 5.0f, 3.6f, 3.2f, STEEL, -0.05f);
+        // Drawn facing right: the tail fins and the burning fuse at the back.
+        c.fillRect(2, 1, 3, 2, STEEL.at(0.4f));
+        c.set(2, 3, FLAME.at(1.0f));
+        c.outline(INK);
+        if (dir == 0) c.flipX();
+        out.push_back({"bomb" + std::to_string(dir + 1), c, Tree::Pool});
+    }
+    out.push_back({"enBullet", ballShot(5, RED), Tree::Game});
+    out.push_back({"enLaser", beam(9, RED), Tree::Game});
+    out.push_back({"pLaser", beam(12, BLUE), Tree::Game});
+    out.push_back({"flameT", flameTongue(7, 8, 0), Tree::Game});
+    Canvas frag(5, 4);
+    frag.fillPolygon({0, 1, 4, 0, 5, 3, 1, 4}, STEEL.at(0.5f));
+    frag.set(1, 1, FLAME.at(0.9f));
+    frag.set(2, 1, STEEL.at(0.9f));
+    out.push_back({"frag", frag, Tree::Game});
+    out.push_back({"smaball", ballShot(6, GOLD), Tree::Game});
+    out.push_back({"bigball", ballShot(12, GOLD), Tree::Game});
+    out.push_back({"fbomb", ballShot(7, ROSE), Tree::Game});
+    out.push_back({"redball", ballShot(7, RED), Tree::Game});
+    out.push_back({"bossSup", ballShot(11, PURPLE), Tree::Game});
+    Canvas bossEnd = ballShot(15, RED);
+    bossEnd.fillEllipse(7.5f, 7.5f, 2.5f, 2.5f, GOLD.at(1.0f));  // glowing core
+    bossEnd.set(7, 7, UI_WHITE);
+    out.push_back({"bossEnd", bossEnd, Tree::Game});
+    out.push_back({"fire1", ballShot(3, GOLD, false), Tree::Game});
+    out.push_back({"fire2", ballShot(3, ROSE, false), Tree::Game});
+    out.push_back({"fire3", ballShot(3, GLASS, false), Tree::Game});
+}
+
+void addEffects(std::vector<Picture>& out)
+{
+    // Played from the fifth picture down to the first; the first holds.
+    for (int i = 0; i < 5; ++i) {
+        const float age = static_cast<float>(4 - i) / 4.0f;
+        out.push_back({"plexpl1" + std::to_string(i + 1), blast(32, age, 31u, 0.5f), Tree::Pool});
+    }
+    for (int i = 0; i < 7; ++i) {
+        const float age = static_cast<float>(i) / 6.0f;
+        out.push_back({"plexpl2" + std::to_string(i + 1), blast(44, age, 57u, 0.45f), Tree::Pool});
+    }
+    for (int i = 0; i < 5; ++i) {
+        const float age = static_cast<float>(i) / 4.0f;
+        out.push_back({"explsm" + std::to_string(i + 1), blast(16, age, 83u, 0.3f), Tree::Pool});
+    }
+    for (int i = 0; i < 2; ++i) out.push_back({"damagf" + std::to_string(i + 1), flameTongue(8, 11, i), Tree::Pool});
+}
+
+}  // namespace art

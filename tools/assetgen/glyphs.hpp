@@ -1,0 +1,25 @@
+// Our own letter shapes: six rows, four columns for most characters.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "canvas.hpp"
+
+namespace art {
+
+// The rows of a character's shape ('#' set), or an empty list when the
+// character has none. Lower case shares the capitals.
+const std::vector<std::string>& glyphShape(char c);
+
+// The small font: 128 glyphs of 8 row bytes, bit 7 the leftmost pixel.
+std::vector<unsigned char> smallFontBytes();
+
+// One letter of the large font, about 10 x 14: the shape doubled, shaded
+// from bright top to deep bottom and outlined.
+Canvas largeLetter(char c);
+
+// Text in the small font shapes at 1x, for labels on the review sheets.
+void drawLabel(Canvas& canvas, const std::string& text, int x, int y, unsigned char color);
+
+}  // namespace art

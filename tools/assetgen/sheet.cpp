@@ -1,0 +1,196 @@
+#include "sheet.hpp"
+
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "canvas.hpp"
+#include "display/palette.hpp"
+#include "foundation/general.hpp"
+#include "glyphs.hpp"
+#include "graphics/animation.hpp"
+#include "graphics/animationset.hpp"
+#include "graphics/makespri.hpp"
+#include "graphics/sprite.hpp"
+#include "graphics/spriteset.hpp"
+#include "levels/levelinfo.hpp"
+#include "levels/levelsetupseasy.hpp"
+#include "levels/levelsetupshard.hpp"
+#include "roles.hpp"
+
+namespace art {
+namespace {
+
+bool writePng(const std::string& path, const Canvas& image, const Palette& palette, int scale)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    const int w = image.width() * scale, h = image.height() * scale;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
+    auto widen = [](unsigned char v) { return static_cast<png_byte>(((v & 63) << 2) | ((v & 63) >> 4)); };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const RGBColor c = palette.getRGBColor(image.get(x / scale, y / scale));
+            row[static_cast<std::size_t>(x) * 3] = widen(c.getRed());
+            row[static_cast<std::size_t>(x) * 3 + 1] = widen(c.getGreen());
+            row[static_cast<std::size_t>(x) * 3 + 2] = widen(c.getBlue());
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return true;
+}
+
+struct Entry {
+    std::string name;
+    std::vector<const Sprite*> frames;
+};
+
+// Keeps the loaded assets alive while the sheets are drawn.
+struct Loaded {
+    std::vector<std::unique_ptr<Sprite>> sprites;
+    std::vector<std::unique_ptr<SpriteSet>> sets;
+    std::vector<std::unique_ptr<Animation>> animations;
+    std::vector<std::unique_ptr<AnimationSet>> animationSets;
+    std::vector<Entry> entries;
+};
+
+const char* const SINGLE_SPRITES[] = {
+    "title",    "soulbox",  "laserpic", "storppic", "heatmpic", "bombpic",  "mtorppic", "flamepic", "bbpic",
+    "enBullet", "enLaser",  "pLaser",   "flameT",   "frag",     "smaball",  "bigball",  "fbomb",    "redball",
+    "bossSup",  "bossEnd",  "fire1",    "fire2",    "fire3",    "bossmain", "Bighouse", "house1",   "house2",
+    "house3",   "house4",   "fortup",   "fortdown", "fortdsup", "support",  "support2", "support3", "gate64b",
+    "weapbl",   "weappu",   "weapde",   "weappi",   "specialx", "weapye"};
+
+void loadAll(Loaded& l)
+{
+    pathToReal();
+    for (const char* name : SINGLE_SPRITES) {
+        if (std::string(name) == "title") continue;  // drawn on a sheet of its own
+        l.sprites.push_back(std::make_unique<Sprite>(String(name)));
+        l.entries.push_back({name, {l.sprites.back().get()}});
+    }
+    for (const char* name : {"sTorp", "mTorp", "bomb", "font", "walls"}) {
+        l.sets.push_back(std::make_unique<SpriteSet>(String(name)));
+        Entry e{name, {}};
+        for (int i = 0; i < l.sets.back()->getNumSprites(); ++i) e.frames.push_back(l.sets.back()->getSpritePtr(i));
+        l.entries.push_back(e);
+    }
+    for (int i = 0; i < NUM_ANIMATION_FILES; ++i) {
+        if (!SAVEANIMATION[i]) continue;
+        l.animations.push_back(std::make_unique<Animation>(NAMEANM[i]));
+        const Animation& a = *l.animations.back();
+        Entry e{NAMEANM[i].charString(), {}};
+        // The frames in the order they play.
+        for (int f = 0; f < a.getNumFrames(); ++f) e.frames.push_back(a.getSpritePtr(f));
+        l.entries.push_back(e);
+    }
+    for (int i = 0; i < NUM_ANIMATIONSETS; ++i) {
+        l.animationSets.push_back(std::make_unique<AnimationSet>(NAMEAST[i]));
+        const AnimationSet& s = *l.animationSets.back();
+        for (int k = 0; k < s.getNumAnimations(); ++k) {
+            Entry e{std::string(NAMEAST[i].charString()) + " " + std::to_string(k), {}};
+            const Animation* a = s.getAnimationPtr(k);
+            for (int f = 0; a != nullptr && f < a->getNumFrames(); ++f) e.frames.push_back(a->getSpritePtr(f));
+            l.entries.push_back(e);
+        }
+    }
+}
+
+Canvas layout(const Loaded& l)
+{
+    constexpr int width = 640, gap = 4, labelH = 8;
+    // First pass finds the height, the second draws.
+    auto pass = [&](Canvas* c) {
+        int x = gap, y = gap, rowH = 0;
+        for (const Entry& e : l.entries) {
+            int w = 0, h = 0;
+            for (const Sprite* s : e.frames)
+                if (s) {
+                    w += s->xGetSize() + 2;
+                    h = std::max<int>(h, s->yGetSize());
+                }
+            w = std::max<int>(w, static_cast<int>(e.name.size()) * 5);
+            if (x + w > width - gap) {
+                x = gap;
+                y += rowH + gap;
+                rowH = 0;
+            }
+            if (c) {
+                drawLabel(*c, e.name, x, y, UI_WHITE);
+                int fx = x;
+                for (const Sprite* s : e.frames) {
+                    if (!s) continue;
+                    c->blit(Canvas::fromSprite(*s), fx, y + labelH);
+                    fx += s->xGetSize() + 2;
+                }
+            }
+            x += w + gap * 2;
+            rowH = std::max(rowH, h + labelH);
+        }
+        return y + rowH + gap;
+    };
+    Canvas c(width, pass(nullptr), HEAT.first);
+    pass(&c);
+    return c;
+}
+
+// A level's rock and buildings at 1x, as the map places them.
+Canvas levelPicture(const LevelInfo& level, const SpriteSet& walls)
+{
+    Canvas c(level.xSize, level.ySize, HEAT.first);
+    const int cols = level.xSize / 32;
+    for (int r = 0; r < level.ySize / 32; ++r)
+        for (int k = 0; k < cols; ++k) {
+            const int t = level.map[static_cast<std::size_t>(r * cols + k)];
+            const Sprite* s = t > 0 ? walls.getSpritePtr(t - 1) : nullptr;
+            if (s) c.blit(Canvas::fromSprite(*s), k * 32, r * 32);
+        }
+    return c;
+}
+
+}  // namespace
+
+bool writeContactSheets(const std::string& outDir)
+{
+    Loaded l;
+    loadAll(l);
+    const Canvas sheet = layout(l);
+    pathToReal();
+    Sprite title(String("title"));
+    const Canvas titleCanvas = Canvas::fromSprite(title);
+    bool ok = true;
+    for (const char* name : {"intro", "link", "game1", "game2", "game3", "game4", "game5", "pause"}) {
+        Palette p(String{name});
+        ok = writePng(outDir + "/sheet-" + name + ".png", sheet, p, 2) && ok;
+    }
+    ok = writePng(outDir + "/title.png", titleCanvas, Palette(String("intro")), 2) && ok;
+    SpriteSet walls(String("walls"));
+    int n = 1;
+    auto level = [&](const LevelInfo* info) {
+        const std::string pal = "game" + std::to_string(info->palette + 1);
+        ok = writePng(outDir + "/level" + std::to_string(n++) + ".png", levelPicture(*info, walls),
+                      Palette(String(pal.c_str())), 1) &&
+             ok;
+    };
+    for (const LevelInfo* info : EASY_LEVELS) level(info);
+    for (const LevelInfo* info : HARD_LEVELS) level(info);
+    return ok;
+}
+
+}  // namespace art
