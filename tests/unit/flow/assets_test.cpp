@@ -498,7 +498,11 @@ TEST_F(AssetTree, GeneratorOutputIsTheSameOnEveryRun)
     const fs::path tool = fs::path(SR_BINARY_DIR) / "tools" / "assetgen" / "assetgen";
     ASSERT_TRUE(fs::exists(tool));
     const fs::path again = fs::temp_directory_path() / ("sr-assets-again-" + std::to_string(::getpid()));
-    const std::string command = "\"" + tool.string() + "\" \"" + again.string() + "\" >/dev/null 2>&1 </dev/null";
+    std::string command = "\"";
+    command += tool.string();
+    command += "\" \"";
+    command += again.string();
+    command += "\" >/dev/null 2>&1 </dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(again)) {

@@ -511,7 +511,7 @@ TEST_F(SpriteTest, SizesThatDoNotFitSixteenBitsLeaveTheSpriteEmpty) {
     const Case cases[] = {{65535, 65535}, {256, 256}, {300, 300}, {65535, 1}, {1, 40000}, {32768, 1}};
     for (const Case& c : cases) {
         auto bytes = sprHeader(c.w, c.h);
-        bytes.resize(bytes.size() + 1000, 17);
+        for (int i = 0; i < 1000; ++i) bytes.push_back(17);
         writeFile("sprites/sprfiles/huge.spr", bytes);
         Sprite s = makeSprite(2, 2, noZero);
         EXPECT_FALSE(s.load("huge")) << c.w << " x " << c.h;
