@@ -9,8 +9,9 @@ corpus="$work/corpus"
 mkdir -p "$corpus" "$work/crashes"
 if [ -d "$data" ]; then
   # DOS-era names: the extension is matched without regard to case.
-  find "$data" -type f -iname "*.${format}" -size -256k -print0 2>/dev/null |
-    head -z -n 64 | xargs -0 -r cp -t "$corpus"
+  # A sample is enough; head closing the pipe early is not a failure.
+  { find "$data" -type f -iname "*.${format}" -size -256k -print0 2>/dev/null |
+      head -z -n 64 | xargs -0 -r cp -t "$corpus"; } || true
 fi
 
 log="$work/fuzz.log"

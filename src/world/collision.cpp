@@ -1,6 +1,8 @@
 // The collision family of Object: the sector grid, the pair tests and the
 // read-only queries.
 #include <climits>
+#include <cstddef>
+#include <vector>
 
 #include "foundation/general.hpp"
 #include "graphics/sprite.hpp"
@@ -33,51 +35,116 @@ void sectorCounts(int& xSectors, int& ySectors, int& numSectors) {
     numSectors = xSectors * ySectors;
 }
 
-}  // namespace
+// An object's picture and its size, looked up once per test.
+struct Shape {
+    const Sprite* sprite;
+    int w;
+    int h;
+};
 
-ObjectAddEntry::ObjectAddEntry(Object* object, float xOffset, float yOffset)
-    : object(object), xOffset(xOffset), yOffset(yOffset) {}
-
-// ------------------------------------------------------------ the grid pass
-
-void Object::a_testAllDescendantsUsingSectors() {
-    int xSectors, ySectors, numSectors;
-    sectorCounts(xSectors, ySectors, numSectors);
-    TArrayExt<TList<ObjectAddEntry>> sectors(numSectors);
-    putObjectsIntoSectors(sectors, xSectors, ySectors, numSectors, 0.0f, 0.0f);
-    for (int i = 0; i < numSectors; ++i) a_testChildrenAgainstChildrenEntries(sectors[i]);
+Shape shapeOf(const Object* o) {
+    const Sprite* s = o->spriteController.getSpritePtr();
+    return s != nullptr ? Shape{s, s->xGetSize(), s->yGetSize()} : Shape{nullptr, 0, 0};
 }
 
-Bool Object::b_testAllDescendantsUsingSectors() const {
-    int xSectors, ySectors, numSectors;
-    sectorCounts(xSectors, ySectors, numSectors);
-    TArrayExt<TList<ObjectAddEntry>> sectors(numSectors);
-    putObjectsIntoSectors(sectors, xSectors, ySectors, numSectors, 0.0f, 0.0f);
-    for (int i = 0; i < numSectors; ++i)
-        if (b_testChildrenAgainstChildrenEntries(sectors[i])) return TRUE;
-    return FALSE;
+// Exact halves; the other box's far edge touching ours counts, its near
+// edge touching ours does not.
+bool boxesOverlap(float ax, float ay, float hw, float hh, float bx, float by, float ohw, float ohh) {
+    return bx - ohw < ax + hw && bx + ohw >= ax - hw && by - ohh < ay + hh && by + ohh >= ay - hh;
 }
 
-void Object::putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, int xSectors,
-                                   int ySectors, int numSectors, float x, float y) const {
-    for (TIterator<Object*> it(mutableList(attached)); it.more();) {
+bool boxesOverlap(const Object* a, const Shape& sa, int x, int y, const Object* b, const Shape& sb,
+                  int ox, int oy) {
+    return boxesOverlap(a->xPos + static_cast<float>(x), a->yPos + static_cast<float>(y),
+                        static_cast<float>(sa.w) / 2.0f, static_cast<float>(sa.h) / 2.0f,
+                        b->xPos + static_cast<float>(ox), b->yPos + static_cast<float>(oy),
+                        static_cast<float>(sb.w) / 2.0f, static_cast<float>(sb.h) / 2.0f);
+}
+
+bool pixelsMeet(const Object* a, const Shape& sa, int x, int y, const Object* b, const Shape& sb,
+                int ox, int oy) {
+    if (sa.sprite == nullptr || sb.sprite == nullptr) return false;
+    float lx = static_cast<float>(a->xPos + x - X_CAMERA_POS - sa.w / 2.0);
+    float ty = static_cast<float>(a->yPos + y - Y_CAMERA_POS - sa.h / 2.0);
+    float olx = static_cast<float>(b->xPos + ox - X_CAMERA_POS - sb.w / 2.0);
+    float oty = static_cast<float>(b->yPos + oy - Y_CAMERA_POS - sb.h / 2.0);
+    return sa.sprite->pixelTest(sb.sprite, truncToInt(olx - lx), truncToInt(oty - ty));
+}
+
+// ------------------------------------------------------------ the grid
+
+// One grid entry together with what the pair test reads of its object.
+// Between two handler calls nothing in the pass can change an object, so
+// that state is looked up once per entry and looked up again only after a
+// handler has run (`stamp` behind the pass's `generation`).
+struct Cell {
+    Cell(Object* o, float x, float y, int sector)
+        : entry(o, x, y), ix(truncToInt(x)), iy(truncToInt(y)), sector(sector),
+          wall(o->isWall() != FALSE) {}
+
+    ObjectAddEntry entry;
+    int ix, iy;  // the parent origin as the pair test truncates it
+    int sector;
+    bool wall;   // a type query: fixed for the object's life
+
+    std::size_t stamp = 0;
+    bool ended = false;
+    Shape shape{nullptr, 0, 0};
+    // The box edges exactly as the box test computes them: centre plus or
+    // minus the exact half size, each rounded to float once.
+    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
+
+    void refresh(std::size_t generation) {
+        if (stamp == generation) return;
+        stamp = generation;
+        const Object* o = entry.object;
+        ended = o->isEnd() != FALSE;
+        shape = shapeOf(o);
+        const float cx = o->xPos + static_cast<float>(ix);
+        const float cy = o->yPos + static_cast<float>(iy);
+        const float hw = static_cast<float>(shape.w) / 2.0f;
+        const float hh = static_cast<float>(shape.h) / 2.0f;
+        left = cx - hw;
+        right = cx + hw;
+        top = cy - hh;
+        bottom = cy + hh;
+    }
+};
+
+// b is the other box, as in boxesOverlap above. Bitwise: the outcome is
+// hard to predict, one branch on the whole is cheaper than four.
+bool boxesOverlap(const Cell& a, const Cell& b) {
+    return (b.left < a.right) & (b.right >= a.left) & (b.top < a.bottom) & (b.bottom >= a.top);
+}
+
+bool pixelsMeet(const Cell& a, const Cell& b) {
+    return pixelsMeet(a.entry.object, a.shape, a.ix, a.iy, b.entry.object, b.shape, b.ix, b.iy);
+}
+
+// Enters the descendants of `parent` in the order the sector lists get them:
+// a child's subtree before the child, children in list order.
+void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, int numSectors,
+                  float x, float y) {
+    for (TIterator<Object*> it(mutableList(parent.attached)); it.more();) {
         Object* child = it.next();
         if (child->isSolidRockWall()) continue;  // interior rock: unreachable, never tested
 
-        int w = child->xGetSize();
-        int h = child->yGetSize();
-        int cx = truncToInt(child->xGetPos() + x);
-        int cy = truncToInt(child->yGetPos() + y);
+        const Shape shape = shapeOf(child);
+        int w = shape.w;
+        int h = shape.h;
+        int cx = truncToInt(child->xPos + x);
+        int cy = truncToInt(child->yPos + y);
         int left = cx - (w >> 1);
         int top = cy - (h >> 1);
 
         // Descendants carry the whole-pixel centre as their origin.
-        child->putObjectsIntoSectors(sectors, xSectors, ySectors, numSectors,
-                                     static_cast<float>(cx), static_cast<float>(cy));
+        collectCells(*child, cells, xSectors, numSectors, static_cast<float>(cx),
+                     static_cast<float>(cy));
 
-        int rx = left - xRangePos_;
-        int ry = top - yRangePos_;
-        if (rx + w < 0 || rx >= xRangeSize_ || ry + h < 0 || ry >= yRangeSize_) continue;
+        int rx = left - Object::xRangePos_;
+        int ry = top - Object::yRangePos_;
+        if (rx + w < 0 || rx >= Object::xRangeSize_ || ry + h < 0 || ry >= Object::yRangeSize_)
+            continue;
 
         // Corners only, and the column is not clamped: a corner just left of
         // the range wraps into the row above. Indices are kept below
@@ -93,7 +160,131 @@ void Object::putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, in
             if (static_cast<unsigned>(index) >= static_cast<unsigned>(numSectors)) continue;
             bool seen = false;
             for (int d = 0; d < c; ++d) seen = seen || corners[d] == index;
-            if (!seen) sectors[index].addToBack(ObjectAddEntry(child, x, y));
+            if (!seen) cells.emplace_back(child, x, y, index);
+        }
+    }
+}
+
+// The grid as one array: sector i holds cells[first[i]] .. cells[first[i + 1] - 1],
+// each sector in the order its entries were made.
+struct Grid {
+    std::vector<Cell> cells;
+    std::vector<std::size_t> first;
+};
+
+// Entries of the last pass, to size the next one in one go.
+std::size_t cellsHint = 0;
+
+std::vector<Cell> enterCells(const Object& root, int xSectors, int numSectors, float x, float y) {
+    std::vector<Cell> entered;
+    entered.reserve(cellsHint);
+    collectCells(root, entered, xSectors, numSectors, x, y);
+    if (entered.size() > cellsHint) cellsHint = entered.size();
+    return entered;
+}
+
+// A stable counting sort by sector keeps each sector's order.
+void sortIntoGrid(const std::vector<Cell>& entered, Grid& grid, int numSectors) {
+    grid.first.assign(static_cast<std::size_t>(numSectors) + 1, 0);
+    for (const Cell& c : entered) ++grid.first[static_cast<std::size_t>(c.sector) + 1];
+    for (std::size_t i = 1; i < grid.first.size(); ++i) grid.first[i] += grid.first[i - 1];
+    std::vector<std::size_t> next(grid.first.begin(), grid.first.end() - 1);
+    std::vector<std::size_t> order(entered.size());
+    for (std::size_t i = 0; i < entered.size(); ++i)
+        order[next[static_cast<std::size_t>(entered[i].sector)]++] = i;
+    grid.cells.clear();
+    grid.cells.reserve(entered.size());
+    for (std::size_t i : order) grid.cells.push_back(entered[i]);
+}
+
+void buildGrid(const Object& root, Grid& grid, int xSectors, int numSectors) {
+    sortIntoGrid(enterCells(root, xSectors, numSectors, 0.0f, 0.0f), grid, numSectors);
+}
+
+}  // namespace
+
+ObjectAddEntry::ObjectAddEntry(Object* object, float xOffset, float yOffset)
+    : object(object), xOffset(xOffset), yOffset(yOffset) {}
+
+// ------------------------------------------------------------ the grid pass
+
+void Object::a_testAllDescendantsUsingSectors() {
+    int xSectors, ySectors, numSectors;
+    sectorCounts(xSectors, ySectors, numSectors);
+    Grid grid;
+    buildGrid(*this, grid, xSectors, numSectors);
+
+    // The pairs of each sector as a_testChildrenAgainstChildrenEntries walks
+    // them, with a_testOneAgainstOne's guards and tests on the cached state.
+    // An ended `a` can report nothing, so no handler can revive it: the rest
+    // of its row is skipped.
+    std::size_t generation = 1;
+    for (int s = 0; s < numSectors; ++s) {
+        const std::size_t end = grid.first[static_cast<std::size_t>(s) + 1];
+        for (std::size_t i = grid.first[static_cast<std::size_t>(s)]; i < end; ++i) {
+            Cell& a = grid.cells[i];
+            a.refresh(generation);
+            if (a.ended) continue;
+            for (std::size_t j = i + 1; j < end; ++j) {
+                Cell& b = grid.cells[j];
+                // Looking b up is harmless even for a wall pair that is
+                // skipped; the tests are combined without branches.
+                b.refresh(generation);
+                const bool candidate = !(a.wall & b.wall) & (b.entry.object != a.entry.object) &
+                                       !b.ended & boxesOverlap(a, b);
+                if (!candidate || !pixelsMeet(a, b)) continue;
+                a.entry.object->collision(b.entry.object);
+                ++generation;  // the handler may have changed anything
+                a.refresh(generation);
+                if (a.ended) break;
+            }
+        }
+    }
+}
+
+Bool Object::b_testAllDescendantsUsingSectors() const {
+    int xSectors, ySectors, numSectors;
+    sectorCounts(xSectors, ySectors, numSectors);
+    Grid grid;
+    buildGrid(*this, grid, xSectors, numSectors);
+
+    // As b_testChildrenAgainstChildrenEntries per sector; no handler runs,
+    // so every cell is looked up once.
+    for (int s = 0; s < numSectors; ++s) {
+        const std::size_t end = grid.first[static_cast<std::size_t>(s) + 1];
+        for (std::size_t i = grid.first[static_cast<std::size_t>(s)]; i < end; ++i) {
+            Cell& a = grid.cells[i];
+            a.refresh(1);
+            if (a.ended) continue;
+            for (std::size_t j = i + 1; j < end; ++j) {
+                Cell& b = grid.cells[j];
+                b.refresh(1);
+                if ((!b.ended & boxesOverlap(a, b)) && pixelsMeet(a, b)) return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+
+void Object::putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, int xSectors,
+                                   int ySectors, int numSectors, float x, float y) const {
+    (void)ySectors;
+    const std::vector<Cell> entered = enterCells(*this, xSectors, numSectors, x, y);
+    // Index the array in entry order first: it grows exactly as it would
+    // when filled entry by entry.
+    for (const Cell& c : entered) (void)sectors[c.sector];
+    Grid grid;
+    sortIntoGrid(entered, grid, numSectors);
+    for (int s = 0; s < numSectors; ++s) {
+        const std::size_t begin = grid.first[static_cast<std::size_t>(s)];
+        std::size_t end = grid.first[static_cast<std::size_t>(s) + 1];
+        if (begin == end) continue;
+        TList<ObjectAddEntry>& list = sectors[s];
+        if (list.isEmpty()) {
+            // Front insertion from the last entry gives the entry order.
+            while (end > begin) list.add(grid.cells[--end].entry);
+        } else {
+            for (std::size_t i = begin; i < end; ++i) list.addToBack(grid.cells[i].entry);
         }
     }
 }
@@ -125,7 +316,10 @@ void Object::a_testOneAgainstOne(float x, float y, Object* other, float ox, floa
     if (other == this || end || other->isEnd()) return;
     int ix = truncToInt(x), iy = truncToInt(y);
     int iox = truncToInt(ox), ioy = truncToInt(oy);
-    if (boundaryTest(ix, iy, other, iox, ioy) && pixelTest(ix, iy, other, iox, ioy)) collision(other);
+    const Shape mine = shapeOf(this), theirs = shapeOf(other);
+    if (boxesOverlap(this, mine, ix, iy, other, theirs, iox, ioy) &&
+        pixelsMeet(this, mine, ix, iy, other, theirs, iox, ioy))
+        collision(other);
 }
 
 void Object::a_testChildrenAgainstChildren() {
@@ -158,8 +352,11 @@ Bool Object::b_testOneAgainstOne(float x, float y, const Object* other, float ox
     if (end || other->isEnd()) return FALSE;
     int ix = truncToInt(x), iy = truncToInt(y);
     int iox = truncToInt(ox), ioy = truncToInt(oy);
-    return (boundaryTest(ix, iy, other, iox, ioy) && pixelTest(ix, iy, other, iox, ioy)) ? TRUE
-                                                                                          : FALSE;
+    const Shape mine = shapeOf(this), theirs = shapeOf(other);
+    return (boxesOverlap(this, mine, ix, iy, other, theirs, iox, ioy) &&
+            pixelsMeet(this, mine, ix, iy, other, theirs, iox, ioy))
+               ? TRUE
+               : FALSE;
 }
 
 Bool Object::b_testChildrenAgainstOne(float x, float y, const Object* other, float ox,
@@ -203,28 +400,9 @@ Bool Object::b_testAllDescendants() const {
 // ------------------------------------------------------- box and pixels
 
 Bool Object::boundaryTest(int x, int y, const Object* other, int ox, int oy) const {
-    // Exact halves; the other box's far edge touching ours counts, its near
-    // edge touching ours does not.
-    float hw = static_cast<float>(xGetSize()) / 2.0f;
-    float hh = static_cast<float>(yGetSize()) / 2.0f;
-    float ohw = static_cast<float>(other->xGetSize()) / 2.0f;
-    float ohh = static_cast<float>(other->yGetSize()) / 2.0f;
-    float ax = xPos + static_cast<float>(x);
-    float ay = yPos + static_cast<float>(y);
-    float bx = other->xPos + static_cast<float>(ox);
-    float by = other->yPos + static_cast<float>(oy);
-    bool overlap = bx - ohw < ax + hw && bx + ohw >= ax - hw && by - ohh < ay + hh &&
-                   by + ohh >= ay - hh;
-    return overlap ? TRUE : FALSE;
+    return boxesOverlap(this, shapeOf(this), x, y, other, shapeOf(other), ox, oy) ? TRUE : FALSE;
 }
 
 Bool Object::pixelTest(int x, int y, const Object* other, int ox, int oy) const {
-    const Sprite* mine = spriteController.getSpritePtr();
-    const Sprite* theirs = other->spriteController.getSpritePtr();
-    if (mine == nullptr || theirs == nullptr) return FALSE;
-    float lx = static_cast<float>(xPos + x - X_CAMERA_POS - xGetSize() / 2.0);
-    float ty = static_cast<float>(yPos + y - Y_CAMERA_POS - yGetSize() / 2.0);
-    float olx = static_cast<float>(other->xPos + ox - X_CAMERA_POS - other->xGetSize() / 2.0);
-    float oty = static_cast<float>(other->yPos + oy - Y_CAMERA_POS - other->yGetSize() / 2.0);
-    return mine->pixelTest(theirs, truncToInt(olx - lx), truncToInt(oty - ty)) ? TRUE : FALSE;
+    return pixelsMeet(this, shapeOf(this), x, y, other, shapeOf(other), ox, oy) ? TRUE : FALSE;
 }

@@ -64,8 +64,8 @@ void Object::update(float x, float y) {
 void Object::draw(float x, float y) const {
     const Sprite* sprite = spriteController.getSpritePtr();
     if (sprite != nullptr && withinRange(x, y)) {
-        int sx = static_cast<int>(xPos + x - X_CAMERA_POS - (xGetSize() >> 1));
-        int sy = static_cast<int>(yPos + y - Y_CAMERA_POS - (yGetSize() >> 1));
+        int sx = static_cast<int>(xPos + x - X_CAMERA_POS - (sprite->xGetSize() >> 1));
+        int sy = static_cast<int>(yPos + y - Y_CAMERA_POS - (sprite->yGetSize() >> 1));
         sprite->draw(sx, sy, DRAW_ONTO);
     }
     for (TIterator<Object*> it(mutableList(attached)); it.more();) it.next()->draw(x + xPos, y + yPos);
@@ -76,16 +76,6 @@ void Object::ySetPos(float y) { yPos = y; }
 void Object::moveDone() {}
 
 // ----------------------------------------------------- size, state and range
-
-int Object::xGetSize() const {
-    const Sprite* sprite = spriteController.getSpritePtr();
-    return sprite != nullptr ? sprite->xGetSize() : 0;
-}
-
-int Object::yGetSize() const {
-    const Sprite* sprite = spriteController.getSpritePtr();
-    return sprite != nullptr ? sprite->yGetSize() : 0;
-}
 
 Bool Object::isAnimationFinished() const {
     return spriteController.isAnimationFinished() ? TRUE : FALSE;
@@ -112,8 +102,12 @@ Bool boxWithinRange(float cx, float cy, float hx, float hy) {
 }  // namespace
 
 Bool Object::withinRange(float x, float y) const {
-    return boxWithinRange(xPos + x, yPos + y, static_cast<float>(xGetSize() >> 1),
-                          static_cast<float>(yGetSize() >> 1));
+    // Every object asks this each frame: look the picture up once.
+    const Sprite* sprite = spriteController.getSpritePtr();
+    int w = sprite != nullptr ? sprite->xGetSize() : 0;
+    int h = sprite != nullptr ? sprite->yGetSize() : 0;
+    return boxWithinRange(xPos + x, yPos + y, static_cast<float>(w >> 1),
+                          static_cast<float>(h >> 1));
 }
 
 Bool Object::withinExtraRange(float x, float y, float xSize, float ySize) const {

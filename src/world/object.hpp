@@ -6,6 +6,7 @@
 #include "foundation/tarrayext.hpp"
 #include "foundation/titerator.hpp"
 #include "foundation/tlist.hpp"
+#include "graphics/sprite.hpp"
 #include "graphics/spritecontroller.hpp"
 
 class Object;
@@ -87,8 +88,15 @@ public:
     // --- position, size and state
     float xGetPos() const { return xPos; }
     float yGetPos() const { return yPos; }
-    int xGetSize() const;
-    int yGetSize() const;
+    // Inline: the collision pass asks for sizes of every pair it walks.
+    int xGetSize() const {
+        const Sprite* sprite = spriteController.getSpritePtr();
+        return sprite != nullptr ? sprite->xGetSize() : 0;
+    }
+    int yGetSize() const {
+        const Sprite* sprite = spriteController.getSpritePtr();
+        return sprite != nullptr ? sprite->yGetSize() : 0;
+    }
     Bool isEnd() const { return end; }
     Bool isAnimationFinished() const;
 

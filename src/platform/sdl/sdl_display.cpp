@@ -8,6 +8,16 @@
 
 #include "platform/sdl/sdl_keys.hpp"
 
+// The desktop libraries SDL loads (the session bus, input methods, GL
+// drivers it opens and closes again) keep small caches for the life of the
+// process. Under the leak checker those would fail every windowed run, so
+// what SDL allocates while it starts, opens the window and shuts down is
+// not counted; the game's own allocations still are.
+extern "C" {
+void __lsan_disable() __attribute__((weak));
+void __lsan_enable() __attribute__((weak));
+}
+
 namespace platform::sdl {
 namespace {
 
@@ -97,6 +107,20 @@ void releaseHeld(std::vector<KeyEvent>* keys)
     W.held.clear();
 }
 
+class LeakChecksOffForSdl {
+  public:
+    LeakChecksOffForSdl()
+    {
+        if (__lsan_disable) __lsan_disable();
+    }
+    ~LeakChecksOffForSdl()
+    {
+        if (__lsan_enable) __lsan_enable();
+    }
+    LeakChecksOffForSdl(const LeakChecksOffForSdl&) = delete;
+    LeakChecksOffForSdl& operator=(const LeakChecksOffForSdl&) = delete;
+};
+
 }  // namespace
 
 bool start(std::string* error)
@@ -113,6 +137,7 @@ bool start(std::string* error)
         if (error) *error = "cannot open a display: no desktop to show the window on (DISPLAY is not set)";
         return false;
     }
+    LeakChecksOffForSdl sdlOwnCaches;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (error) *error = sdlError("cannot open a display");
         return false;
@@ -133,6 +158,7 @@ bool start(std::string* error)
 
 void stop()
 {
+    LeakChecksOffForSdl sdlOwnCaches;
     closeWindow();
     // All of it: the video subsystem alone leaves its desktop-bus link behind.
     if (W.started) SDL_Quit();
@@ -143,6 +169,7 @@ bool openWindow(bool fullscreen, int scale, std::string* error)
 {
     if (W.window) return true;
     if (!W.started && !start(error)) return false;
+    LeakChecksOffForSdl sdlOwnCaches;
     if (scale <= 0) scale = scaleThatFits();
     Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     W.window = SDL_CreateWindow("Soul Rescue", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
