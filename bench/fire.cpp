@@ -19,15 +19,22 @@ constexpr int kBytes = 64000;
 double memsetNanos() {
     static double nanos = [] {
         std::vector<unsigned char> buffer(kBytes);
-        const int rounds = 20000;
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < rounds; ++i) {
-            std::memset(buffer.data(), i & 0xFF, buffer.size());
-            benchmark::DoNotOptimize(buffer.data());
-            benchmark::ClobberMemory();
+        // Best of several batches after a warm-up, so a busy neighbour does
+        // not inflate the baseline and flatter the ratios.
+        const int rounds = 4000;
+        double best = 0.0;
+        for (int batch = 0; batch < 8; ++batch) {
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < rounds; ++i) {
+                std::memset(buffer.data(), i & 0xFF, buffer.size());
+                benchmark::DoNotOptimize(buffer.data());
+                benchmark::ClobberMemory();
+            }
+            std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
+            const double perRound = spent.count() / rounds;
+            if (batch > 0 && (best == 0.0 || perRound < best)) best = perRound;
         }
-        std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-        return spent.count() / rounds;
+        return best;
     }();
     return nanos;
 }

@@ -60,16 +60,23 @@ double mandatoryNanos()
         std::uint32_t palette[256];
         platform::paletteArgb(palette);
         std::vector<std::uint32_t> argb(platform::PICTURE_BYTES);
-        const int rounds = 3000;
-        const auto start = Clock::now();
-        for (int i = 0; i < rounds; ++i) {
-            fire.draw();
-            platform::convertPicture(SCREEN->getBufferPtr(), palette, argb.data());
-            benchmark::DoNotOptimize(argb.data());
-            benchmark::ClobberMemory();
+        // The best of several batches after a warm-up: the machine is shared,
+        // and a baseline inflated by a neighbour would flatter the ratio.
+        const int rounds = 400;
+        double best = 0.0;
+        for (int batch = 0; batch < 8; ++batch) {
+            const auto start = Clock::now();
+            for (int i = 0; i < rounds; ++i) {
+                fire.draw();
+                platform::convertPicture(SCREEN->getBufferPtr(), palette, argb.data());
+                benchmark::DoNotOptimize(argb.data());
+                benchmark::ClobberMemory();
+            }
+            std::chrono::duration<double, std::nano> spent = Clock::now() - start;
+            const double perRound = spent.count() / rounds;
+            if (batch > 0 && (best == 0.0 || perRound < best)) best = perRound;
         }
-        std::chrono::duration<double, std::nano> spent = Clock::now() - start;
-        return spent.count() / rounds;
+        return best;
     }();
     return nanos;
 }
