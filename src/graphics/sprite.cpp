@@ -221,13 +221,22 @@ void Sprite::draw(int x, int y, DrawType type) const {
     }
 }
 
+namespace {
+
+// Writing every byte back (unchanged under a zero) lets the compiler turn the
+// row into vector blends; the sprite and the screen never share memory.
+void blendRowOnto(unsigned char* __restrict dst, const unsigned char* __restrict src, int width) {
+    for (int i = 0; i < width; ++i) dst[i] = src[i] != 0 ? src[i] : dst[i];
+}
+
+}  // namespace
+
 void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const {
     const unsigned char* src = pixels + (yStart - y) * xSize + (xStart - x);
     unsigned char* dst = screenRow(xStart, yStart);
     const int width = xEnd - xStart;
     for (int row = yStart; row < yEnd; ++row) {
-        for (int i = 0; i < width; ++i)
-            if (src[i]) dst[i] = src[i];
+        blendRowOnto(dst, src, width);
         src += xSize;
         dst += SCREEN_WIDTH;
     }
