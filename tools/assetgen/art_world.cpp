@@ -302,7 +302,7 @@ void addInterface(std::vector<Picture>& out)
 
 void addWalls(std::vector<Picture>& out)
 {
-    const auto survey = surveyWallNeighbourhoods();
+    const auto survey = fitWallNeighbourhoods();
     for (int t = 1; t <= WALL_TYPES; ++t)
         out.push_back({"walls" + std::to_string(t), wallTile(t, survey[static_cast<std::size_t>(t - 1)]), Tree::Pool});
 }

@@ -12,9 +12,12 @@ namespace art {
 
 bool WallNeighbourhood::open(int n) const
 {
+    if (openBits >= 0) return ((openBits >> n) & 1) != 0;
     // 60 per cent: the generic pieces used on every side stay solid.
     return uses > 0 && openCount[static_cast<std::size_t>(n)] * 10 >= uses * 6;
 }
+
+bool isMasonry(int type) { return type >= 30 && type <= 33; }
 
 namespace {
 
@@ -147,6 +150,141 @@ void decorate(Canvas& tile, int type, const Field& f)
     }
 }
 
+
+using Mask = std::array<bool, WALL_SIZE * WALL_SIZE>;
+
+// Where the tile of `type` is rock, for the given open sides.
+Mask rockMask(int type, const WallNeighbourhood& where)
+{
+    Mask m{};
+    if (type == 1 || isMasonry(type)) {
+        m.fill(true);
+        return m;
+    }
+    const Field f = fieldFor(where);
+    for (int y = 0; y < WALL_SIZE; ++y)
+        for (int x = 0; x < WALL_SIZE; ++x)
+            m[static_cast<std::size_t>(y * WALL_SIZE + x)] =
+                rockValue(f, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, type) >= ROCK_LEVEL;
+    return m;
+}
+
+bool maskAt(const Mask& m, int x, int y) { return m[static_cast<std::size_t>(y * WALL_SIZE + x)]; }
+
+// A dressed stone block: bevelled faces, a mortar joint on the right and
+// bottom, and the two shades of a checkerboard (u and x light, v and w dark)
+// so that the courses read as laid stone.
+Canvas masonryTile(int type)
+{
+    Canvas tile(WALL_SIZE, WALL_SIZE);
+    const bool light = type == 30 || type == 33;
+    const float base = light ? 0.56f : 0.42f;
+    const auto seed = static_cast<std::uint32_t>(300 + type);
+    for (int y = 0; y < WALL_SIZE; ++y)
+        for (int x = 0; x < WALL_SIZE; ++x) {
+            const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+            const float grain = 0.07f * periodicNoise(fx, fy, WALL_SIZE, 8, seed) +
+                                0.04f * periodicNoise(fx, fy, WALL_SIZE, 16, seed + 1u);
+            float v = base + grain;
+            if (x == 31 || y == 31) {
+                tile.set(x, y, DEEP.at(0.25f));  // mortar
+                continue;
+            }
+            if (x == 30 || y == 30) v = base - 0.22f;       // shadowed lower and right faces
+            else if (x == 0 || y == 0) v = base + 0.3f;     // lit upper and left faces
+            else if (x == 1 || y == 1) v = base + 0.16f;
+            else if (x == 29 || y == 29) v = base - 0.1f;
+            tile.set(x, y, ROCK.at(v));
+        }
+    // Wear: a few chips and a crack, different on each of the four blocks.
+    Rng rng(static_cast<std::uint32_t>(type) * 7919u + 5u);
+    for (int k = 0; k < 3; ++k) {
+        const int x = 4 + rng.below(22), y = 4 + rng.below(22);
+        tile.set(x, y, ROCK.at(base - 0.2f));
+        tile.set(x + 1, y, ROCK.at(base + 0.2f));
+    }
+    int cx = 6 + rng.below(18), cy = 3;
+    const int length = 6 + rng.below(8);
+    for (int s = 0; s < length && cy < 28; ++s) {
+        tile.set(cx, cy, ROCK.at(base - 0.25f));
+        cx = std::clamp(cx + rng.below(3) - 1, 3, 27);
+        ++cy;
+    }
+    // A glint of the level's accent colour in the joints of the dark blocks.
+    if (!light) tile.set(8 + rng.below(16), 31, ACCENT.at(0.5f));
+    return tile;
+}
+
+// One map of the stages: its size and cells, outside cells read as empty
+// (the level's edge is never seen, so it must not weigh on the fit).
+struct MapView {
+    int cols, rows;
+    const unsigned char* cells;
+    int at(int c, int r) const { return cells[static_cast<std::size_t>(r * cols + c)]; }
+};
+
+std::vector<MapView> allMaps()
+{
+    std::vector<MapView> maps;
+    auto add = [&](const LevelInfo* l) {
+        maps.push_back({l->xSize / LevelInfo::cellSize_, l->ySize / LevelInfo::cellSize_, l->map.data()});
+    };
+    for (const LevelInfo* level : EASY_LEVELS) add(level);
+    for (const LevelInfo* level : HARD_LEVELS) add(level);
+    return maps;
+}
+
+constexpr int OPEN_CUT_WEIGHT = 1;  // per rock pixel cut flat against open space
+constexpr int MISMATCH_WEIGHT = 1;  // per edge pixel that is rock on one side only
+
+// Seams along one side of a cell of type t at (c, r): side 0 right, 1 below,
+// 2 left, 3 above.
+int sideCost(const MapView& m, int c, int r, int side, const std::vector<Mask>& masks)
+{
+    static constexpr int SX[4] = {1, 0, -1, 0};
+    static constexpr int SY[4] = {0, 1, 0, -1};
+    const int nc = c + SX[side], nr = r + SY[side];
+    if (nc < 0 || nr < 0 || nc >= m.cols || nr >= m.rows) return 0;
+    const int t = m.at(c, r), u = m.at(nc, nr);
+    const Mask& a = masks[static_cast<std::size_t>(t - 1)];
+    int cost = 0;
+    for (int k = 0; k < WALL_SIZE; ++k) {
+        const int ax = side == 0 ? 31 : (side == 2 ? 0 : k);
+        const int ay = side == 1 ? 31 : (side == 3 ? 0 : k);
+        const bool mine = maskAt(a, ax, ay);
+        if (u == 0 || u > WALL_TYPES) {
+            cost += mine ? OPEN_CUT_WEIGHT : 0;
+            continue;
+        }
+        const Mask& b = masks[static_cast<std::size_t>(u - 1)];
+        const int bx = side == 0 ? 0 : (side == 2 ? 31 : k);
+        const int by = side == 1 ? 0 : (side == 3 ? 31 : k);
+        cost += mine != maskAt(b, bx, by) ? MISMATCH_WEIGHT : 0;
+    }
+    return cost;
+}
+
+// The seams that involve type t anywhere in the maps.
+long typeCost(int t, const std::vector<MapView>& maps, const std::vector<Mask>& masks)
+{
+    long cost = 0;
+    for (const MapView& m : maps)
+        for (int r = 0; r < m.rows; ++r)
+            for (int c = 0; c < m.cols; ++c) {
+                if (m.at(c, r) != t) continue;
+                for (int side = 0; side < 4; ++side) cost += sideCost(m, c, r, side, masks);
+            }
+    return cost;
+}
+
+int majorityBits(const WallNeighbourhood& w)
+{
+    int bits = 0;
+    for (int n = 0; n < NB_COUNT; ++n)
+        if (w.open(n)) bits |= 1 << n;
+    return bits;
+}
+
 }  // namespace
 
 std::vector<WallNeighbourhood> surveyWallNeighbourhoods()
@@ -157,8 +295,48 @@ std::vector<WallNeighbourhood> surveyWallNeighbourhoods()
     return out;
 }
 
+std::vector<WallNeighbourhood> fitWallNeighbourhoods()
+{
+    std::vector<WallNeighbourhood> fit = surveyWallNeighbourhoods();
+    const std::vector<MapView> maps = allMaps();
+    std::vector<Mask> masks;
+    for (int t = 1; t <= WALL_TYPES; ++t) {
+        WallNeighbourhood& w = fit[static_cast<std::size_t>(t - 1)];
+        w.openBits = majorityBits(w);
+        masks.push_back(rockMask(t, w));
+    }
+    // Coordinate descent over the open bits, in a fixed order: the same
+    // result on every run. A change stays only when it removes seams.
+    for (int pass = 0; pass < 4; ++pass) {
+        bool changed = false;
+        for (int t = 2; t <= WALL_TYPES; ++t) {
+            if (isMasonry(t)) continue;
+            WallNeighbourhood& w = fit[static_cast<std::size_t>(t - 1)];
+            Mask& mask = masks[static_cast<std::size_t>(t - 1)];
+            long best = typeCost(t, maps, masks);
+            for (int n = 0; n < NB_COUNT; ++n) {
+                const int before = w.openBits;
+                const Mask kept = mask;
+                w.openBits ^= 1 << n;
+                mask = rockMask(t, w);
+                const long cost = typeCost(t, maps, masks);
+                if (cost < best) {
+                    best = cost;
+                    changed = true;
+                } else {
+                    w.openBits = before;
+                    mask = kept;
+                }
+            }
+        }
+        if (!changed) break;
+    }
+    return fit;
+}
+
 Canvas wallTile(int type, const WallNeighbourhood& where)
 {
+    if (isMasonry(type)) return masonryTile(type);
     Canvas tile(WALL_SIZE, WALL_SIZE);
     WallNeighbourhood solid;  // type 1 is rock through and through
     const Field f = fieldFor(type == 1 ? solid : where);

@@ -19,12 +19,21 @@ enum Neighbour { NB_NW, NB_N, NB_NE, NB_W, NB_E, NB_SW, NB_S, NB_SE, NB_COUNT };
 struct WallNeighbourhood {
     int uses = 0;                           // cells of this type in all maps
     std::array<int, NB_COUNT> openCount{};  // how often each neighbour is empty
-    // Open when it is empty in a clear majority of the uses.
+    int openBits = -1;                      // bit per neighbour once fitted; -1: not yet
+    // Fitted: the chosen bit. Else open when empty in a clear majority of the uses.
     bool open(int n) const;
 };
 
 // Index 0 is type 1. Cells outside a map count as rock.
 std::vector<WallNeighbourhood> surveyWallNeighbourhoods();
+
+// The survey, then each type's open sides adjusted so that its tile joins
+// the tiles it really meets in the maps with as few seams as possible.
+std::vector<WallNeighbourhood> fitWallNeighbourhoods();
+
+// Types drawn as dressed stone blocks: they are laid in courses and
+// checkerboards rather than as cave rock.
+bool isMasonry(int type);
 
 // Tile of wall type 1..33 (type 1 is solid rock).
 Canvas wallTile(int type, const WallNeighbourhood& where);
