@@ -35,6 +35,14 @@ debug: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
+# One million frames (SOAK_FRAMES) over every level of both stages under the
+# sanitizer build: no report, no crash, no hang, no leak, level memory.
+SOAK_FRAMES ?= 1000000
+soak: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target soulrescue soak
+	tools/soak/soak-all.sh build/asan $(SOAK_FRAMES) $(JOBS)
+
 # Each loader's fuzz target for FUZZ_SECONDS (default 300) from the game's files.
 FUZZ_SECONDS ?= 300
 fuzz: deps
