@@ -202,24 +202,11 @@ void Building::updateDamage() {
 }
 
 void Building::randomOffsetInSprite(float& dx, float& dy) const {
-    const int w = xGetSize();
-    const int h = yGetSize();
-    dx = static_cast<float>(random(w) - w / 2);
-    dy = static_cast<float>(random(h) - h / 2);
+    randomOffsetIn(*this, dx, dy);
 }
 
 Effect* Building::placeFlame(EffectType type) {
-    Effect* flame = nullptr;
-    for (int draw = 0; draw < MAX_FLAME_DRAWS; ++draw) {
-        delete flame;
-        float dx = 0.0f;
-        float dy = 0.0f;
-        randomOffsetInSprite(dx, dy);
-        flame = new Effect(type, dx, dy);
-        if (b_testOneAgainstOne(0.0f, 0.0f, flame, xPos, yPos))
-            break;
-    }
-    return flame;
+    return placeFlameOn(*this, type, MAX_FLAME_DRAWS);
 }
 
 void Building::destroy() {

@@ -1,5 +1,6 @@
 #include "actors/effect.hpp"
 
+#include "foundation/general.hpp"
 #include "foundation/string.hpp"
 #include "graphics/animation.hpp"
 
@@ -61,3 +62,22 @@ void Effect::collision(Missile*) {}
 void Effect::collision(Wall*) {}
 void Effect::collision(Effect*) {}
 void Effect::collision(Building*) {}
+
+void randomOffsetIn(const Object& host, float& dx, float& dy) {
+    const int w = host.xGetSize();
+    const int h = host.yGetSize();
+    dx = static_cast<float>(random(w) - w / 2);
+    dy = static_cast<float>(random(h) - h / 2);
+}
+
+Effect* placeFlameOn(const Object& host, EffectType type, int maxDraws) {
+    for (int draw = 1;; ++draw) {
+        float dx = 0.0f;
+        float dy = 0.0f;
+        randomOffsetIn(host, dx, dy);
+        Effect* flame = new Effect(type, dx, dy);
+        if (draw >= maxDraws || host.b_testOneAgainstOne(0.0f, 0.0f, flame, host.xPos, host.yPos))
+            return flame;
+        delete flame;
+    }
+}

@@ -52,3 +52,12 @@ public:
 private:
     static Animation* loadedAnimations_[numEffectTypes_];
 };
+
+// A random point of the host's sprite box, relative to its centre (x drawn
+// first, then y).
+void randomOffsetIn(const Object& host, float& dx, float& dy);
+
+// A damage flame at a random point where it touches the host's pixels. The
+// search gives up after maxDraws positions and keeps the last, so a host with
+// no pixels still gets its flame.
+Effect* placeFlameOn(const Object& host, EffectType type, int maxDraws);

@@ -277,10 +277,7 @@ void Player::takeDamageStep()
 
 void Player::randomOffsetInShip(float& dx, float& dy) const
 {
-    const int w = xGetSize();
-    const int h = yGetSize();
-    dx = static_cast<float>(random(w) - w / 2);
-    dy = static_cast<float>(random(h) - h / 2);
+    randomOffsetIn(*this, dx, dy);
 }
 
 // Draws flame positions until one touches the ship. The number of draws is
@@ -288,15 +285,7 @@ void Player::randomOffsetInShip(float& dx, float& dy) const
 // last draw is kept then.
 Effect* Player::placeFlame(EffectType type)
 {
-    for (int draw = 1;; ++draw) {
-        float dx = 0.0f;
-        float dy = 0.0f;
-        randomOffsetInShip(dx, dy);
-        Effect* flame = new Effect(type, dx, dy);
-        if (draw >= MAX_FLAME_DRAWS || b_testOneAgainstOne(0.0f, 0.0f, flame, xPos, yPos))
-            return flame;
-        delete flame;
-    }
+    return placeFlameOn(*this, type, MAX_FLAME_DRAWS);
 }
 
 void Player::recoverDamageStep()
