@@ -1,14 +1,8 @@
 // Any bytes as an AST file: the loader and a controller switching between
 // the animations it loaded stay inside their buffers.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 
-#include "display/screen.hpp"
-#include "foundation/general.hpp"
+#include "fuzz_support.hpp"
 #include "graphics/animationset.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spritecontroller.hpp"
@@ -19,24 +13,16 @@ void setUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    const auto dir = std::filesystem::temp_directory_path() / ("sr-fuzz-ast-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "sprites" / "astfiles");
-    std::filesystem::current_path(dir);
+    fuzzing::enterWorkTree("ast", "sprites/astfiles");
     pathToReal();
-    SCREEN = new Screen(MODE_320X200X256);
-    SCREEN->cameraToMatchScreen();
-    X_CAMERA_MIN = 0;
-    Y_CAMERA_MIN = 0;
+    fuzzing::openScreen();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    if (FILE* f = std::fopen("sprites/astfiles/fuzz.ast", "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    fuzzing::writeInput("sprites/astfiles/fuzz.ast", data, size);
     const AnimationSet set(String("fuzz"));
     SpriteController c(&set);
     const int choices = set.getNumAnimations() + 2;

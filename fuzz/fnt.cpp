@@ -1,14 +1,8 @@
 // Any bytes as a FNT file: the small font reads and draws every character
 // code inside its glyphs and the screen.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 
-#include "display/screen.hpp"
-#include "foundation/general.hpp"
+#include "fuzz_support.hpp"
 #include "graphics/textsmall.hpp"
 
 namespace {
@@ -17,11 +11,8 @@ void setUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    const auto dir = std::filesystem::temp_directory_path() / ("sr-fuzz-fnt-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "resource");
-    std::filesystem::current_path(dir);
-    SCREEN = new Screen(MODE_320X200X256);
-    SCREEN->cameraToMatchScreen();
+    fuzzing::enterWorkTree("fnt", "resource");
+    fuzzing::openScreen();
 }
 
 // Every code 1..255 once (a String ends at code 0).
@@ -36,10 +27,7 @@ String allCodes() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    if (FILE* f = std::fopen("resource/fuzz.fnt", "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    fuzzing::writeInput("resource/fuzz.fnt", data, size);
     static const String text = allCodes();
     // The shape comes from the input too, so odd glyph layouts are tried.
     const int bytesPerChar = size > 0 ? data[0] % 12 : 8;

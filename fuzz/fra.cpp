@@ -1,13 +1,8 @@
 // Any bytes as a FRA file: the script loader and an animation playing the
 // script over a small set stay inside their buffers.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 
-#include "foundation/general.hpp"
+#include "fuzz_support.hpp"
 #include "graphics/animation.hpp"
 #include "graphics/frames.hpp"
 #include "graphics/sprite.hpp"
@@ -18,9 +13,7 @@ void setUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    const auto dir = std::filesystem::temp_directory_path() / ("sr-fuzz-fra-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "sprites" / "frafiles");
-    std::filesystem::current_path(dir);
+    fuzzing::enterWorkTree("fra", "sprites/frafiles");
     pathToReal();
 }
 
@@ -28,10 +21,7 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    if (FILE* f = std::fopen("sprites/frafiles/fuzz.fra", "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    fuzzing::writeInput("sprites/frafiles/fuzz.fra", data, size);
     Animation a;
     a.getFrames().load("fuzz");
     // Three sprites, so most indices in the script point past the set.

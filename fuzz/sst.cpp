@@ -1,14 +1,8 @@
 // Any bytes as an SST file: the set loader, its index answers and the large
 // font built on it stay inside their buffers.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 
-#include "display/screen.hpp"
-#include "foundation/general.hpp"
+#include "fuzz_support.hpp"
 #include "graphics/alphabet.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
@@ -19,24 +13,16 @@ void setUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
-    const auto dir = std::filesystem::temp_directory_path() / ("sr-fuzz-sst-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "sprites" / "sstfiles");
-    std::filesystem::current_path(dir);
+    fuzzing::enterWorkTree("sst", "sprites/sstfiles");
     pathToReal();
-    SCREEN = new Screen(MODE_320X200X256);
-    SCREEN->cameraToMatchScreen();
-    X_CAMERA_MIN = 0;
-    Y_CAMERA_MIN = 0;
+    fuzzing::openScreen();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    if (FILE* f = std::fopen("sprites/sstfiles/fuzz.sst", "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    fuzzing::writeInput("sprites/sstfiles/fuzz.sst", data, size);
     SpriteSet set;
     set.load("fuzz");
     for (int i = -1; i <= set.getNumSprites(); ++i) {
