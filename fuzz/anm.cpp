@@ -9,12 +9,15 @@
 
 namespace {
 
+std::filesystem::path inputFile;
+
 void setUpOnce() {
     static bool done = false;
-    if (done) return;
+    if (done)
+        return;
     done = true;
-    fuzzing::enterWorkTree("anm", "sprites/anmfiles");
-    pathToReal();
+    inputFile = fuzzing::makeInputFile("anm", "ANMfiles", "fuzz.ANM");
+    SPRITE_PATH = fuzzing::workPrefix();
     fuzzing::openScreen();
 }
 
@@ -22,14 +25,16 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput("sprites/anmfiles/fuzz.anm", data, size);
+    fuzzing::writeInput(inputFile, data, size);
     const Animation a(String("fuzz"));
     SpriteController c(&a);
     c.randomSpriteFrame();
     for (int i = 0; i < 300; ++i) {
         c.update();
-        if (const Sprite* s = c.getSpritePtr()) s->draw(i - 100, i - 150, DRAW_ONTO);
-        if (i == 150) c.selectSpriteFrame(1000);
+        if (const Sprite* s = c.getSpritePtr())
+            s->draw(i - 100, i - 150, DRAW_ONTO);
+        if (i == 150)
+            c.selectSpriteFrame(1000);
     }
     return 0;
 }

@@ -7,11 +7,15 @@
 
 namespace {
 
+std::filesystem::path inputFile;
+
 void setUpOnce() {
     static bool done = false;
-    if (done) return;
+    if (done)
+        return;
     done = true;
-    fuzzing::enterWorkTree("fnt", "resource");
+    inputFile = fuzzing::makeInputFile("fnt", "", "fuzz.FNT");
+    RESOURCE_PATH = fuzzing::workPrefix();
     fuzzing::openScreen();
 }
 
@@ -27,7 +31,7 @@ String allCodes() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput("resource/fuzz.fnt", data, size);
+    fuzzing::writeInput(inputFile, data, size);
     static const String text = allCodes();
     // The shape comes from the input too, so odd glyph layouts are tried.
     const int bytesPerChar = size > 0 ? data[0] % 12 : 8;

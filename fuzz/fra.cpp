@@ -9,19 +9,22 @@
 
 namespace {
 
+std::filesystem::path inputFile;
+
 void setUpOnce() {
     static bool done = false;
-    if (done) return;
+    if (done)
+        return;
     done = true;
-    fuzzing::enterWorkTree("fra", "sprites/frafiles");
-    pathToReal();
+    inputFile = fuzzing::makeInputFile("fra", "FRAfiles", "fuzz.FRA");
+    SPRITE_PATH = fuzzing::workPrefix();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput("sprites/frafiles/fuzz.fra", data, size);
+    fuzzing::writeInput(inputFile, data, size);
     Animation a;
     a.getFrames().load("fuzz");
     // Three sprites, so most indices in the script point past the set.

@@ -1,56 +1,30 @@
 // Any bytes as a PCX picture: the import and every draw of what it loaded stay
 // inside their buffers.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
 
-#include "display/screen.hpp"
-#include "foundation/general.hpp"
+#include "fuzz_support.hpp"
 #include "graphics/sprite.hpp"
 
 namespace {
 
-std::filesystem::path workDir;
-std::filesystem::path filePath;
-
-void removeWorkDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(workDir, ignored);
-}
+std::filesystem::path inputFile;
 
 void setUpOnce() {
     static bool done = false;
-    if (done) return;
+    if (done)
+        return;
     done = true;
-    const auto dir = std::filesystem::temp_directory_path() / ("sr-fuzz-pcx-" + std::to_string(::getpid()));
-    // An absolute sprite root: the fuzzer's own corpus paths stay relative
-    // to where it was started. Absolute names keep their case.
-    workDir = dir;
-    std::atexit(removeWorkDir);
-    std::filesystem::create_directories(dir / "PCXfiles");
-    SPRITE_PATH = String((dir.string() + "/").c_str());
-    filePath = dir / "PCXfiles" / "fuzz.PCX";
-    SCREEN = new Screen(MODE_320X200X256);
-    SCREEN->cameraToMatchScreen();
-    X_CAMERA_MIN = 0;
-    Y_CAMERA_MIN = 0;
-    SWIRL_BUFFER = new unsigned char[SWIRL_BUFFER_BYTES];
-    SWIRL_LUT = new unsigned char[SWIRL_LUT_BYTES];
-    buildSwirlLut(SWIRL_LUT);
+    inputFile = fuzzing::makeInputFile("pcx", "PCXfiles", "fuzz.PCX");
+    SPRITE_PATH = fuzzing::workPrefix();
+    fuzzing::openScreen();
+    fuzzing::allocateSwirl();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    if (FILE* f = std::fopen(filePath.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    fuzzing::writeInput(inputFile, data, size);
     Sprite s;
     s.loadPCX("fuzz");
     const int shift = size > 0 ? data[0] % 64 : 0;

@@ -9,12 +9,15 @@
 
 namespace {
 
+std::filesystem::path inputFile;
+
 void setUpOnce() {
     static bool done = false;
-    if (done) return;
+    if (done)
+        return;
     done = true;
-    fuzzing::enterWorkTree("sst", "sprites/sstfiles");
-    pathToReal();
+    inputFile = fuzzing::makeInputFile("sst", "SSTfiles", "fuzz.SST");
+    SPRITE_PATH = fuzzing::workPrefix();
     fuzzing::openScreen();
 }
 
@@ -22,12 +25,13 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput("sprites/sstfiles/fuzz.sst", data, size);
+    fuzzing::writeInput(inputFile, data, size);
     SpriteSet set;
     set.load("fuzz");
     for (int i = -1; i <= set.getNumSprites(); ++i) {
         const Sprite* s = set.getSpritePtr(set.validate(i));
-        if (s != nullptr) s->draw(i, i, DRAW_ONTO);
+        if (s != nullptr)
+            s->draw(i, i, DRAW_ONTO);
     }
     set.getSpritePtr(set.randomSprite());
 

@@ -57,13 +57,13 @@ bool parseHash(const std::string& line, std::uint64_t* frame, std::uint64_t* has
 
 class Child {
 public:
-    explicit Child(const RunSpec& spec) : spec(spec) {}
+    explicit Child(const RunPlan& plan) : plan(plan) {}
 
     RunResult run()
     {
         start = Clock::now();
         if (!spawn()) {
-            result.hangReason = "cannot start " + spec.program;
+            result.hangReason = "cannot start " + plan.program;
             return result;
         }
         lastAdvance = start;
@@ -75,13 +75,13 @@ public:
                 if (kib > 0) result.rss.push_back({result.lastFrame, kib});
                 lastRss = Clock::now();
             }
-            if (since(lastAdvance) > spec.stallSeconds) {
-                hang("no new frame for " + std::to_string(static_cast<int>(spec.stallSeconds)) + " s after frame " +
+            if (since(lastAdvance) > plan.stallSeconds) {
+                hang("no new frame for " + std::to_string(static_cast<int>(plan.stallSeconds)) + " s after frame " +
                      std::to_string(result.lastFrame));
                 break;
             }
-            if (since(start) > spec.totalSeconds) {
-                hang("still running after " + std::to_string(static_cast<int>(spec.totalSeconds)) + " s");
+            if (since(start) > plan.totalSeconds) {
+                hang("still running after " + std::to_string(static_cast<int>(plan.totalSeconds)) + " s");
                 break;
             }
         }
@@ -96,11 +96,11 @@ private:
         int out[2], err[2];
         if (pipe(out) != 0) return false;
         if (pipe(err) != 0) return false;
-        std::vector<std::string> argv{spec.program};
-        argv.insert(argv.end(), spec.args.begin(), spec.args.end());
+        std::vector<std::string> argv{plan.program};
+        argv.insert(argv.end(), plan.args.begin(), plan.args.end());
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.push_back(*e);
-        for (const std::string& add : spec.env) {
+        for (const std::string& add : plan.env) {
             const std::string name = add.substr(0, add.find('=') + 1);
             std::erase_if(env, [&](const std::string& e) { return e.rfind(name, 0) == 0; });
             env.push_back(add);
@@ -205,7 +205,7 @@ private:
         if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     }
 
-    const RunSpec& spec;
+    const RunPlan& plan;
     RunResult result;
     Clock::time_point start, lastAdvance;
     int pid = -1;
@@ -215,9 +215,9 @@ private:
 
 }  // namespace
 
-RunResult runWatched(const RunSpec& spec)
+RunResult runWatched(const RunPlan& plan)
 {
-    return Child(spec).run();
+    return Child(plan).run();
 }
 
 std::string sanitizerReport(const std::string& err)

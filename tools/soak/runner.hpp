@@ -9,7 +9,7 @@
 
 namespace soak {
 
-struct RunSpec {
+struct RunPlan {
     std::string program;
     std::vector<std::string> args;
     std::vector<std::string> env;  // extra "NAME=value" entries
@@ -37,7 +37,7 @@ struct RunResult {
     double seconds = 0;
 };
 
-RunResult runWatched(const RunSpec& spec);
+RunResult runWatched(const RunPlan& plan);
 
 // The first sanitizer or leak report in a run's error output ("" for none).
 std::string sanitizerReport(const std::string& err);

@@ -112,10 +112,10 @@ std::string readFile(const fs::path& p)
     return s.str();
 }
 
-std::string commandLine(const RunSpec& spec)
+std::string commandLine(const RunPlan& plan)
 {
-    std::string c = shellQuote(spec.program);
-    for (const std::string& a : spec.args) {
+    std::string c = shellQuote(plan.program);
+    for (const std::string& a : plan.args) {
         c += ' ';
         c += shellQuote(a);
     }
@@ -195,13 +195,13 @@ int cmdRun(const Args& a)
         const std::uint64_t scriptSeed = seed * 1000 + static_cast<std::uint64_t>(runs);
         const fs::path script = work / (name + "-" + std::to_string(runs) + ".script");
         writeFile(script, makeScript(soakShape(left, static_cast<unsigned>(scriptSeed)), scriptSeed));
-        RunSpec spec;
-        spec.program = game;
-        spec.args = {"--headless", "--data", data, "--input", script.string(), "--frames", std::to_string(left),
+        RunPlan plan;
+        plan.program = game;
+        plan.args = {"--headless", "--data", data, "--input", script.string(), "--frames", std::to_string(left),
                      "--hash-every", std::to_string(every), "--warp", warp.at(0), warp.at(1)};
-        spec.env = sanitizerEnv(true);
-        spec.stallSeconds = stall;
-        RunResult r = runWatched(spec);
+        plan.env = sanitizerEnv(true);
+        plan.stallSeconds = stall;
+        RunResult r = runWatched(plan);
         ++runs;
         seconds += r.seconds;
         std::string fault = runFault(r);
@@ -215,7 +215,7 @@ int cmdRun(const Args& a)
                                        std::to_string(left) + " frames";
         }
         if (!fault.empty()) {
-            faults.push_back(fault + "\n  replay: " + commandLine(spec));
+            faults.push_back(fault + "\n  replay: " + commandLine(plan));
             break;
         }
         done += endedEarly ? reached : left;
@@ -228,7 +228,7 @@ int cmdRun(const Args& a)
             if (base > 0 && last > base + static_cast<long>(std::max<std::uint64_t>(slackKib, base / 4))) {
                 faults.push_back("resident memory grew from " + std::to_string(base) + " kB to " +
                                  std::to_string(last) + " kB over " + std::to_string(reached) + " frames\n  replay: " +
-                                 commandLine(spec));
+                                 commandLine(plan));
             }
         }
         if (fault.empty() && faults.empty()) fs::remove(script);
@@ -265,17 +265,17 @@ struct Drill {
     // Title, fade, link screen and fade-in come before the play.
     std::uint64_t frames() const { return playFrames + 400; }
 
-    RunResult play(const fs::path& dir, const StageRun& stage, const fs::path& script, RunSpec* specOut) const
+    RunResult play(const fs::path& dir, const StageRun& stage, const fs::path& script, RunPlan* planOut) const
     {
-        RunSpec spec;
-        spec.program = game;
-        spec.args = {"--headless", "--data", dir.string(), "--input", script.string(), "--frames",
+        RunPlan plan;
+        plan.program = game;
+        plan.args = {"--headless", "--data", dir.string(), "--input", script.string(), "--frames",
                      std::to_string(frames()), "--hash-every", std::to_string(every)};
-        spec.args.insert(spec.args.end(), stage.warp.begin(), stage.warp.end());
-        spec.env = sanitizerEnv();
-        spec.stallSeconds = stall;
-        *specOut = spec;
-        return runWatched(spec);
+        plan.args.insert(plan.args.end(), stage.warp.begin(), stage.warp.end());
+        plan.env = sanitizerEnv();
+        plan.stallSeconds = stall;
+        *planOut = plan;
+        return runWatched(plan);
     }
 
     fs::path script() const
@@ -310,11 +310,11 @@ struct Drill {
         fs::create_directories(empty);
         std::set<std::string> names;
         for (const StageRun& stage : STAGE_RUNS) {
-            RunSpec spec;
-            RunResult r = play(empty, stage, script(), &spec);
+            RunPlan plan;
+            RunResult r = play(empty, stage, script(), &plan);
             std::string fault = runFault(r);
             if (!fault.empty()) problems->push_back("with no data at all (" + std::string(stage.label) + "): " + fault +
-                                                    "\n  replay: " + commandLine(spec));
+                                                    "\n  replay: " + commandLine(plan));
             for (const std::string& n : reportedMissing(r)) names.insert(mapName(n));
         }
         return {names.begin(), names.end()};
@@ -406,8 +406,8 @@ int cmdDrill(const Args& a)
         for (const std::string& f : loaded)
             if (!fs::exists(d.data / f)) faults.push_back("the game loads " + f + ", which the build did not make");
         for (const StageRun& stage : STAGE_RUNS) {
-            RunSpec spec;
-            RunResult r = d.play(d.data, stage, d.script(), &spec);
+            RunPlan plan;
+            RunResult r = d.play(d.data, stage, d.script(), &plan);
             std::string fault = runFault(r);
             if (!fault.empty()) faults.push_back(std::string(stage.label) + ": " + fault);
             for (const std::string& n : reportedMissing(r))
@@ -443,8 +443,8 @@ int cmdDrill(const Args& a)
         damage(tree, c, 1000 + i);
         bool ok = true;
         for (const StageRun& stage : STAGE_RUNS) {
-            RunSpec spec;
-            RunResult r = d.play(tree, stage, d.script(), &spec);
+            RunPlan plan;
+            RunResult r = d.play(tree, stage, d.script(), &plan);
             ++runs;
             std::string why = runFault(r);
             if (why.empty() && r.lastFrame + d.every < d.frames())
@@ -464,7 +464,7 @@ int cmdDrill(const Args& a)
             if (!why.empty()) {
                 ok = false;
                 faults.push_back(c.kind + " " + c.file + " (" + stage.label + "): " + why +
-                                 "\n  replay: " + commandLine(spec));
+                                 "\n  replay: " + commandLine(plan));
             }
         }
         ++ran;
@@ -578,15 +578,15 @@ std::string firstDifference(const HashLines& want, const HashLines& got)
 }
 
 RunResult replay(const std::string& game, const std::string& data, const fs::path& script,
-                 const std::vector<std::string>& extra, RunSpec* specOut)
+                 const std::vector<std::string>& extra, RunPlan* planOut)
 {
-    RunSpec spec;
-    spec.program = game;
-    spec.args = {"--headless", "--data", data, "--input", script.string()};
-    spec.args.insert(spec.args.end(), extra.begin(), extra.end());
-    spec.env = sanitizerEnv();
-    *specOut = spec;
-    return runWatched(spec);
+    RunPlan plan;
+    plan.program = game;
+    plan.args = {"--headless", "--data", data, "--input", script.string()};
+    plan.args.insert(plan.args.end(), extra.begin(), extra.end());
+    plan.env = sanitizerEnv();
+    *planOut = plan;
+    return runWatched(plan);
 }
 
 int cmdGolden(const Args& a)
@@ -600,11 +600,11 @@ int cmdGolden(const Args& a)
     for (const Golden& g : GOLDENS) {
         const fs::path script = dir / (g.name + ".script");
         const fs::path expected = dir / (g.name + ".hashes");
-        RunSpec spec;
-        RunResult r = replay(game, data, script, scriptArgs(readFile(script)), &spec);
+        RunPlan plan;
+        RunResult r = replay(game, data, script, scriptArgs(readFile(script)), &plan);
         std::string fault = runFault(r);
         if (!fault.empty()) {
-            std::printf("FAULT: golden %s: %s\n  replay: %s\n", g.name.c_str(), fault.c_str(), commandLine(spec).c_str());
+            std::printf("FAULT: golden %s: %s\n  replay: %s\n", g.name.c_str(), fault.c_str(), commandLine(plan).c_str());
             ++faults;
             continue;
         }
@@ -620,7 +620,7 @@ int cmdGolden(const Args& a)
         if (diff.empty()) {
             std::printf("golden %s: %zu hash lines agree\n", g.name.c_str(), got.size());
         } else {
-            std::printf("FAULT: golden %s: %s\n  replay: %s\n", g.name.c_str(), diff.c_str(), commandLine(spec).c_str());
+            std::printf("FAULT: golden %s: %s\n  replay: %s\n", g.name.c_str(), diff.c_str(), commandLine(plan).c_str());
             ++faults;
         }
     }
@@ -656,8 +656,8 @@ int cmdCompare(const Args& a)
     HashLines first;
     int faults = 0;
     for (std::size_t i = 0; i < games.size(); ++i) {
-        RunSpec spec;
-        RunResult r = replay(games[i], data, script, extra, &spec);
+        RunPlan plan;
+        RunResult r = replay(games[i], data, script, extra, &plan);
         std::string fault = runFault(r);
         if (!fault.empty()) {
             std::printf("FAULT: %s: %s\n", games[i].c_str(), fault.c_str());
@@ -680,7 +680,7 @@ int cmdCompare(const Args& a)
             std::printf("%s: the same %zu hash lines\n", games[i].c_str(), got.size());
         } else {
             std::printf("FAULT: %s against %s: %s\n  replay: %s\n", games[i].c_str(), games[0].c_str(), diff.c_str(),
-                        commandLine(spec).c_str());
+                        commandLine(plan).c_str());
             ++faults;
         }
     }

@@ -11,22 +11,22 @@ namespace {
 
 soak::RunResult runFake(const std::string& mode, unsigned frames = 1000, double stall = 5)
 {
-    soak::RunSpec spec;
-    spec.program = SR_FAKE_GAME;
-    spec.args = {"--frames", std::to_string(frames), "--hash-every", "100"};
-    spec.env = {"FAKE_MODE=" + mode};
-    spec.stallSeconds = stall;
-    return soak::runWatched(spec);
+    soak::RunPlan plan;
+    plan.program = SR_FAKE_GAME;
+    plan.args = {"--frames", std::to_string(frames), "--hash-every", "100"};
+    plan.env = {"FAKE_MODE=" + mode};
+    plan.stallSeconds = stall;
+    return soak::runWatched(plan);
 }
 
 soak::RunResult runSoak(const std::string& mode, unsigned frames)
 {
-    soak::RunSpec spec;
-    spec.program = SR_SOAK;
-    spec.args = {"run", "--game", SR_FAKE_GAME, "--data", "/nonexistent", "--work",
+    soak::RunPlan plan;
+    plan.program = SR_SOAK;
+    plan.args = {"run", "--game", SR_FAKE_GAME, "--data", "/nonexistent", "--work",
                  ::testing::TempDir() + "soak-runner-test", "--warp", "easy", "1", "--frames", std::to_string(frames)};
-    spec.env = {"FAKE_MODE=" + mode};
-    return soak::runWatched(spec);
+    plan.env = {"FAKE_MODE=" + mode};
+    return soak::runWatched(plan);
 }
 
 bool says(const soak::RunResult& r, const std::string& text)

@@ -356,7 +356,7 @@ TEST_F(LevelBuild, TwoSpecsOnOneCellMakeTwoWallsThere) {
 }
 
 TEST_F(LevelBuild, SpecialBonusGetsTheSwitchableWall) {
-    // The fountains: the switchable spec names cell (14, 9).
+    // The fountains: the switchable wall of the map is at cell (14, 9).
     LevelInfo info = LEVEL13;
     randomize(11u);
     Level level(info, players, 0.0f, 0.0f, FALSE);
