@@ -18,56 +18,15 @@
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "graphics/sprite.hpp"
+#include "unit/actors/actor_support.hpp"
 
 namespace {
 
-// A root that reacts to nothing, standing in for the level.
-class Root : public Object {
-  public:
-    Root() : Object(SpriteController()) {}
-    void collision(Object*) override {}
-    void collision(Player*) override {}
-    void collision(Alien*) override {}
-    void collision(Bonus*) override {}
-    void collision(Soul*) override {}
-    void collision(Gate*) override {}
-    void collision(Missile*) override {}
-    void collision(Wall*) override {}
-    void collision(Effect*) override {}
-    void collision(Building*) override {}
-};
-
-void fillSprite(Sprite& s, int w, int h, unsigned char value) {
-    s.newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s.pixel(x, y) = value;
-}
-
-// Re-seeds the generator with the first seed for which `pred`, run on the
-// fresh sequence, holds; the code under test then sees the same sequence.
-bool seedWhere(const std::function<bool()>& pred) {
-    for (unsigned seed = 1; seed < 400000; ++seed) {
-        randomize(seed);
-        if (pred()) {
-            randomize(seed);
-            return true;
-        }
-    }
-    return false;
-}
+using namespace actortest;
 
 std::vector<Object*> listOf(TList<Object*>& list) {
     std::vector<Object*> out;
     for (TIterator<Object*> it(list); it.more();) out.push_back(it.next());
-    return out;
-}
-
-template <typename T>
-std::vector<T*> ofType(TList<Object*>& list) {
-    std::vector<T*> out;
-    for (Object* o : listOf(list))
-        if (T* t = dynamic_cast<T*>(o))
-            out.push_back(t);
     return out;
 }
 

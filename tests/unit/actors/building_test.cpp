@@ -14,34 +14,11 @@
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "graphics/sprite.hpp"
+#include "unit/actors/actor_support.hpp"
 
 namespace {
 
-void fillSprite(Sprite& s, int w, int h, unsigned char value) {
-    s.newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s.pixel(x, y) = value;
-}
-
-bool seedWhere(const std::function<bool()>& pred) {
-    for (unsigned seed = 1; seed < 400000; ++seed) {
-        randomize(seed);
-        if (pred()) {
-            randomize(seed);
-            return true;
-        }
-    }
-    return false;
-}
-
-template <typename T>
-std::vector<T*> ofType(TList<Object*>& list) {
-    std::vector<T*> out;
-    for (TIterator<Object*> it(list); it.more();)
-        if (T* t = dynamic_cast<T*>(it.next()))
-            out.push_back(t);
-    return out;
-}
+using namespace actortest;
 
 class BuildingTest : public ::testing::Test {
   protected:
@@ -362,20 +339,6 @@ TEST_F(BuildingTest, AtEqualHeightsTheArgumentStops) {
 TEST_F(BuildingTest, AStackSettlesAndFallsWhenItsSupportGoes) {
     // A support resting on a wall with a house on top, run through the
     // collision pass of a real tree.
-    class Root : public Object {
-      public:
-        Root() : Object(SpriteController()) {}
-        void collision(Object*) override {}
-        void collision(Player*) override {}
-        void collision(Alien*) override {}
-        void collision(Bonus*) override {}
-        void collision(Soul*) override {}
-        void collision(Gate*) override {}
-        void collision(Missile*) override {}
-        void collision(Wall*) override {}
-        void collision(Effect*) override {}
-        void collision(Building*) override {}
-    };
     Sprite rock;
     fillSprite(rock, 32, 32, 3);
     Wall::wallSprites_ = SpriteController(&rock);

@@ -16,19 +16,11 @@
 #include "foundation/titerator.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spritecontroller.hpp"
+#include "unit/actors/actor_support.hpp"
 
 namespace {
 
-const Sprite* solidSprite(int w, int h)
-{
-    static std::deque<Sprite> store;
-    store.emplace_back();
-    Sprite& s = store.back();
-    s.newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s.pixel(x, y) = 1;
-    return &s;
-}
+using namespace actortest;
 
 // A 16 x 16 ship whose only pixels are its leftmost four columns.
 const Sprite* leftEdgeSprite()

@@ -9,24 +9,11 @@
 #include "foundation/general.hpp"
 #include "foundation/string.hpp"
 #include "graphics/sprite.hpp"
+#include "unit/actors/actor_support.hpp"
 
 namespace {
 
-// A root that reacts to nothing, standing in for the level.
-class Root : public Object {
-  public:
-    Root() : Object(SpriteController()) {}
-    void collision(Object*) override {}
-    void collision(Player*) override {}
-    void collision(Alien*) override {}
-    void collision(Bonus*) override {}
-    void collision(Soul*) override {}
-    void collision(Gate*) override {}
-    void collision(Missile*) override {}
-    void collision(Wall*) override {}
-    void collision(Effect*) override {}
-    void collision(Building*) override {}
-};
+using namespace actortest;
 
 class SoulTest : public ::testing::Test {
   protected:

@@ -14,8 +14,11 @@
 #include "foundation/titerator.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
+#include "unit/actors/actor_support.hpp"
 
 namespace {
+
+using namespace actortest;
 
 Sprite* filledSprite(int w, int h, unsigned char value) {
     Sprite* s = new Sprite();
@@ -23,15 +26,6 @@ Sprite* filledSprite(int w, int h, unsigned char value) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) s->pixel(x, y) = value;
     return s;
-}
-
-template <typename T>
-std::vector<T*> ofType(TList<Object*>& list) {
-    std::vector<T*> out;
-    for (TIterator<Object*> it(list); it.more();)
-        if (T* t = dynamic_cast<T*>(it.next()))
-            out.push_back(t);
-    return out;
 }
 
 void dropAll(TList<Object*>& list) {
