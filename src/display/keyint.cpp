@@ -15,10 +15,7 @@ void installKeyboardInt()
 
 void uninstallKeyboardInt()
 {
-    if (OLDHANDLER)
-        platform::installKeyHandler(OLDHANDLER);
-    else
-        platform::removeKeyHandler();
+    platform::installKeyHandler(OLDHANDLER);
 }
 
 void handler(unsigned char byte)

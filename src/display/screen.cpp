@@ -67,9 +67,7 @@ void Screen::reset(Mode_Type mode)
     selectMode(mode);
     delete[] buffer;
     buffer = new unsigned char[xSize * ySize];
-    clearBuffer();
-    bufferToVideo();
-    resetFPS();
+    reset();
 }
 
 void Screen::cameraToMatchScreen()

@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "actors/alien.hpp"
 #include "actors/bonus.hpp"
@@ -103,20 +101,6 @@ int fail(const std::string& why)
 // A timedemo whose script never quits still ends: this long after its last event.
 constexpr std::uint64_t timedemoTailFrames = 1000;
 
-bool timedemoFrameLimit(const std::string& path, std::uint64_t* limit)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    platform::InputScript script;
-    std::string error;
-    if (!platform::parseInputScript(text.str(), &script, &error)) return false;
-    std::uint64_t last = script.events.empty() ? 0 : script.events.back().frame;
-    *limit = last + timedemoTailFrames;
-    return true;
-}
-
 void chooseSeed(const CommandLine& line)
 {
     unsigned seed = line.seed;
@@ -152,8 +136,9 @@ int runGame(const CommandLine& line, const char* argv0)
     platform::Options options = platformOptions(line);
     if (!platform::init(options)) return fail(platform::lastError());
     std::uint64_t frameLimit = line.frames;
-    if (!line.timedemo.empty() && frameLimit == 0 && !timedemoFrameLimit(line.timedemo, &frameLimit))
-        return fail("cannot read the timedemo script " + line.timedemo);
+    // The timedemo's script is the input script that init has just loaded.
+    if (!line.timedemo.empty() && frameLimit == 0)
+        frameLimit = platform::scriptLastFrame() + timedemoTailFrames;
     platform::setFrameLimit(frameLimit);
     platform::setHashEvery(line.hashEvery);
     for (const auto& shot : line.screenshots) platform::addScreenshot(shot.first, shot.second);

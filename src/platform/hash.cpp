@@ -52,11 +52,8 @@ std::string hashLine(std::uint64_t frame, std::uint64_t hash)
 void hashPresentedFrame(std::uint64_t frame)
 {
     if (every == 0 || frame % every != 0) return;
-    const std::vector<unsigned char>& dac = currentDac();
-    // Only the low six bits of a DAC value reach the display.
-    unsigned char six[DAC_BYTES];
-    for (int i = 0; i < DAC_BYTES; ++i) six[i] = static_cast<unsigned char>(dac[static_cast<std::size_t>(i)] & 63);
-    const std::uint64_t h = frameHash(lastPicture().data(), six, currentPelMask());
+    // The DAC holds six-bit values already: writeDacEntries keeps no more.
+    const std::uint64_t h = frameHash(lastPicture().data(), currentDac().data(), currentPelMask());
     // Flushed at once: a watchdog reads these lines to see the frames advance.
     consoleLine(hashLine(frame, h).c_str());
 }

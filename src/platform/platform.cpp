@@ -262,9 +262,7 @@ void presentPicture(const unsigned char* picture)
     if (s.backend == Backend::Sdl) {
         std::uint32_t palette[256];
         paletteArgb(palette);
-        static std::vector<std::uint32_t> argb(PICTURE_BYTES);
-        convertPicture(picture, palette, argb.data());
-        sdl::show(argb.data());
+        sdl::show(picture, palette);
     }
     takeScreenshots(s.frames);
     hashPresentedFrame(s.frames);
@@ -368,6 +366,12 @@ bool scriptSeed(unsigned* seed)
     if (!s.script.hasSeed) return false;
     if (seed) *seed = s.script.seed;
     return true;
+}
+
+std::uint64_t scriptLastFrame()
+{
+    const State& s = state();
+    return s.script.events.empty() ? 0 : s.script.events.back().frame;
 }
 
 void recordSeed(unsigned seed)

@@ -136,6 +136,8 @@ bool loadInputScript(const std::string& path, std::string* error = nullptr);
 bool loadInputScriptText(const std::string& text, std::string* error = nullptr);
 // The seed of the loaded script's `seed S` line, if it has one.
 bool scriptSeed(unsigned* seed);
+// The frame of the loaded script's last event; 0 when it has none.
+std::uint64_t scriptLastFrame();
 // Recording: writes `seed S` into the record file; call before the first key.
 void recordSeed(unsigned seed);
 

@@ -22,7 +22,6 @@ public:
     void present();
     bool pollRetrace();
     std::uint32_t milliseconds() const { return static_cast<std::uint32_t>(ticks_ / TICKS_PER_MS); }
-    std::uint64_t ticks() const { return ticks_; }
 
 private:
     std::uint64_t ticks_ = 0;

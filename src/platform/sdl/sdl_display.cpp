@@ -214,9 +214,10 @@ bool windowOpen()
     return W.window != nullptr;
 }
 
-void show(const std::uint32_t* argb)
+void show(const unsigned char* picture, const std::uint32_t palette[256])
 {
-    std::copy(argb, argb + PICTURE_BYTES, W.lastFrame.begin());
+    // Straight into the frame kept for redraws on expose and resize.
+    convertPicture(picture, palette, W.lastFrame.data());
     if (!W.window) return;
     render();
     SDL_RenderPresent(W.renderer);
@@ -282,18 +283,6 @@ unsigned long x11WindowId()
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(W.window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     return static_cast<unsigned long>(info.info.x11.window);
-}
-
-bool readBack(std::vector<std::uint32_t>* pixels, int* width, int* height)
-{
-    if (!W.renderer) return false;
-    SDL_GetRendererOutputSize(W.renderer, width, height);
-    pixels->assign(static_cast<std::size_t>(*width) * *height, 0);
-    render();
-    bool ok = SDL_RenderReadPixels(W.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(),
-                                   *width * 4) == 0;
-    SDL_RenderPresent(W.renderer);
-    return ok;
 }
 
 }  // namespace platform::sdl

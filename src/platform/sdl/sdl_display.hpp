@@ -24,8 +24,9 @@ bool openWindow(bool fullscreen, int scale, std::string* error);
 void closeWindow();
 bool windowOpen();
 
-// Shows a 320 x 200 picture of 0xAARRGGBB pixels, scaled and letterboxed.
-void show(const std::uint32_t* argb);
+// Shows a 320 x 200 indexed picture through a palette of 0xAARRGGBB
+// entries, scaled and letterboxed.
+void show(const unsigned char* picture, const std::uint32_t palette[256]);
 // Drains the window's event queue: key events in order, and whether the
 // window was asked to close.
 void pump(std::vector<KeyEvent>* keys, bool* quit);
@@ -38,8 +39,5 @@ bool isFullscreen();
 int currentScale();
 // The X11 window id of the window, 0 when not on X11.
 unsigned long x11WindowId();
-// Draws the last picture into the renderer again and reads back its pixels
-// (0xAARRGGBB, row-major) before presenting them.
-bool readBack(std::vector<std::uint32_t>* pixels, int* width, int* height);
 
 }  // namespace platform::sdl
