@@ -63,7 +63,7 @@ void Gate::draw(float x, float y) const {
         }
     }
     // The walk needs a modifiable list; drawing changes no child.
-    TIterator<Object*> it(const_cast<TList<Object*>&>(attached));
+    TIterator<Object*> it(attached);
     while (it.more()) it.next()->draw(x + xPos, y + yPos);
 }
 

@@ -433,7 +433,7 @@ void Player::draw(float x, float y) const
         else
             sprite->draw(sx, sy, DRAW_ONTO);
     }
-    TIterator<Object*> it(const_cast<TList<Object*>&>(attached));
+    TIterator<Object*> it(attached);
     while (it.more()) it.next()->draw(x + xPos, y + yPos);
 }
 

@@ -368,7 +368,7 @@ GameState Game::getGameState() const
 {
     int dead = 0;
     Bool anyAlive = FALSE;
-    for (TIterator<Player*> it(const_cast<TList<Player*>&>(players)); it.more();) {
+    for (TIterator<Player*> it(players); it.more();) {
         if (it.next()->isEnd())
             ++dead;
         else
@@ -383,7 +383,7 @@ GameState Game::getGameState() const
 
 GameState Game::outOfTimeCheckForSurvivors() const
 {
-    for (TIterator<Player*> it(const_cast<TList<Player*>&>(players)); it.more();) {
+    for (TIterator<Player*> it(players); it.more();) {
         const Player* p = it.next();
         if (p->isThroughGate() && !p->isEnd()) return GameState(OUT_OF_TIME_SURVIVORS);
     }
@@ -392,7 +392,7 @@ GameState Game::outOfTimeCheckForSurvivors() const
 
 Bool Game::isLevelComplete() const
 {
-    for (TIterator<Player*> it(const_cast<TList<Player*>&>(players)); it.more();) {
+    for (TIterator<Player*> it(players); it.more();) {
         const Player* p = it.next();
         if (!p->isEnd() && !p->isThroughGate()) return FALSE;
     }

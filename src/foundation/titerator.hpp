@@ -8,6 +8,9 @@ template <typename T>
 class TIterator {
   public:
     explicit TIterator(TList<T>& list) : list(&list), cursor(list.head) {}
+    // A walk over a list the caller may only read: const code walks its
+    // children and players with it; nothing may be changed through it.
+    explicit TIterator(const TList<T>& list) : TIterator(const_cast<TList<T>&>(list)) {}
 
     bool more() const { return cursor != nullptr; }
 

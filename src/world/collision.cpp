@@ -21,10 +21,6 @@ int truncToInt(float v) {
     return static_cast<int>(v);
 }
 
-TList<Object*>& mutableList(const TList<Object*>& list) {
-    return const_cast<TList<Object*>&>(list);
-}
-
 // A range narrower or lower than one sector gives no sectors at all.
 void sectorCounts(int& xSectors, int& ySectors, int& numSectors) {
     xSectors = Object::xRangeSize_ >> sectorShift;
@@ -125,7 +121,7 @@ bool pixelsMeet(const Cell& a, const Cell& b) {
 // a child's subtree before the child, children in list order.
 void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, int numSectors,
                   float x, float y) {
-    for (TIterator<Object*> it(mutableList(parent.attached)); it.more();) {
+    for (TIterator<Object*> it(parent.attached); it.more();) {
         Object* child = it.next();
         if (child->isSolidRockWall()) continue;  // interior rock: unreachable, never tested
 
@@ -290,7 +286,7 @@ void Object::putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, in
 }
 
 void Object::putObjectsIntoList(TList<ObjectAddEntry>& list, float x, float y) const {
-    for (TIterator<Object*> it(mutableList(attached)); it.more();) {
+    for (TIterator<Object*> it(attached); it.more();) {
         Object* child = it.next();
         child->putObjectsIntoList(list, child->xPos + x, child->yPos + y);
         list.add(ObjectAddEntry(child, x, y));
@@ -313,13 +309,7 @@ void Object::a_testChildrenAgainstChildrenEntries(TList<ObjectAddEntry>& list) {
 }
 
 void Object::a_testOneAgainstOne(float x, float y, Object* other, float ox, float oy) {
-    if (other == this || end || other->isEnd()) return;
-    int ix = truncToInt(x), iy = truncToInt(y);
-    int iox = truncToInt(ox), ioy = truncToInt(oy);
-    const Shape mine = shapeOf(this), theirs = shapeOf(other);
-    if (boxesOverlap(this, mine, ix, iy, other, theirs, iox, ioy) &&
-        pixelsMeet(this, mine, ix, iy, other, theirs, iox, ioy))
-        collision(other);
+    if (other != this && b_testOneAgainstOne(x, y, other, ox, oy)) collision(other);
 }
 
 void Object::a_testChildrenAgainstChildren() {
@@ -361,7 +351,7 @@ Bool Object::b_testOneAgainstOne(float x, float y, const Object* other, float ox
 
 Bool Object::b_testChildrenAgainstOne(float x, float y, const Object* other, float ox,
                                       float oy) const {
-    for (TIterator<Object*> it(mutableList(attached)); it.more();)
+    for (TIterator<Object*> it(attached); it.more();)
         if (it.next()->b_testOneAgainstOne(xPos + x, yPos + y, other, ox, oy)) return TRUE;
     return FALSE;
 }

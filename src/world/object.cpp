@@ -9,15 +9,6 @@ int Object::yRangePos_ = 0;
 int Object::xRangeSize_ = 0;
 int Object::yRangeSize_ = 0;
 
-namespace {
-
-// Walks that are logically const still need the mutable iterator.
-TList<Object*>& mutableList(const TList<Object*>& list) {
-    return const_cast<TList<Object*>&>(list);
-}
-
-}  // namespace
-
 Object::Object(const SpriteController& controller)
     : xPos(0.0f), yPos(0.0f), end(FALSE), spriteController(controller), id(0), parent(nullptr) {
     spriteController.randomSpriteFrame();
@@ -28,11 +19,8 @@ Object::Object(const SpriteController& controller)
 
 Object::~Object() {
     deleteAll(attached);
-    // Only attached ever holds players, so the other two lists delete all.
-    for (TIterator<Object*> it(newObjects); it.more();) delete it.next();
-    newObjects.reset();
-    for (TIterator<Object*> it(newSiblings); it.more();) delete it.next();
-    newSiblings.reset();
+    deleteAll(newObjects);
+    deleteAll(newSiblings);
 }
 
 void Object::deleteUnlessPlayer(Object* child) {
@@ -68,7 +56,7 @@ void Object::draw(float x, float y) const {
         int sy = static_cast<int>(yPos + y - Y_CAMERA_POS - (sprite->yGetSize() >> 1));
         sprite->draw(sx, sy, DRAW_ONTO);
     }
-    for (TIterator<Object*> it(mutableList(attached)); it.more();) it.next()->draw(x + xPos, y + yPos);
+    for (TIterator<Object*> it(attached); it.more();) it.next()->draw(x + xPos, y + yPos);
 }
 
 void Object::xSetPos(float x) { xPos = x; }
