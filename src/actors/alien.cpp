@@ -347,30 +347,15 @@ void Alien::updateDamage() {
     const float threshold = damageLevel_[damageState] * static_cast<float>(startEnergy_[alienType]);
     if (!(static_cast<float>(energy) <= threshold))
         return;
-    attached.addToBack(placeFlame(damageType_[damageState]));
+    attached.addToBack(placeFlameOn(*this, damageType_[damageState], MAX_FLAME_DRAWS));
     ++damageState;
     if (damageState == DAMAGE_STEPS_DONE)
         destroy();
 }
 
-void Alien::randomOffsetInSprite(float& dx, float& dy) const {
-    randomOffsetIn(*this, dx, dy);
-}
-
-Effect* Alien::placeFlame(EffectType type) {
-    return placeFlameOn(*this, type, MAX_FLAME_DRAWS);
-}
-
 void Alien::destroy() {
     dead = TRUE;
-    removeAllAttached();
-    attached.addToBack(new Effect(EFFECT_PLAYER_EXPLOSION_1, 0.0f, 0.0f));
-    for (int i = 0; i < SMALL_EXPLOSIONS; ++i) {
-        float dx = 0.0f;
-        float dy = 0.0f;
-        randomOffsetInSprite(dx, dy);
-        attached.addToBack(new Effect(EFFECT_SMALL_EXPLOSION, dx, dy));
-    }
+    burstOn(*this, SMALL_EXPLOSIONS);
     const float vx = std::fabs(xVel) + 1.0f;
     const float vyTop = yVel / 2.0f - 1.0f;
     for (int n = 0; random(DEBRIS_DIE) > n; ++n) {
@@ -426,6 +411,5 @@ void Alien::collision(Effect*) {}
 
 void Alien::collision(Building* building) {
     bounceBack();
-    building->setOldPos();
-    building->resetVelocity();
+    building->stop();
 }

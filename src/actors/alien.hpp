@@ -130,8 +130,6 @@ class Alien : public DestObject {
     const Weapon& getWeapon() const { return weapon; }
 
   private:
-    Effect* placeFlame(EffectType type);
-    void randomOffsetInSprite(float& dx, float& dy) const;
     void destroy();
     void leaveRemains();
     void rotateArms();

@@ -195,30 +195,15 @@ void Building::updateDamage() {
         damageLevel_[damageState] * static_cast<float>(startEnergy_[buildingType]);
     if (!(static_cast<float>(energy) <= threshold))
         return;
-    attached.addToBack(placeFlame(damageType_[damageState]));
+    attached.addToBack(placeFlameOn(*this, damageType_[damageState], MAX_FLAME_DRAWS));
     ++damageState;
     if (damageState == DAMAGE_STEPS_DONE)
         destroy();
 }
 
-void Building::randomOffsetInSprite(float& dx, float& dy) const {
-    randomOffsetIn(*this, dx, dy);
-}
-
-Effect* Building::placeFlame(EffectType type) {
-    return placeFlameOn(*this, type, MAX_FLAME_DRAWS);
-}
-
 void Building::destroy() {
     dead = TRUE;
-    removeAllAttached();
-    attached.addToBack(new Effect(EFFECT_PLAYER_EXPLOSION_1, 0.0f, 0.0f));
-    for (int i = 0; i < NUM_SMALL_EXPLOSIONS; ++i) {
-        float dx = 0.0f;
-        float dy = 0.0f;
-        randomOffsetInSprite(dx, dy);
-        attached.addToBack(new Effect(EFFECT_SMALL_EXPLOSION, dx, dy));
-    }
+    burstOn(*this, NUM_SMALL_EXPLOSIONS);
 }
 
 // ---- collisions ---------------------------------------------------------------------------------

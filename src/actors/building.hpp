@@ -91,10 +91,10 @@ class Building : public MovingObject {
     Bool isDead() const { return dead; }
     const Weapon& getWeapon() const { return weapon; }
 
-  private:
+    // Back to the last position, at rest: a landing.
     void stop();
-    Effect* placeFlame(EffectType type);
-    void randomOffsetInSprite(float& dx, float& dy) const;
+
+  private:
     void destroy();
 
     Bool dead;

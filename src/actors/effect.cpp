@@ -81,3 +81,14 @@ Effect* placeFlameOn(const Object& host, EffectType type, int maxDraws) {
         delete flame;
     }
 }
+
+void burstOn(Object& host, int smallExplosions) {
+    host.removeAllAttached();
+    host.attached.addToBack(new Effect(EFFECT_PLAYER_EXPLOSION_1, 0.0f, 0.0f));
+    for (int i = 0; i < smallExplosions; ++i) {
+        float dx = 0.0f;
+        float dy = 0.0f;
+        randomOffsetIn(host, dx, dy);
+        host.attached.addToBack(new Effect(EFFECT_SMALL_EXPLOSION, dx, dy));
+    }
+}

@@ -61,3 +61,7 @@ void randomOffsetIn(const Object& host, float& dx, float& dy);
 // search gives up after maxDraws positions and keeps the last, so a host with
 // no pixels still gets its flame.
 Effect* placeFlameOn(const Object& host, EffectType type, int maxDraws);
+
+// The end of a destroyed host: its children go, then one large explosion at
+// its centre and smallExplosions small ones at random points of its box.
+void burstOn(Object& host, int smallExplosions);

@@ -268,24 +268,11 @@ void Player::updateDamage()
 
 void Player::takeDamageStep()
 {
-    Effect* flame = placeFlame(damageType_[damageState]);
+    Effect* flame = placeFlameOn(*this, damageType_[damageState], MAX_FLAME_DRAWS);
     attached.addToBack(flame);
     damageEffects.addToBack(flame);
     ++damageState;
     if (damageState == LAST_DAMAGE_STATE) destroyShip();
-}
-
-void Player::randomOffsetInShip(float& dx, float& dy) const
-{
-    randomOffsetIn(*this, dx, dy);
-}
-
-// Draws flame positions until one touches the ship. The number of draws is
-// bounded so that a ship without visible pixels cannot hang the frame; the
-// last draw is kept then.
-Effect* Player::placeFlame(EffectType type)
-{
-    return placeFlameOn(*this, type, MAX_FLAME_DRAWS);
 }
 
 void Player::recoverDamageStep()
@@ -304,15 +291,8 @@ void Player::recoverDamageStep()
 void Player::destroyShip()
 {
     dead = TRUE;
-    removeAllAttached();
     damageEffects.reset();
-    attached.addToBack(new Effect(EFFECT_PLAYER_EXPLOSION_1, 0, 0));
-    for (int i = 0; i < 2; ++i) {
-        float dx = 0.0f;
-        float dy = 0.0f;
-        randomOffsetInShip(dx, dy);
-        attached.addToBack(new Effect(EFFECT_SMALL_EXPLOSION, dx, dy));
-    }
+    burstOn(*this, 2);
     for (int i = 0; i < NUM_FRAGMENTS; ++i) {
         float vx = 0.0f;
         float vy = 0.0f;
@@ -352,8 +332,7 @@ void Player::collision(Effect*) {}
 void Player::collision(Building* building)
 {
     setOldPos();
-    building->setOldPos();
-    building->resetVelocity();
+    building->stop();
 }
 
 // ---- rewards and messages -------------------------------------------------------------

@@ -141,11 +141,9 @@ private:
     void setMessage(const String& text, int frames);
     void turn(DirectionLeftRight to, int turnAnimation);
     void glideToGate();
-    Effect* placeFlame(EffectType type);
     void takeDamageStep();
     void recoverDamageStep();
     void destroyShip();
-    void randomOffsetInShip(float& dx, float& dy) const;
 
     float xPush = 0.0f;
     float yPush = 0.0f;
