@@ -133,8 +133,6 @@ public:
     int getMessageTimer() const { return messageTimer; }
     const String& getMessage() const { return message; }
     const EnergyBar* getEnergyBar() const { return energyBar; }
-    const KeyStruct& getKeys() const { return keys; }
-    const PlayerInfo& getInfo() const { return info; }
     int numberOfDamageEffects() const { return damageEffects.size(); }
 
 private:

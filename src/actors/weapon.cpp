@@ -56,7 +56,6 @@ const char* const PICTURE_NAMES[LAST_PICTURE - FIRST_PICTURE + 1] = {
 // Sprites the pictures point at; entry 0 is the empty sprite shared by the
 // enemy weapons.
 Sprite* loadedSprites[LAST_PICTURE - FIRST_PICTURE + 2] = {};
-constexpr int NUM_LOADED = LAST_PICTURE - FIRST_PICTURE + 2;
 
 // Velocities of the turret patterns (left, right, up, down), pixels per frame.
 const float TURRET_VX[4] = {-2.0f, 2.0f, 0.0f, 0.0f};
@@ -76,7 +75,6 @@ void Weapon::loadStatics()
         loadedSprites[w - FIRST_PICTURE + 1] = sprite;
         weaponSprites_[w] = SpriteController(sprite);
     }
-    for (int w = LAST_PICTURE + 1; w < NUM_WEAPON_TYPES; ++w) weaponSprites_[w] = SpriteController();
 }
 
 void Weapon::freeStatics()
@@ -86,7 +84,6 @@ void Weapon::freeStatics()
         delete sprite;
         sprite = nullptr;
     }
-    static_assert(NUM_LOADED == sizeof(loadedSprites) / sizeof(loadedSprites[0]));
 }
 
 void Weapon::start(WeaponType newWeapon, FireType newFire)

@@ -76,6 +76,7 @@ const String Game::endMessage2_[numTertiaryStates_] = {
 const String Game::completedMessagesEasy_[2] = {String("WELL DONE"), String("NOW TRY THE HARD STAGE")};
 const String Game::completedMessagesHard_[2] = {String("I HOPE YOU ENJOYED THIS GAME"),
                                                 String("                           :VARNOSKELLIT")};
+const String Game::pausedText_("PAUSED");
 
 void Game::loadStatics()
 {
@@ -453,7 +454,7 @@ void Game::pause()
     while (KEYPRESS != KEY_P && KEYPRESS != KEY_ESC && KEYPRESS != KEY_F10 && !platform::quitRequested()) {
         fire->draw();
         level->draw(X_GAME_ORIGIN, Y_GAME_ORIGIN);
-        if (ABC) ABC->draw(String("PAUSED"), 2, 0, DRAW_ONTO, FALSE);
+        if (ABC) ABC->draw(pausedText_, 2, 0, DRAW_ONTO, FALSE);
         SCREEN->waitRetrace(FALSE);
         SCREEN->bufferToVideo();
     }
@@ -463,15 +464,18 @@ void Game::pause()
 
 void Game::completedEasy()
 {
-    String a = completedMessagesEasy_[0];
-    String b = completedMessagesEasy_[1];
-    showLink(&a, &b, FALSE, 0, FALSE);
+    showCompleted(completedMessagesEasy_);
 }
 
 void Game::completedHard()
 {
-    String a = completedMessagesHard_[0];
-    String b = completedMessagesHard_[1];
+    showCompleted(completedMessagesHard_);
+}
+
+void Game::showCompleted(const String (&messages)[2])
+{
+    String a = messages[0];
+    String b = messages[1];
     showLink(&a, &b, FALSE, 0, FALSE);
 }
 
@@ -535,7 +539,7 @@ void Game::drawMessage(GameState state)
     const int t = state.tertiary();
     if (!ABC || t < 0 || t >= numTertiaryStates_) return;
     const int x = X_CAMERA_SIZE / 2;
-    if (endMessage2_[t] != String("")) {
+    if (endMessage2_[t].size() != 0) {
         ABC->draw(endMessage1_[t], x, Y_CAMERA_SIZE / 2 - 20, DRAW_ONTO, TRUE);
         ABC->draw(endMessage2_[t], x, Y_CAMERA_SIZE / 2, DRAW_ONTO, TRUE);
     } else {

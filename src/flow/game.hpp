@@ -56,6 +56,7 @@ public:
 
     static const String completedMessagesEasy_[2];
     static const String completedMessagesHard_[2];
+    static const String pausedText_;  // drawn while the game is paused
 
     // Loads "soulbox", "game1".."game5" and "pause"; may be called again.
     static void loadStatics();
@@ -89,6 +90,7 @@ public:
     void pause();
     void completedEasy();
     void completedHard();
+    void showCompleted(const String (&messages)[2]);
 
     // Scrolling, interface and messages.
     void updateScroll();
@@ -117,12 +119,9 @@ public:
 
     Level* getLevel() const { return level; }
     int getLevelIndex() const { return levelIndex; }
-    const LevelInfo& getLevelInfo() const { return levelInfo; }
     TList<Player*>& getPlayers() { return players; }
     Timer& getTimer() { return timer; }
     int getRetries() const { return retries; }
-    Fire* getFire() const { return fire; }
-    Bool isEasyStage() const { return easyStage; }
 
 private:
     Bool levelAllAlien() const;

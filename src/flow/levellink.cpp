@@ -44,7 +44,7 @@ void LevelLink::draw(String* name, String* text, int retries, Bool showRetries)
 {
     if (!ABC) return;
     const int x = X_CAMERA_SIZE / 2;
-    if (*text == String("")) {
+    if (text->size() == 0) {
         ABC->draw(*name, x, Y_CAMERA_SIZE / 2 - 10, DRAW_ONTO, TRUE);
     } else {
         ABC->draw(*name, x, Y_CAMERA_SIZE / 2 - 20, DRAW_ONTO, TRUE);

@@ -9,10 +9,7 @@
 #include "flow/startup.hpp"
 #include "foundation/enums.hpp"
 #include "foundation/string.hpp"
-#if __has_include("graphics/makespri.hpp")
 #include "graphics/makespri.hpp"
-#define SR_HAVE_TOOLS 1
-#endif
 
 #ifndef SR_FINAL_VERSION
 #define SR_FINAL_VERSION 1
@@ -22,7 +19,6 @@ const Bool FINAL_VERSION = SR_FINAL_VERSION ? TRUE : FALSE;
 int main(int argc, char** argv)
 {
     // ---- tools branch ----
-#ifdef SR_HAVE_TOOLS
     if (argc == 2 && !FINAL_VERSION) {
         makeSprites();
         return 0;
@@ -32,7 +28,6 @@ int main(int argc, char** argv)
         std::cout << "image converted." << std::endl;
         return 0;
     }
-#endif
     // ---- game branch ----
     CommandLine line;
     std::string error;
@@ -48,5 +43,5 @@ int main(int argc, char** argv)
         std::fputs(versionText().c_str(), stdout);
         return 0;
     }
-    return runGame(line, argv[0]);
+    return runGame(line);
 }

@@ -130,9 +130,8 @@ void outerLoop(const CommandLine& line)
 
 }  // namespace
 
-int runGame(const CommandLine& line, const char* argv0)
+int runGame(const CommandLine& line)
 {
-    (void)argv0;
     platform::Options options = platformOptions(line);
     if (!platform::init(options)) return fail(platform::lastError());
     std::uint64_t frameLimit = line.frames;

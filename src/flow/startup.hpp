@@ -17,4 +17,4 @@ bool enterDataDirectory(const CommandLine& line, const std::string& exeDir, std:
 
 // The whole game branch: platform, data directory, statics, the outer loop
 // of title screen and games, tear-down. Returns the exit status.
-int runGame(const CommandLine& line, const char* argv0);
+int runGame(const CommandLine& line);
