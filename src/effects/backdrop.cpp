@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "display/screen.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 
-constexpr int screenWidth = 320;   // pixels
-constexpr int screenHeight = 200;  // pixels
+constexpr int screenWidth = platform::PICTURE_WIDTH;    // pixels
+constexpr int screenHeight = platform::PICTURE_HEIGHT;  // pixels
 
 void sizeGrid(TArrayFast<TArrayFast<unsigned char>>& grid, int rows, int columns) {
     grid.resize(rows);

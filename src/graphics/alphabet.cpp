@@ -19,19 +19,25 @@ int Alphabet::letterIndex(unsigned char c) {
     return -1;
 }
 
+const Sprite* Alphabet::glyph(unsigned char c, int& advance) const {
+    if (c == ' ') {
+        advance = spaceWidth_;
+        return nullptr;
+    }
+    const Sprite* letter = letters->getSpritePtr(letterIndex(c));
+    // A character without a picture takes no room.
+    advance = letter != nullptr ? letter->xGetSize() : 0;
+    return letter;
+}
+
 void Alphabet::draw(const String& text, int x, int y, DrawType type, Bool centred) const {
     if (centred) x -= findDrawLength(text) >> 1;
     const int length = text.size();
     for (int i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == ' ') {
-            x += spaceWidth_;
-            continue;
-        }
-        const Sprite* letter = letters->getSpritePtr(letterIndex(c));
-        if (letter == nullptr) continue;
-        letter->draw(x, y, type);
-        x += letter->xGetSize();
+        int advance = 0;
+        if (const Sprite* letter = glyph(static_cast<unsigned char>(text[i]), advance))
+            letter->draw(x, y, type);
+        x += advance;
     }
 }
 
@@ -39,13 +45,9 @@ int Alphabet::findDrawLength(const String& text) const {
     int width = 0;
     const int length = text.size();
     for (int i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == ' ') {
-            width += spaceWidth_;
-            continue;
-        }
-        const Sprite* letter = letters->getSpritePtr(letterIndex(c));
-        if (letter != nullptr) width += letter->xGetSize();
+        int advance = 0;
+        glyph(static_cast<unsigned char>(text[i]), advance);
+        width += advance;
     }
     return width;
 }

@@ -32,6 +32,10 @@ public:
     SpriteSet* getLetters() const { return letters; }
 
 private:
+    // The picture of one character (null for a space or a missing one) and
+    // how far the text moves on after it.
+    const Sprite* glyph(unsigned char c, int& advance) const;
+
     SpriteSet* letters;
 };
 

@@ -7,15 +7,16 @@
 #include "display/screen.hpp"
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
+#include "platform/platform.hpp"
 
 unsigned char* SWIRL_BUFFER = nullptr;
 unsigned char* SWIRL_LUT = nullptr;
 
 namespace {
 
-// The screen buffer's geometry: 320 x 200, one byte per pixel, row-major.
-constexpr int SCREEN_WIDTH = 320;
-constexpr int SCREEN_HEIGHT = 200;
+// The screen buffer's geometry: one byte per pixel, row-major.
+constexpr int SCREEN_WIDTH = platform::PICTURE_WIDTH;
+constexpr int SCREEN_HEIGHT = platform::PICTURE_HEIGHT;
 
 constexpr int SWIRL_CENTRE = 32;         // pixels from the table's top left
 constexpr float SWIRL_RADIUS = 32.0f;    // pixels; beyond it nothing moves
