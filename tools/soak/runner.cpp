@@ -39,22 +39,6 @@ long readRss(int pid)
     return -1;
 }
 
-// "hash FRAME HEX"
-bool parseHash(const std::string& line, std::uint64_t* frame, std::uint64_t* hash)
-{
-    if (line.rfind("hash ", 0) != 0) return false;
-    char* end = nullptr;
-    const char* p = line.c_str() + 5;
-    unsigned long long f = std::strtoull(p, &end, 10);
-    if (end == p || *end != ' ') return false;
-    const char* h = end + 1;
-    unsigned long long v = std::strtoull(h, &end, 16);
-    if (end == h) return false;
-    *frame = f;
-    *hash = v;
-    return true;
-}
-
 class Child {
 public:
     explicit Child(const RunPlan& plan) : plan(plan) {}
@@ -214,6 +198,22 @@ private:
 };
 
 }  // namespace
+
+// "hash FRAME HEX"
+bool parseHash(const std::string& line, std::uint64_t* frame, std::uint64_t* hash)
+{
+    if (line.rfind("hash ", 0) != 0) return false;
+    char* end = nullptr;
+    const char* p = line.c_str() + 5;
+    unsigned long long f = std::strtoull(p, &end, 10);
+    if (end == p || *end != ' ') return false;
+    const char* h = end + 1;
+    unsigned long long v = std::strtoull(h, &end, 16);
+    if (end == h) return false;
+    *frame = f;
+    *hash = v;
+    return true;
+}
 
 RunResult runWatched(const RunPlan& plan)
 {

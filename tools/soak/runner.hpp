@@ -51,5 +51,7 @@ long rssLast(const RunResult& r);
 
 bool haveProgram(const std::string& name);
 std::string shellQuote(const std::string& s);
+// One "hash FRAME HEX" line of the game's --hash-every output.
+bool parseHash(const std::string& line, std::uint64_t* frame, std::uint64_t* hash);
 
 }  // namespace soak

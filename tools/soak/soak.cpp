@@ -536,12 +536,9 @@ HashLines parseHashLines(const std::string& text)
 {
     HashLines h;
     std::istringstream in(text);
-    for (std::string tag; in >> tag;) {
-        unsigned long long f = 0;
-        std::string hex;
-        in >> f >> hex;
-        if (tag == "hash") h.emplace_back(f, std::strtoull(hex.c_str(), nullptr, 16));
-    }
+    std::uint64_t frame = 0, hash = 0;
+    for (std::string line; std::getline(in, line);)
+        if (parseHash(line, &frame, &hash)) h.emplace_back(frame, hash);
     return h;
 }
 
