@@ -22,7 +22,6 @@ int Rng::below(int n)
     return static_cast<int>(next() % static_cast<std::uint32_t>(n));
 }
 
-float Rng::signedUnit() { return static_cast<float>(next() % 20001u) / 10000.0f - 1.0f; }
 
 namespace {
 
@@ -75,11 +74,6 @@ unsigned char Canvas::get(int x, int y) const { return inside(x, y) ? px[static_
 void Canvas::set(int x, int y, unsigned char c)
 {
     if (inside(x, y)) px[static_cast<std::size_t>(y * w + x)] = c;
-}
-
-void Canvas::setIfEmpty(int x, int y, unsigned char c)
-{
-    if (inside(x, y) && get(x, y) == 0) set(x, y, c);
 }
 
 void Canvas::fillRect(int x, int y, int width, int height, unsigned char c)
@@ -171,19 +165,6 @@ void Canvas::outlineInside(unsigned char c)
             if (at(x, y) != 0 && (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1))) set(x, y, c);
 }
 
-void Canvas::recolor(unsigned char from, unsigned char to)
-{
-    for (auto& p : px)
-        if (p == from) p = to;
-}
-
-void Canvas::remapRamp(const Ramp& from, const Ramp& to)
-{
-    for (auto& p : px)
-        if (p >= from.first && p < from.first + from.count)
-            p = static_cast<unsigned char>(to.first + std::min(p - from.first, to.count - 1));
-}
-
 void Canvas::flipX()
 {
     for (int y = 0; y < h; ++y) std::reverse(px.begin() + y * w, px.begin() + (y + 1) * w);
@@ -196,13 +177,6 @@ void Canvas::blit(const Canvas& other, int x, int y)
             const unsigned char c = other.get(i, j);
             if (c != 0) set(x + i, y + j, c);
         }
-}
-
-bool Canvas::empty() const { return solidCount() == 0; }
-
-int Canvas::solidCount() const
-{
-    return static_cast<int>(std::count_if(px.begin(), px.end(), [](unsigned char p) { return p != 0; }));
 }
 
 void Canvas::toSprite(Sprite& sprite) const

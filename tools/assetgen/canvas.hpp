@@ -18,8 +18,6 @@ public:
     std::uint32_t next();
     // 0 .. n - 1 (0 for n <= 0).
     int below(int n);
-    // -1 .. 1
-    float signedUnit();
 
 private:
     std::uint32_t state;
@@ -48,8 +46,6 @@ public:
     // Out-of-range reads give 0, writes are ignored.
     unsigned char get(int x, int y) const;
     void set(int x, int y, unsigned char c);
-    // Writes only where the canvas is still empty (0).
-    void setIfEmpty(int x, int y, unsigned char c);
 
     void fillRect(int x, int y, int width, int height, unsigned char c);
     void fillEllipse(float cx, float cy, float rx, float ry, unsigned char c);
@@ -61,16 +57,9 @@ public:
     void outline(unsigned char c);
     // Filled pixels on the border of the shape (next to an empty one) become c.
     void outlineInside(unsigned char c);
-    // Replaces every pixel of colour from by to.
-    void recolor(unsigned char from, unsigned char to);
-    // Maps palette entries of one ramp onto another of the same length.
-    void remapRamp(const Ramp& from, const Ramp& to);
     void flipX();
     // Other's non-zero pixels drawn over this with other's top left at (x, y).
     void blit(const Canvas& other, int x, int y);
-    bool empty() const;
-    // Counts non-zero pixels.
-    int solidCount() const;
 
     void toSprite(Sprite& sprite) const;
     static Canvas fromSprite(const Sprite& sprite);

@@ -9,6 +9,7 @@
 #include "canvas.hpp"
 #include "display/palette.hpp"
 #include "foundation/general.hpp"
+#include "platform/platform.hpp"
 #include "glyphs.hpp"
 #include "graphics/animation.hpp"
 #include "graphics/animationset.hpp"
@@ -40,13 +41,12 @@ bool writePng(const std::string& path, const Canvas& image, const Palette& palet
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
-    auto widen = [](unsigned char v) { return static_cast<png_byte>(((v & 63) << 2) | ((v & 63) >> 4)); };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const RGBColor c = palette.getRGBColor(image.get(x / scale, y / scale));
-            row[static_cast<std::size_t>(x) * 3] = widen(c.getRed());
-            row[static_cast<std::size_t>(x) * 3 + 1] = widen(c.getGreen());
-            row[static_cast<std::size_t>(x) * 3 + 2] = widen(c.getBlue());
+            row[static_cast<std::size_t>(x) * 3] = platform::widenDac(c.getRed());
+            row[static_cast<std::size_t>(x) * 3 + 1] = platform::widenDac(c.getGreen());
+            row[static_cast<std::size_t>(x) * 3 + 2] = platform::widenDac(c.getBlue());
         }
         png_write_row(png, row.data());
     }

@@ -100,7 +100,7 @@ float rockValue(const Field& f, float x, float y, int type)
 
 // Interior texture: strata and cracks shared by every tile so that the
 // interior continues across tile edges.
-unsigned char interiorShade(int x, int y, int type)
+unsigned char interiorShade(int x, int y)
 {
     const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
     const float n1 = periodicNoise(fx, fy, WALL_SIZE, 4, 11u);
@@ -109,7 +109,6 @@ unsigned char interiorShade(int x, int y, int type)
     float v = 0.45f + 0.16f * n1 + 0.10f * n2 + 0.06f * n3;
     // Strata: gentle bands across the rock.
     v += 0.05f * std::sin((fy + 4.0f * n1) * 3.14159265f / 8.0f);
-    (void)type;
     return ROCK.at(v);
 }
 
@@ -353,14 +352,14 @@ Canvas wallTile(int type, const WallNeighbourhood& where)
             const float gx = rockValue(f, fx + 1.5f, fy, type) - rockValue(f, fx - 1.5f, fy, type);
             const float gy = rockValue(f, fx, fy + 1.5f, type) - rockValue(f, fx, fy - 1.5f, type);
             const float len = std::sqrt(gx * gx + gy * gy);
-            unsigned char c = interiorShade(x, y, type);
+            unsigned char c = interiorShade(x, y);
             const float rim = v - ROCK_LEVEL;  // 0 at the surface
             if (type != 1 && rim < 0.16f && len > 1e-4f) {
                 // Normal points out of the rock: against the gradient.
                 const float nx = -gx / len, ny = -gy / len;
                 const float lit = -0.6f * nx - 0.8f * ny;  // towards the upper left light
                 const float depth = rim / 0.16f;
-                const float shade = 0.5f + 0.45f * lit * (1.0f - depth) + 0.0f;
+                const float shade = 0.5f + 0.45f * lit * (1.0f - depth);
                 c = ROCK.at(std::clamp(shade, 0.08f, 1.0f) * (1.0f - 0.4f * depth) + 0.4f * depth * 0.45f);
             }
             // Rock far from any opening sinks into the deep tone slowly.
