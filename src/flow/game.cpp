@@ -204,8 +204,7 @@ GameState Game::playGame()
         warpPending = FALSE;
         easyStage = warpEasy;
         START_EASY = warpEasy;
-        const int last = easyStage ? easyLevels_ : hardLevels_;
-        if (warpIndex >= 0 && warpIndex < last) levelIndex = warpIndex;
+        if (warpIndex >= 0 && warpIndex < stageLength(easyStage)) levelIndex = warpIndex;
     }
     GameState state(PLAYING);
     do {
@@ -215,8 +214,7 @@ GameState Game::playGame()
         state = showLink(levelInfo.name, levelInfo.message, awarded, retries, showRetries);
         awarded = FALSE;
         if (state.primary() == PLAYING) {
-            level = new Level(levelInfo, players, X_LEVEL_ORIGIN, Y_LEVEL_ORIGIN, allAlien);
-            timer.setup(SCREEN->xGetSize() - 42, -1, levelInfo.time);
+            buildLevel(allAlien);
             SCREEN->reset();
             state = fadeInLevel();
             if (state.primary() == PLAYING) state = playLevel();
@@ -258,6 +256,13 @@ GameState Game::playGame()
     return state;
 }
 
+void Game::buildLevel(Bool allAlien)
+{
+    level = new Level(levelInfo, players, X_LEVEL_ORIGIN, Y_LEVEL_ORIGIN, allAlien);
+    // The clock sits at the top right: x = 278, y = -1.
+    timer.setup(SCREEN->xGetSize() - 42, -1, levelInfo.time);
+}
+
 Bool Game::levelAllAlien() const
 {
     return (!easyStage && levelIndex == allAlienIndex_) ? TRUE : ALL_ALIEN;
@@ -270,11 +275,10 @@ void Game::enterLevel(Bool easy, int index, int n)
     setupPlayers(n);
     setupGeneral();
     easyStage = easy;
-    const int last = easy ? easyLevels_ : hardLevels_;
+    const int last = stageLength(easy);
     levelIndex = static_cast<std::int16_t>(index < 0 ? 0 : (index >= last ? last - 1 : index));
     levelInfo = stageLevel(levelIndex);
-    level = new Level(levelInfo, players, X_LEVEL_ORIGIN, Y_LEVEL_ORIGIN, levelAllAlien());
-    timer.setup(SCREEN->xGetSize() - 42, -1, levelInfo.time);
+    buildLevel(levelAllAlien());
     gamePalette_[levelInfo.palette].makeScreenPalette();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <functional>
 
 #include "actors/key_struct.hpp"
@@ -14,6 +15,8 @@
 #include "foundation/string.hpp"
 #include "foundation/tlist.hpp"
 #include "levels/levelinfo.hpp"
+#include "levels/levelsetupseasy.hpp"
+#include "levels/levelsetupshard.hpp"
 
 class Fade;
 class Fire;
@@ -25,8 +28,9 @@ public:
     static constexpr int maxPlayers_ = 4;  // rows of the per-player tables
     static constexpr int numGamePalettes_ = 5;
     static constexpr int numTertiaryStates_ = 8;
-    static constexpr int easyLevels_ = 8;
-    static constexpr int hardLevels_ = 9;        // the ninth is the finale
+    static constexpr int easyLevels_ = static_cast<int>(std::size(EASY_LEVELS));
+    static constexpr int hardLevels_ = static_cast<int>(std::size(HARD_LEVELS));  // the last is the finale
+    static int stageLength(Bool easy) { return easy ? easyLevels_ : hardLevels_; }
     static constexpr int finaleIndex_ = 8;       // hard stage
     static constexpr int allAlienIndex_ = 7;     // hard stage: the gate also waits for the aliens
     static constexpr int easyRetryIndex_ = 7;    // retries granted before this easy level
@@ -125,6 +129,8 @@ public:
 
 private:
     Bool levelAllAlien() const;
+    // The level object of the current levelInfo and its clock.
+    void buildLevel(Bool allAlien);
     Bool isFinale() const { return (!easyStage && levelIndex == finaleIndex_) ? TRUE : FALSE; }
     GameState showLink(String* name, String* message, Bool awarded, int retries, Bool showRetries);
     const LevelInfo& stageLevel(int index) const;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "flow/game.hpp"
+
 namespace {
 
 // Whole decimal numbers only: "12x", "" and "-3" are refused.
@@ -87,7 +89,7 @@ private:
         else
             return fail("option --warp: the stage is easy or hard, not '" + stage + "'");
         std::uint64_t level = 0;
-        const std::uint64_t last = line->warpEasy ? 8 : 9;
+        const std::uint64_t last = static_cast<std::uint64_t>(Game::stageLength(line->warpEasy ? TRUE : FALSE));
         if (!number("--warp", 99, &level)) return false;
         if (level < 1 || level > last)
             return fail("option --warp: the " + stage + " stage has levels 1 to " + std::to_string(last));
