@@ -82,14 +82,6 @@ constexpr int DEBRIS_DIE = 6;     // another red ball while random(6) > count
 constexpr int SMALL_EXPLOSIONS = 2;
 constexpr float TWO_PI = 6.2831853f;
 
-// A type outside the table would read beyond it; show nothing instead.
-const SpriteController& prototypeFor(AlienType type) {
-    static const SpriteController none;
-    if (type < 0 || type >= Alien::NUM_ALIEN_TYPES)
-        return none;
-    return Alien::alienSprites_[type];
-}
-
 int typeIndex(AlienType type) {
     return (type < 0 || type >= Alien::NUM_ALIEN_TYPES) ? ALIEN_ALIEN : type;
 }
@@ -123,7 +115,7 @@ void Alien::freeStatics() {
 // ---- construction -------------------------------------------------------------------
 
 Alien::Alien(AlienType type, float x, float y)
-    : DestObject(prototypeFor(type)),
+    : DestObject(prototypeAt(alienSprites_, type)),
       armAngle{0.0f, 0.0f, 0.0f},
       angleStep(angleStep_),
       dead(FALSE),

@@ -66,13 +66,6 @@ namespace {
 constexpr int DAMAGE_STEPS_DONE = Building::NUM_DAMAGE_STEPS;
 constexpr int FIRING_DIE = 2000;  // random(2000) <= tendency fires
 
-const SpriteController& prototypeFor(BuildingType type) {
-    static const SpriteController none;
-    if (type < 0 || type >= Building::NUM_BUILDING_TYPES)
-        return none;
-    return Building::buildingSprites_[type];
-}
-
 int typeIndex(BuildingType type) {
     return (type < 0 || type >= Building::NUM_BUILDING_TYPES) ? BUILDING_HOUSE1 : type;
 }
@@ -102,7 +95,7 @@ void Building::freeStatics() {
 // ---- construction ------------------------------------------------------------------------
 
 Building::Building(BuildingType type, float x, float y)
-    : MovingObject(prototypeFor(type)),
+    : MovingObject(prototypeAt(buildingSprites_, type)),
       dead(FALSE),
       damageState(0),
       buildingType(static_cast<std::int16_t>(typeIndex(type))),

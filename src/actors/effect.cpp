@@ -29,16 +29,8 @@ void Effect::freeStatics() {
     }
 }
 
-namespace {
-// A type outside the table would read beyond it; show nothing instead.
-const SpriteController& prototypeFor(EffectType type) {
-    static const SpriteController none;
-    if (type < 0 || type >= Effect::numEffectTypes_) return none;
-    return Effect::effectSprites_[type];
-}
-}  // namespace
-
-Effect::Effect(EffectType type, float x, float y) : Object(prototypeFor(type)), effectType(type) {
+Effect::Effect(EffectType type, float x, float y)
+    : Object(prototypeAt(effectSprites_, type)), effectType(type) {
     xSetPos(x);
     ySetPos(y);
     spriteController.selectAnimation(0);

@@ -12,13 +12,6 @@ namespace {
 
 const char* const SOUL_NAMES[Soul::NUM_SOUL_TYPES] = {"soulman", "soullie", "soulwom", "soulchi"};
 
-const SpriteController& prototypeFor(SoulType type) {
-    static const SpriteController none;
-    if (type < 0 || type >= Soul::NUM_SOUL_TYPES)
-        return none;
-    return Soul::soulSprites_[type];
-}
-
 }  // namespace
 
 void Soul::loadStatics() {
@@ -38,7 +31,7 @@ void Soul::freeStatics() {
 }
 
 Soul::Soul(SoulType type, float x, float y)
-    : Object(prototypeFor(type)), soulType(static_cast<std::int16_t>(type)) {
+    : Object(prototypeAt(soulSprites_, type)), soulType(static_cast<std::int16_t>(type)) {
     xSetPos(x);
     ySetPos(y);
     ++numberOfSouls_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 
 #include "foundation/enums.hpp"
@@ -71,3 +73,11 @@ private:
     Bool switchAtEnd;
     Bool animationFinished;
 };
+
+// The prototype controller of a type from a class's table; a type outside
+// the table would read beyond it, so it gets an empty controller instead.
+template <std::size_t N>
+const SpriteController& prototypeAt(const SpriteController (&table)[N], int type) {
+    static const SpriteController none;
+    return type >= 0 && static_cast<std::size_t>(type) < N ? table[type] : none;
+}
