@@ -44,12 +44,8 @@ Gate::DrawStyle Gate::drawStyle() const {
 }
 
 void Gate::draw(float x, float y) const {
-    const Sprite* sprite = spriteController.getSpritePtr();
-    if (sprite != nullptr && withinRange(x, y)) {
-        const int sx = static_cast<int>(xPos + x - static_cast<float>(X_CAMERA_POS) -
-                                        static_cast<float>(xGetSize() >> 1));
-        const int sy = static_cast<int>(yPos + y - static_cast<float>(Y_CAMERA_POS) -
-                                        static_cast<float>(yGetSize() >> 1));
+    int sx = 0, sy = 0;
+    if (const Sprite* sprite = spriteOnScreen(x, y, sx, sy)) {
         switch (drawStyle()) {
             case DRAW_STYLE_DITHER:
                 sprite->drawSemi(sx, sy, DRAW_ONTO, appearCounter);
@@ -62,9 +58,7 @@ void Gate::draw(float x, float y) const {
                 break;
         }
     }
-    // The walk needs a modifiable list; drawing changes no child.
-    TIterator<Object*> it(attached);
-    while (it.more()) it.next()->draw(x + xPos, y + yPos);
+    drawAttached(x, y);
 }
 
 void Gate::collision(Object* other) {

@@ -401,19 +401,14 @@ void Player::throughGate(Gate* gate)
 
 void Player::draw(float x, float y) const
 {
-    const Sprite* sprite = spriteController.getSpritePtr();
-    if (sprite != nullptr && withinRange(x, y)) {
-        const int sx = static_cast<int>(xPos + x - static_cast<float>(X_CAMERA_POS) -
-                                        static_cast<float>(xGetSize() / 2));
-        const int sy = static_cast<int>(yPos + y - static_cast<float>(Y_CAMERA_POS) -
-                                        static_cast<float>(yGetSize() / 2));
+    int sx = 0, sy = 0;
+    if (const Sprite* sprite = spriteOnScreen(x, y, sx, sy)) {
         if (passedGate)
             sprite->drawSemi(sx, sy, DRAW_ONTO, gateCounter);
         else
             sprite->draw(sx, sy, DRAW_ONTO);
     }
-    TIterator<Object*> it(attached);
-    while (it.more()) it.next()->draw(x + xPos, y + yPos);
+    drawAttached(x, y);
 }
 
 void Player::drawPlayerInfo() const

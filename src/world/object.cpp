@@ -50,12 +50,20 @@ void Object::update(float x, float y) {
 }
 
 void Object::draw(float x, float y) const {
+    int sx = 0, sy = 0;
+    if (const Sprite* sprite = spriteOnScreen(x, y, sx, sy)) sprite->draw(sx, sy, DRAW_ONTO);
+    drawAttached(x, y);
+}
+
+const Sprite* Object::spriteOnScreen(float x, float y, int& sx, int& sy) const {
     const Sprite* sprite = spriteController.getSpritePtr();
-    if (sprite != nullptr && withinRange(x, y)) {
-        int sx = static_cast<int>(xPos + x - X_CAMERA_POS - (sprite->xGetSize() >> 1));
-        int sy = static_cast<int>(yPos + y - Y_CAMERA_POS - (sprite->yGetSize() >> 1));
-        sprite->draw(sx, sy, DRAW_ONTO);
-    }
+    if (sprite == nullptr || !withinRange(x, y)) return nullptr;
+    sx = static_cast<int>(xPos + x - X_CAMERA_POS - (sprite->xGetSize() >> 1));
+    sy = static_cast<int>(yPos + y - Y_CAMERA_POS - (sprite->yGetSize() >> 1));
+    return sprite;
+}
+
+void Object::drawAttached(float x, float y) const {
     for (TIterator<Object*> it(attached); it.more();) it.next()->draw(x + xPos, y + yPos);
 }
 

@@ -154,6 +154,15 @@ public:
     std::int16_t id;
     Object* parent;
 
+protected:
+    // The own sprite and where its top left lands on the screen when the
+    // object is drawn at offset (x, y); null when there is no sprite or the
+    // object is outside the active range. Kinds that draw their sprite in
+    // another way use it with drawAttached.
+    const Sprite* spriteOnScreen(float x, float y, int& sx, int& sy) const;
+    // Draws the children, each relative to this object.
+    void drawAttached(float x, float y) const;
+
 private:
     // Deletes `child` unless it is a Player (those belong to the game).
     static void deleteUnlessPlayer(Object* child);
