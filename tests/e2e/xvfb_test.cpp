@@ -65,7 +65,10 @@ TEST(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
     const std::string display = ":" + std::to_string(number);
     TempDir dir;
-    Process server = spawn({xvfb, display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"}, {}, dir.file("xvfb.log"));
+    // -noreset: the helper programs connect and leave; the server must not
+    // reset between them and refuse the next one.
+    Process server = spawn({xvfb, display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"}, {},
+                           dir.file("xvfb.log"));
     for (int i = 0; i < 500 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i) sleepSeconds(0.02);
     ASSERT_TRUE(std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) << "Xvfb did not start";
     const std::vector<std::string> env{"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"};

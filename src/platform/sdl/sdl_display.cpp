@@ -149,7 +149,9 @@ bool start(std::string* error)
                    SDL_strcmp(driver, "evdev") == 0) &&
         !driverAsked) {
         SDL_Quit();
-        if (error) *error = "cannot open a display: no desktop to show the window on (DISPLAY is not set)";
+        // Only reached with DISPLAY or WAYLAND_DISPLAY set: without them the
+        // check above has already refused.
+        if (error) *error = "cannot open a display: the desktop named by DISPLAY or WAYLAND_DISPLAY did not answer";
         return false;
     }
     W.started = true;

@@ -69,8 +69,11 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(fds[0]);
             std::string fd = std::to_string(fds[1]);
+            // -noreset: each test closes its window and opens a new one; a
+            // server that resets when its last client leaves refuses the next
+            // connection for a moment, and under load the test fails on it.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
-                   "tcp", static_cast<char*>(nullptr));
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
