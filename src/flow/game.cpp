@@ -78,6 +78,8 @@ const String Game::completedMessagesHard_[2] = {String("I HOPE YOU ENJOYED THIS 
                                                 String("                           :VARNOSKELLIT")};
 const String Game::pausedText_("PAUSED");
 
+std::function<void(Game&)> Game::onCreate;
+
 void Game::loadStatics()
 {
     delete soulBox_;
@@ -115,6 +117,7 @@ Game::Game()
     SWIRL_BUFFER = new unsigned char[SWIRL_BUFFER_BYTES]();
     SWIRL_LUT = new unsigned char[SWIRL_LUT_BYTES];
     buildSwirlLut(SWIRL_LUT);
+    if (onCreate) onCreate(*this);
 }
 
 Game::~Game()

@@ -120,6 +120,10 @@ public:
     std::function<void(Game&)> onAnimate;
     std::function<void(Game&, GameState)> onLevelEnd;
     std::function<void(const String& name, const String& text, int retries, Bool showRetries)> onLink;
+    // Observer for tools and tests that run the whole program: called at the
+    // end of every Game's construction, so they can reach the game and set
+    // the observers above.
+    static std::function<void(Game&)> onCreate;
 
     Level* getLevel() const { return level; }
     int getLevelIndex() const { return levelIndex; }

@@ -1,0 +1,396 @@
+// The autopilot: plays levels of the real game by pressing the ships' keys.
+//   autopilot run    --data DIR --stage easy|hard --level N --players 1|2 [--seed S] [--helped] [--script FILE]
+//   autopilot table  --data DIR [--goldens DIR] [--jobs N] [--only NAME,...]
+//                    every level of both stages with one and two players;
+//                    unhelped first, helped where that fails; the table
+//   autopilot verify --data DIR --game BIN [--stage ... --level ... --players ... --seed S]
+//                    one run, replayed by the game binary: the same hash lines
+//   autopilot record --data DIR --game BIN --goldens DIR [--seeds K] [--jobs N] [--only NAME,...]
+//                    golden replays of unhelped completed runs, seeds searched
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flow/game.hpp"
+#include "session.hpp"
+
+namespace fs = std::filesystem;
+using namespace pilot;
+
+namespace {
+
+constexpr std::uint64_t GOLDEN_EVERY = 10;
+constexpr const char* GOLDEN_PREFIX = "pilot-";
+
+struct Args {
+    std::map<std::string, std::string> values;
+    std::set<std::string> flags;
+    std::string get(const std::string& k, const std::string& fallback = "") const
+    {
+        auto it = values.find(k);
+        return it == values.end() ? fallback : it->second;
+    }
+    int num(const std::string& k, int fallback) const
+    {
+        const std::string v = get(k);
+        return v.empty() ? fallback : std::atoi(v.c_str());
+    }
+};
+
+Args parseArgs(int argc, char** argv)
+{
+    Args a;
+    for (int i = 2; i < argc; ++i) {
+        const std::string k = argv[i];
+        if (k == "--helped") {
+            a.flags.insert(k);
+        } else if (i + 1 < argc) {
+            a.values[k] = argv[++i];
+        } else {
+            std::fprintf(stderr, "autopilot: option %s needs a value\n", k.c_str());
+            std::exit(2);
+        }
+    }
+    return a;
+}
+
+std::string need(const Args& a, const std::string& k)
+{
+    const std::string v = a.get(k);
+    if (v.empty()) {
+        std::fprintf(stderr, "autopilot: %s is required\n", k.c_str());
+        std::exit(2);
+    }
+    return v;
+}
+
+std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text)
+{
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// Every (level, players) run: easy 1-8, hard 1-9 (the finale), one and two players.
+std::vector<RunSpec> everyRun(const std::string& data, const std::string& only)
+{
+    std::set<std::string> wanted;
+    std::stringstream in(only);
+    for (std::string x; std::getline(in, x, ',');)
+        if (!x.empty()) wanted.insert(x);
+    std::vector<RunSpec> out;
+    for (int stage = 0; stage < 2; ++stage) {
+        const bool easy = stage == 0;
+        for (int level = 1; level <= Game::stageLength(easy ? TRUE : FALSE); ++level)
+            for (int players = 1; players <= 2; ++players) {
+                RunSpec s;
+                s.easy = easy;
+                s.level = level;
+                s.players = players;
+                s.data = data;
+                if (wanted.empty() || wanted.count(runName(s))) out.push_back(s);
+            }
+    }
+    return out;
+}
+
+fs::path goldenPath(const fs::path& dir, const RunSpec& s, const char* ext)
+{
+    return dir / (std::string(GOLDEN_PREFIX) + runName(s) + ext);
+}
+
+// The seed of a recorded golden replay, if there is one.
+bool goldenSeed(const fs::path& dir, const RunSpec& s, unsigned* seed)
+{
+    if (dir.empty()) return false;
+    std::istringstream in(readFile(goldenPath(dir, s, ".script")));
+    for (std::string line; std::getline(in, line);)
+        if (std::sscanf(line.c_str(), "seed %u", seed) == 1) return true;
+    return false;
+}
+
+std::string shellQuote(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The hash lines ("hash FRAME HEX") of a text, in order.
+std::vector<std::string> hashLines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("hash ", 0) == 0) out.push_back(line);
+    return out;
+}
+
+// Replays a script with the game binary; its hash lines.
+std::vector<std::string> replayHashes(const std::string& game, const std::string& data, const fs::path& script,
+                                      const std::vector<std::string>& args)
+{
+    std::string cmd = shellQuote(game) + " --headless --data " + shellQuote(data) + " --input " +
+                      shellQuote(script.string());
+    for (const std::string& a : args) cmd += " " + shellQuote(a);
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {};
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    pclose(p);
+    return hashLines(text);
+}
+
+// "" when equal; else where they part.
+std::string firstDifference(const std::vector<std::string>& want, const std::vector<std::string>& got)
+{
+    for (std::size_t i = 0; i < std::min(want.size(), got.size()); ++i)
+        if (want[i] != got[i]) return "in-process '" + want[i] + "', replay '" + got[i] + "'";
+    if (want.size() != got.size())
+        return "in-process " + std::to_string(want.size()) + " hash lines, replay " + std::to_string(got.size());
+    if (want.empty()) return "no hash lines";
+    return "";
+}
+
+std::vector<std::string> goldenArgs(const RunSpec& s, const RunOutcome& o)
+{
+    std::vector<std::string> args = runArgs(s, o.endFrame + 20);
+    args.push_back("--hash-every");
+    args.push_back(std::to_string(GOLDEN_EVERY));
+    return args;
+}
+
+std::string workDir(const Args& a)
+{
+    const std::string w = absolute(a.get("--work", (fs::temp_directory_path() / ("autopilot-" + std::to_string(getpid()))).string()));
+    fs::create_directories(w);
+    return w;
+}
+
+std::string label(const RunSpec& s)
+{
+    return std::string(s.easy ? "easy " : "hard ") + std::to_string(s.level);
+}
+
+// ---- commands ------------------------------------------------------------------
+
+int cmdRun(const Args& a)
+{
+    RunSpec s;
+    s.data = absolute(need(a, "--data"));
+    s.easy = a.get("--stage", "easy") == "easy";
+    s.level = a.num("--level", 1);
+    s.players = a.num("--players", 1);
+    s.seed = static_cast<unsigned>(a.num("--seed", 1));
+    s.helped = a.flags.count("--helped") > 0;
+    if (s.level < 1 || s.level > Game::stageLength(s.easy ? TRUE : FALSE) || s.players < 1 || s.players > 2) {
+        std::fprintf(stderr, "autopilot: no such level or player count\n");
+        return 2;
+    }
+    const RunOutcome o = runAll({s}, 1, workDir(a)).front();
+    std::printf("%s seed %u%s: %s, %d frames of %d; %s\n", runName(s).c_str(), s.seed, s.helped ? " helped" : "",
+                o.completed ? "completed" : "not completed", o.framesTaken, o.clockFrames, o.why.c_str());
+    if (!a.get("--script").empty()) writeFile(a.get("--script"), o.script);
+    return o.completed ? 0 : 1;
+}
+
+int cmdTable(const Args& a)
+{
+    const std::string data = absolute(need(a, "--data"));
+    const fs::path goldens = a.get("--goldens");
+    const int jobs = a.num("--jobs", 2);
+    const std::string work = workDir(a);
+    std::vector<RunSpec> runs = everyRun(data, a.get("--only"));
+    for (RunSpec& s : runs) {
+        unsigned seed = 1;
+        if (goldenSeed(goldens, s, &seed)) s.seed = seed;
+    }
+    std::vector<RunOutcome> plain = runAll(runs, jobs, work);
+    std::vector<RunSpec> again;
+    std::vector<std::size_t> againIndex;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        if (!plain[i].completed) {
+            RunSpec h = runs[i];
+            h.helped = true;
+            again.push_back(h);
+            againIndex.push_back(i);
+        }
+    std::vector<RunOutcome> helped = runAll(again, jobs, work);
+    std::vector<const RunOutcome*> final(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) final[i] = &plain[i];
+    for (std::size_t k = 0; k < again.size(); ++k) final[againIndex[k]] = &helped[k];
+
+    int done = 0, unhelped = 0;
+    std::printf("%-8s %-7s %-5s %-9s %-10s %7s %7s  %s\n", "level", "players", "seed", "completed", "unhelped",
+                "frames", "clock", "note");
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const RunOutcome& o = *final[i];
+        done += o.completed;
+        unhelped += plain[i].completed;
+        const std::string clock = o.clockFrames > 0 ? std::to_string(o.clockFrames) : "none";
+        const std::string note = o.completed ? (plain[i].completed ? "" : "unhelped: " + plain[i].why) : o.why;
+        std::printf("%-8s %-7d %-5u %-9s %-10s %7d %7s  %s\n", label(runs[i]).c_str(), runs[i].players, runs[i].seed,
+                    o.completed ? "yes" : "NO", plain[i].completed ? "yes" : "no", o.framesTaken, clock.c_str(),
+                    note.c_str());
+    }
+    std::printf("autopilot: %d of %zu runs completed (help where needed), %d of %zu without help\n", done,
+                runs.size(), unhelped, runs.size());
+    fs::remove_all(work);
+    return done == static_cast<int>(runs.size()) ? 0 : 1;
+}
+
+// One unhelped run with hash lines, replayed by the binary: "" when the
+// replay presents the same pictures, else why not.
+std::string checkReplay(const RunSpec& s, const RunOutcome& o, const std::string& game, const fs::path& script,
+                        const std::string& hashFile, std::vector<std::string>* hashes)
+{
+    const std::vector<std::string> inProcess = hashLines(readFile(hashFile));
+    const std::vector<std::string> replay = replayHashes(game, s.data, script, goldenArgs(s, o));
+    *hashes = replay;
+    return firstDifference(inProcess, replay);
+}
+
+std::string goldenScript(const RunSpec& s, const RunOutcome& o)
+{
+    std::string head = "# golden replay " + std::string(GOLDEN_PREFIX) + runName(s) +
+                       ": the autopilot's run (tools/autopilot/record-golden.sh)\n# args:";
+    for (const std::string& x : goldenArgs(s, o)) head += " " + x;
+    return head + "\n" + o.script;
+}
+
+int cmdVerify(const Args& a)
+{
+    RunSpec s;
+    s.data = absolute(need(a, "--data"));
+    const std::string game = absolute(need(a, "--game"));
+    s.easy = a.get("--stage", "easy") == "easy";
+    s.level = a.num("--level", 1);
+    s.players = a.num("--players", 1);
+    s.seed = static_cast<unsigned>(a.num("--seed", 1));
+    const std::string work = workDir(a);
+    s.hashEvery = GOLDEN_EVERY;
+    s.hashFile = work + "/verify.hashes";
+    const RunOutcome o = runAll({s}, 1, work).front();
+    const fs::path script = fs::path(work) / "verify.script";
+    writeFile(script, o.script);
+    std::vector<std::string> replay;
+    const std::string diff = checkReplay(s, o, game, script, s.hashFile, &replay);
+    std::printf("%s seed %u: %s in %d frames; replay: %s (%zu hash lines)\n", runName(s).c_str(), s.seed,
+                o.completed ? "completed" : ("not completed: " + o.why).c_str(), o.framesTaken,
+                diff.empty() ? "the same pictures" : diff.c_str(), replay.size());
+    fs::remove_all(work);
+    return o.completed && diff.empty() ? 0 : 1;
+}
+
+int cmdRecord(const Args& a)
+{
+    const std::string data = absolute(need(a, "--data"));
+    const std::string game = absolute(need(a, "--game"));
+    const fs::path goldens = absolute(need(a, "--goldens"));
+    const int seeds = a.num("--seeds", 8);
+    const int jobs = a.num("--jobs", 2);
+    const std::string work = workDir(a);
+    std::vector<RunSpec> runs = everyRun(data, a.get("--only"));
+    // Seeds to try per run: the one recorded before, then 1, 2, ...
+    std::vector<std::vector<unsigned>> tries(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        unsigned seed = 0;
+        if (goldenSeed(goldens, runs[i], &seed)) tries[i].push_back(seed);
+        for (unsigned k = 1; k <= static_cast<unsigned>(seeds); ++k)
+            if (std::find(tries[i].begin(), tries[i].end(), k) == tries[i].end()) tries[i].push_back(k);
+    }
+    std::vector<std::string> failed(runs.size(), "no seed tried");
+    std::vector<bool> recorded(runs.size(), false);
+    for (std::size_t round = 0;; ++round) {
+        std::vector<RunSpec> batch;
+        std::vector<std::size_t> index;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (recorded[i] || round >= tries[i].size()) continue;
+            RunSpec s = runs[i];
+            s.seed = tries[i][round];
+            s.hashEvery = GOLDEN_EVERY;
+            s.hashFile = work + "/" + runName(s) + ".hashes";
+            batch.push_back(s);
+            index.push_back(i);
+        }
+        if (batch.empty()) break;
+        const std::vector<RunOutcome> got = runAll(batch, jobs, work);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            const RunSpec& s = batch[k];
+            const RunOutcome& o = got[k];
+            const std::size_t i = index[k];
+            if (!o.completed) {
+                failed[i] = "seeds up to " + std::to_string(s.seed) + " not completed without help (last: " + o.why + ")";
+                continue;
+            }
+            const fs::path script = fs::path(work) / (runName(s) + ".script");
+            writeFile(script, goldenScript(s, o));
+            std::vector<std::string> hashes;
+            const std::string diff = checkReplay(s, o, game, script, s.hashFile, &hashes);
+            if (!diff.empty()) {
+                failed[i] = "seed " + std::to_string(s.seed) + ": the replay differs: " + diff;
+                continue;
+            }
+            std::string hashText;
+            for (const std::string& h : hashes) hashText += h + "\n";
+            writeFile(goldenPath(goldens, s, ".script"), readFile(script));
+            writeFile(goldenPath(goldens, s, ".hashes"), hashText);
+            recorded[i] = true;
+            std::printf("recorded %s%s: seed %u, %d frames, %zu hash lines\n", GOLDEN_PREFIX, runName(s).c_str(),
+                        s.seed, o.framesTaken, hashes.size());
+            std::fflush(stdout);
+        }
+    }
+    int bad = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (recorded[i]) continue;
+        ++bad;
+        // A replay of an older run would pin pictures of a run that no longer completes.
+        std::error_code ec;
+        const bool stale = fs::remove(goldenPath(goldens, runs[i], ".script"), ec);
+        fs::remove(goldenPath(goldens, runs[i], ".hashes"), ec);
+        std::printf("FAILED %s%s: %s%s\n", GOLDEN_PREFIX, runName(runs[i]).c_str(), failed[i].c_str(),
+                    stale ? " (its old golden replay was removed)" : "");
+    }
+    std::printf("autopilot record: %zu of %zu golden replays recorded, %d failed\n", runs.size() - bad, runs.size(),
+                bad);
+    fs::remove_all(work);
+    return bad == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: autopilot run|table|verify|record [options]\n");
+        return 2;
+    }
+    const std::string cmd = argv[1];
+    const Args a = parseArgs(argc, argv);
+    if (cmd == "run") return cmdRun(a);
+    if (cmd == "table") return cmdTable(a);
+    if (cmd == "verify") return cmdVerify(a);
+    if (cmd == "record") return cmdRecord(a);
+    std::fprintf(stderr, "autopilot: unknown command %s\n", cmd.c_str());
+    return 2;
+}

@@ -1,0 +1,84 @@
+// The autopilot's planner and steering: distance fields over the positions a
+// ship may take, a goal for each frame (the nearest soul, the aliens where the
+// gate waits for them, then the gate), and the keys that step down the field
+// from where the ship actually is.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "reach.hpp"
+
+class Game;
+class Level;
+class Object;
+class Player;
+
+namespace pilot {
+
+// Frames from each ship position (facing, centre pixel) to the goal.
+struct Field {
+    static constexpr std::uint16_t FAR = 0xFFFF;
+    int width = 0, height = 0;
+    std::vector<std::uint16_t> d[2];
+    std::uint16_t at(int facing, int x, int y) const;
+    std::uint16_t atPos(int facing, float x, float y) const;  // the nearest whole pixel
+};
+
+// Breadth-first over key steps of 2 pixels on each axis (a step left shows
+// the left facing, a step right the right one), from every free position
+// marked in goal[facing].
+Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_t> (&goal)[2]);
+
+// The keys one ship holds for a frame: -1, 0, 1 on each axis, and fire.
+struct Keys {
+    int x = 0, y = 0;
+    bool fire = false;
+    friend bool operator==(const Keys&, const Keys&) = default;
+};
+
+// Plays the levels of one game: ask it once per simulation step for the keys
+// of ship 0 and ship 1. Uses its own random numbers, never the game's, so a
+// replay of the keys alone presents the same pictures.
+class Pilot {
+public:
+    explicit Pilot(unsigned seed);
+    ~Pilot();
+    std::array<Keys, 2> step(Game& game);
+
+private:
+    struct Goal;
+    struct ShipState {
+        float lastX = 0, lastY = 0;
+        int stillFrames = 0;
+        int wiggle = 0;
+        Keys wiggleKeys;
+        Keys last;
+    };
+
+    void enterLevel(Level* level, Game& game);
+    const Field& fieldFor(Goal& goal, int playerNumber);
+    Goal* chooseGoal(Level& level, const std::vector<Player*>& ships);
+    Keys steer(Player& p, const Field& field, const std::vector<std::array<float, 4>>& avoid, ShipState& st,
+               bool* improved);
+    bool shouldFire(const Player& p, const Level& level, const std::vector<Player*>& ships) const;
+
+    std::mt19937 rng;
+    Level* level = nullptr;
+    int frame = 0;
+    reach::WallMask walls;
+    std::unique_ptr<reach::ShipSpace> spaces[2];
+    std::map<std::pair<const Object*, int>, std::unique_ptr<Goal>> goals;  // by object and id
+    std::unique_ptr<Goal> hunt;  // the aliens, where the gate waits for them
+    Goal* current = nullptr;
+    int bestSoFar = Field::FAR;
+    int sinceBetter = 0;
+    std::map<std::pair<const Object*, int>, int> shunned;  // goal -> frame until which it is passed over
+    ShipState ship[2];
+};
+
+}  // namespace pilot

@@ -1,0 +1,282 @@
+#include "session.hpp"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "actors/player.hpp"
+#include "flow/game.hpp"
+#include "flow/gamestate.hpp"
+#include "flow/startup.hpp"
+#include "foundation/titerator.hpp"
+#include "levels/levelsetupseasy.hpp"
+#include "levels/levelsetupshard.hpp"
+#include "pilot.hpp"
+#include "platform/platform.hpp"
+
+namespace pilot {
+
+namespace {
+
+// The title screen takes the player count at this frame.
+constexpr std::uint64_t TITLE_PRESS = 10;
+// Frames a run may go on past its level's clock before it is given up; the
+// finale has no clock and gets a fixed allowance.
+constexpr int GRACE_FRAMES = 1500;
+constexpr int FINALE_FRAMES = 20000;
+// Title, link screen, fades and the outcome message around the level.
+constexpr int AROUND_FRAMES = 800;
+
+// The game's clock: 60 steps a second, and three more seconds at 0:00.
+constexpr int TIMER_STEPS_PER_SECOND = 60;
+constexpr int TIMER_TAIL_STEPS = 181;
+
+// Up, down, left, right, fire of ships 0 and 1, as the game reads them.
+const char* const SHIP_KEYS[2][5] = {{"UP", "DOWN", "LEFT", "RIGHT", "CTRL"}, {"F", "C", "Z", "X", "SPACE"}};
+
+const LevelInfo& infoOf(const RunSpec& spec)
+{
+    return spec.easy ? *EASY_LEVELS[spec.level - 1] : *HARD_LEVELS[spec.level - 1];
+}
+
+bool isFinale(const RunSpec& spec) { return !spec.easy && spec.level == Game::hardLevels_; }
+
+int clockOf(const RunSpec& spec)
+{
+    if (isFinale(spec)) return 0;
+    return infoOf(spec).time * TIMER_STEPS_PER_SECOND + TIMER_TAIL_STEPS;
+}
+
+std::uint64_t frameCap(const RunSpec& spec)
+{
+    const int c = clockOf(spec);
+    return static_cast<std::uint64_t>((c > 0 ? c + GRACE_FRAMES : FINALE_FRAMES) + AROUND_FRAMES);
+}
+
+std::array<bool, 5> held(const Keys& k)
+{
+    return {k.y < 0, k.y > 0, k.x < 0, k.x > 0, k.fire};
+}
+
+// Key events for the frames to come, handed to the platform's script player
+// (the same path a replay takes) and kept for the script.
+class Recorder {
+public:
+    explicit Recorder(unsigned seed) { text = "seed " + std::to_string(seed) + "\n"; }
+
+    void add(std::uint64_t frame, bool down, const char* key)
+    {
+        const std::string line = std::to_string(frame) + (down ? " down " : " up ") + key + "\n";
+        batch += line;
+        text += line;
+    }
+    // Hands over what was added since the last call; earlier events are delivered already.
+    void flush()
+    {
+        if (batch.empty()) return;
+        platform::loadInputScriptText(batch);
+        batch.clear();
+    }
+    const std::string& script() const { return text; }
+
+private:
+    std::string text, batch;
+};
+
+}  // namespace
+
+std::string runName(const RunSpec& spec)
+{
+    return std::string(spec.easy ? "easy" : "hard") + std::to_string(spec.level) + "-" + std::to_string(spec.players) +
+           "p";
+}
+
+std::vector<std::string> runArgs(const RunSpec& spec, std::uint64_t frames)
+{
+    return {"--warp", spec.easy ? "easy" : "hard", std::to_string(spec.level), "--frames", std::to_string(frames)};
+}
+
+RunOutcome runHere(const RunSpec& spec)
+{
+    RunOutcome out;
+    out.clockFrames = clockOf(spec);
+    Recorder rec(spec.seed);
+    Pilot pilot(spec.seed * 2654435761u + static_cast<unsigned>(spec.players));
+    std::array<Keys, 2> now{};
+    bool decided = false;
+    const Level* level = nullptr;
+    int steps = 0;
+
+    auto press = [&](Game& game) {
+        const std::uint64_t frame = platform::framesPresented();
+        if (spec.helped) {
+            for (TIterator<Player*> it(game.getPlayers()); it.more();) {
+                Player* p = it.next();
+                if (!p->isDead() && p->getEnergy() < Player::maxEnergy_) p->fullEnergy();
+            }
+        }
+        std::array<Keys, 2> want{};
+        if (!decided) want = pilot.step(game);
+        for (int s = 0; s < 2; ++s) {
+            const std::array<bool, 5> before = held(now[s]), after = held(want[s]);
+            for (int k = 0; k < 5; ++k)
+                if (before[k] != after[k]) rec.add(frame, after[k], SHIP_KEYS[s][k]);
+        }
+        now = want;
+        rec.flush();
+    };
+
+    Game::onCreate = [&](Game& g) {
+        const char* count = spec.players == 2 ? "2" : "1";
+        rec.add(TITLE_PRESS, true, count);
+        rec.add(TITLE_PRESS + 2, false, count);
+        rec.flush();
+        g.onAnimate = [&](Game& game) {
+            if (decided) return;
+            if (game.getLevel() != level) {
+                level = game.getLevel();
+                steps = 0;
+            }
+            ++steps;
+            if (game.getGameState().primary() != PLAYING) {
+                decided = true;
+                out.framesTaken = steps;
+            }
+            press(game);
+        };
+        g.onLevelEnd = [&](Game& game, GameState s) {
+            out.outcome = s.tertiary();
+            int through = 0, count = 0;
+            for (TIterator<Player*> it(game.getPlayers()); it.more();) {
+                const Player* p = it.next();
+                ++count;
+                if (p->isThroughGate() && !p->isDead()) ++through;
+            }
+            const bool won = s.tertiary() == LEVEL_COMPLETE || s.tertiary() == FAST_TIME;
+            out.completed = won && count == spec.players && through == spec.players;
+            if (!out.completed) {
+                out.why = won ? std::to_string(through) + " of " + std::to_string(spec.players) +
+                                    " ships through the gate"
+                              : "outcome " + std::to_string(s.tertiary());
+                if (s.tertiary() == QUIT_TO_SYSTEM) out.why = "not done within the frame limit";
+            }
+            // Quit: at the link screen that follows, or at the title after a
+            // stage's end screen (which ignores the first press).
+            const std::uint64_t f = platform::framesPresented();
+            for (std::uint64_t i = 0; i < 2; ++i) {
+                rec.add(f + 4 * i, true, "F10");
+                rec.add(f + 4 * i + 2, false, "F10");
+            }
+            rec.flush();
+            out.endFrame = f + 8;
+        };
+    };
+
+    CommandLine line;
+    line.headless = true;
+    line.frames = frameCap(spec);
+    line.hashEvery = spec.hashEvery;
+    line.hasSeed = true;
+    line.seed = spec.seed;
+    line.data = spec.data;
+    line.warp = true;
+    line.warpEasy = spec.easy;
+    line.warpLevel = spec.level;
+    const int status = runGame(line);
+    Game::onCreate = nullptr;
+    out.ran = status == 0;
+    if (!out.ran && out.why.empty()) out.why = "the game failed to start";
+    if (out.outcome < 0 && out.why.empty()) out.why = "the level never ended";
+    out.script = rec.script();
+    return out;
+}
+
+// ---- child processes ----------------------------------------------------------
+
+namespace {
+
+void writeOutcome(const std::string& path, const RunOutcome& o)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << "ran " << o.ran << "\ncompleted " << o.completed << "\noutcome " << o.outcome << "\nframes "
+      << o.framesTaken << "\nclock " << o.clockFrames << "\nend " << o.endFrame << "\nwhy " << o.why
+      << "\nscript\n"
+      << o.script;
+}
+
+RunOutcome readOutcome(const std::string& path)
+{
+    RunOutcome o;
+    std::ifstream f(path, std::ios::binary);
+    std::map<std::string, std::string> v;
+    std::string line;
+    while (std::getline(f, line) && line != "script") {
+        const std::size_t sp = line.find(' ');
+        v[line.substr(0, sp)] = sp == std::string::npos ? "" : line.substr(sp + 1);
+    }
+    std::ostringstream rest;
+    rest << f.rdbuf();
+    if (line != "script") {
+        o.why = "the run stopped without a report";
+        return o;
+    }
+    o.ran = v["ran"] == "1";
+    o.completed = v["completed"] == "1";
+    o.outcome = std::stoi(v["outcome"]);
+    o.framesTaken = std::stoi(v["frames"]);
+    o.clockFrames = std::stoi(v["clock"]);
+    o.endFrame = std::stoull(v["end"]);
+    o.why = v["why"];
+    o.script = rest.str();
+    return o;
+}
+
+}  // namespace
+
+std::vector<RunOutcome> runAll(const std::vector<RunSpec>& specs, int jobs, const std::string& workDir)
+{
+    std::vector<RunOutcome> out(specs.size());
+    std::map<pid_t, std::size_t> running;
+    std::size_t next = 0;
+    auto reportOf = [&](std::size_t i) { return workDir + "/run-" + std::to_string(i) + ".report"; };
+    std::fflush(stdout);
+    while (next < specs.size() || !running.empty()) {
+        while (next < specs.size() && static_cast<int>(running.size()) < std::max(1, jobs)) {
+            std::remove(reportOf(next).c_str());
+            const pid_t pid = fork();
+            if (pid == 0) {
+                if (!specs[next].hashFile.empty() && !std::freopen(specs[next].hashFile.c_str(), "w", stdout))
+                    _exit(3);
+                const RunOutcome o = runHere(specs[next]);
+                std::fflush(stdout);
+                writeOutcome(reportOf(next), o);
+                _exit(0);
+            }
+            if (pid < 0) {
+                out[next].why = "cannot start a child process";
+                ++next;
+                continue;
+            }
+            running[pid] = next++;
+        }
+        int status = 0;
+        const pid_t done = wait(&status);
+        if (done < 0) break;
+        auto it = running.find(done);
+        if (it == running.end()) continue;
+        const std::size_t i = it->second;
+        running.erase(it);
+        out[i] = readOutcome(reportOf(i));
+        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && out[i].why.empty())
+            out[i].why = "the run crashed (status " + std::to_string(status) + ")";
+        std::remove(reportOf(i).c_str());
+    }
+    return out;
+}
+
+}  // namespace pilot
