@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "flow/game.hpp"
@@ -54,7 +55,7 @@ private:
     {
         std::string text;
         if (!value(name, &text)) return false;
-        if (!parseUnsigned(text, max, out)) return fail("option " + name + ": bad number '" + text + "'");
+        if (!parseUnsigned(text, max, out)) return fail("option " + name + ": bad number " + platform::quotedText(text));
         return true;
     }
 
@@ -73,7 +74,7 @@ private:
         std::uint64_t frame = 0;
         if (colon == std::string::npos || colon + 1 >= text.size() ||
             !parseUnsigned(text.substr(0, colon), std::numeric_limits<std::uint64_t>::max(), &frame))
-            return fail("option --screenshot wants N:FILE.png, not '" + text + "'");
+            return fail("option --screenshot wants N:FILE.png, not " + platform::quotedText(text));
         line->screenshots.emplace_back(frame, text.substr(colon + 1));
         return true;
     }
@@ -87,7 +88,7 @@ private:
         else if (stage == "hard")
             line->warpEasy = false;
         else
-            return fail("option --warp: the stage is easy or hard, not '" + stage + "'");
+            return fail("option --warp: the stage is easy or hard, not " + platform::quotedText(stage));
         std::uint64_t level = 0;
         const std::uint64_t last = static_cast<std::uint64_t>(Game::stageLength(line->warpEasy ? TRUE : FALSE));
         if (!number("--warp", 99, &level)) return false;
@@ -105,6 +106,7 @@ private:
             line->headless = true;
         } else if (a == "--frames") {
             if (!number(a, std::numeric_limits<std::uint64_t>::max(), &n)) return false;
+            if (n < 1) return fail("option --frames: the count is 1 or more");
             line->frames = n;
         } else if (a == "--hash-every") {
             if (!number(a, std::numeric_limits<std::uint64_t>::max(), &n)) return false;
@@ -136,7 +138,7 @@ private:
         } else if (a == "--version") {
             line->version = true;
         } else {
-            return fail("unknown option '" + a + "' (try --help)");
+            return fail("unknown option " + platform::quotedText(a) + " (try --help)");
         }
         return true;
     }
@@ -156,16 +158,36 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
     std::string why;
     Parser parser(argc, argv, line, &why);
     if (parser.run()) {
-        if (!line->timedemo.empty() && !line->input.empty()) {
+        if (line->help || line->version) {
+            return true;
+        } else if (!line->timedemo.empty() && !line->input.empty()) {
             why = "--timedemo and --input both name a script: give one";
         } else if (!line->timedemo.empty() && !line->record.empty()) {
             why = "--timedemo replays a script; it cannot also --record";
+        } else if (line->headless && line->frames == 0 && line->input.empty() && line->timedemo.empty()) {
+            // Nobody could ever end it: no window to close, no keys.
+            why = "--headless needs an end: give --frames N, --input FILE or --timedemo FILE";
         } else {
             return true;
         }
     }
     if (error) *error = why;
     return false;
+}
+
+std::string resolveUserPath(const std::string& path, const std::string& startDirectory)
+{
+    if (path.empty()) return path;
+    // Not normalised: "a/../b" must mean what the system makes of it when a
+    // is a link.
+    return (std::filesystem::path(startDirectory) / path).string();
+}
+
+void resolveUserPaths(CommandLine* line, const std::string& startDirectory)
+{
+    for (std::string* path : {&line->input, &line->record, &line->timedemo, &line->data})
+        *path = resolveUserPath(*path, startDirectory);
+    for (auto& shot : line->screenshots) shot.second = resolveUserPath(shot.second, startDirectory);
 }
 
 platform::Options platformOptions(const CommandLine& line)

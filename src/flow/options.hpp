@@ -11,7 +11,7 @@
 
 struct CommandLine {
     bool headless = false;
-    std::uint64_t frames = 0;  // 0: no limit
+    std::uint64_t frames = 0;  // 0: no limit; else frames 0 to N are shown
     std::uint64_t hashEvery = 0;  // print a picture hash every N frames; 0: never
     bool hasSeed = false;
     unsigned seed = 0;
@@ -32,6 +32,11 @@ struct CommandLine {
 // Parses argv[1..argc-1]. On a bad option returns false with one line in
 // *error naming it.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine* line, std::string* error);
+// Every file a user names is taken from the directory the game was started
+// in; these make them absolute once, before the game enters its data
+// directory. An absolute path stays as it is.
+std::string resolveUserPath(const std::string& path, const std::string& startDirectory);
+void resolveUserPaths(CommandLine* line, const std::string& startDirectory);
 // The platform set-up that the command line asks for.
 platform::Options platformOptions(const CommandLine& line);
 // The --help text (several lines, ends with a newline).

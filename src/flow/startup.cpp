@@ -1,11 +1,13 @@
 #include "flow/startup.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 
 #include "actors/alien.hpp"
 #include "actors/bonus.hpp"
@@ -90,24 +92,79 @@ bool enterDataDirectory(const CommandLine& line, const std::string& exeDir, std:
     return true;
 }
 
-namespace {
-
-int fail(const std::string& why)
+std::uint64_t timedemoFrameLimit(std::uint64_t lastEvent)
 {
-    std::fprintf(stderr, "soulrescue: %s\n", why.c_str());
-    return 1;
+    // A timedemo whose script never quits still ends: this long after its last event.
+    constexpr std::uint64_t tail = 1000;
+    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    return lastEvent > top - tail ? top : lastEvent + tail;
 }
 
-// A timedemo whose script never quits still ends: this long after its last event.
-constexpr std::uint64_t timedemoTailFrames = 1000;
+namespace {
 
-void chooseSeed(const CommandLine& line)
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ec;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+// The asset folders below the data directory (the prefixes of the loaders).
+constexpr const char* ASSET_FOLDERS[] = {"palettes", "resource", "sprites", "sprpool"};
+
+bool insideAssetTree(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    for (const char* folder : ASSET_FOLDERS) {
+        const std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
+        if (ec || !std::filesystem::is_directory(root, ec)) continue;
+        auto [r, t] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+        if (r == root.end()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool checkOutputs(const CommandLine& line, std::string* error)
+{
+    if (!line.record.empty() && !line.input.empty() && sameFile(line.record, line.input)) {
+        *error = "--record " + line.record + " would overwrite the script given to --input";
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (!line.record.empty()) outputs.emplace_back("--record", line.record);
+    for (const auto& shot : line.screenshots) outputs.emplace_back("--screenshot", shot.second);
+    for (const auto& [option, path] : outputs) {
+        if (insideAssetTree(path)) {
+            *error = option + " " + path + ": the game does not write into its own data";
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+int fail(const std::string& why, int status = 1)
+{
+    std::fprintf(stderr, "soulrescue: %s\n", why.c_str());
+    return status;
+}
+
+constexpr int OUTPUT_FAILED = 3;
+constexpr int BAD_COMMAND_LINE = 2;
+
+unsigned chooseSeed(const CommandLine& line)
 {
     unsigned seed = line.seed;
     if (!line.hasSeed && !platform::scriptSeed(&seed)) seed = static_cast<unsigned>(std::time(nullptr));
     randomize(seed);
-    // A recording replays the same game only with the same seed.
-    platform::recordSeed(seed);
+    return seed;
 }
 
 void outerLoop(const CommandLine& line)
@@ -130,34 +187,54 @@ void outerLoop(const CommandLine& line)
 
 }  // namespace
 
-int runGame(const CommandLine& line)
+int runGame(const CommandLine& given)
 {
+    // Every file named on the command line is the user's, from where they started.
+    CommandLine line = given;
+    std::error_code ec;
+    resolveUserPaths(&line, std::filesystem::current_path(ec).string());
+    std::string error;
+
     platform::Options options = platformOptions(line);
     if (!platform::init(options)) return fail(platform::lastError());
+    platform::catchQuitSignals();
     std::uint64_t frameLimit = line.frames;
     // The timedemo's script is the input script that init has just loaded.
-    if (!line.timedemo.empty() && frameLimit == 0)
-        frameLimit = platform::scriptLastFrame() + timedemoTailFrames;
+    if (!line.timedemo.empty() && frameLimit == 0) frameLimit = timedemoFrameLimit(platform::scriptLastFrame());
     platform::setFrameLimit(frameLimit);
     platform::setHashEvery(line.hashEvery);
     for (const auto& shot : line.screenshots) platform::addScreenshot(shot.first, shot.second);
 
-    std::string error;
     if (!enterDataDirectory(line, executableDirectory(), &error)) {
         platform::shutdown();
         return fail(error);
     }
+    if (!checkOutputs(line, &error)) {
+        platform::shutdown();
+        return fail(error, BAD_COMMAND_LINE);
+    }
     loadAllStatics();
 
     pathToReal();
-    chooseSeed(line);
+    const unsigned seed = chooseSeed(line);
     SCREEN = new Screen(MODE_320X200X256);
     if (platform::videoMode() != 0x13) {
         std::string why = platform::lastError();
         delete SCREEN;
         SCREEN = nullptr;
+        freeAllStatics();
         platform::shutdown();
         return fail(why.empty() ? "cannot open the display" : why);
+    }
+    // Only now, with the start-up done, is anything written: a start that
+    // fails leaves an earlier recording as it was. The seed comes first, as a
+    // recording replays the same game only with the same seed.
+    if (!platform::quitRequested() && !platform::recordSeed(seed)) {
+        delete SCREEN;
+        SCREEN = nullptr;
+        freeAllStatics();
+        platform::shutdown();
+        return OUTPUT_FAILED;
     }
     ABC = new Alphabet(String("font"));
 
@@ -171,8 +248,13 @@ int runGame(const CommandLine& line)
     delete SCREEN;
     SCREEN = nullptr;
     freeAllStatics();
+    // Completes the recording.
     platform::shutdown();
+    const int signal = platform::quitSignal();
+    platform::releaseQuitSignals();
 
+    if (platform::outputFailed()) return OUTPUT_FAILED;
+    if (signal != 0) return 128 + signal;
     if (!line.timedemo.empty()) {
         std::printf("timedemo: %llu frames, %.3f seconds, %.1f frames per second\n",
                     static_cast<unsigned long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0);

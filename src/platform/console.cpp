@@ -1,12 +1,77 @@
-// The text console: lines on standard output and one key without echo.
+// The text console: lines on standard output and one key without echo; the
+// signals that end the game, and the terminal settings they must not lose.
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "platform/platform.hpp"
 
 namespace platform {
+namespace {
+
+volatile std::sig_atomic_t caughtSignal = 0;
+
+void noteQuitSignal(int signo)
+{
+    caughtSignal = signo;
+}
+
+// While the terminal is without echo, the signals that would end the
+// program at once put its settings back first.
+termios savedTerminal{};
+volatile std::sig_atomic_t terminalChanged = 0;
+constexpr int FATAL_DURING_WAIT[] = {SIGHUP, SIGQUIT};
+
+void restoreTerminalAndDie(int signo)
+{
+    if (terminalChanged) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    std::signal(signo, SIG_DFL);
+    std::raise(signo);
+}
+
+class TerminalWithoutEcho {
+public:
+    TerminalWithoutEcho()
+    {
+        if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+        struct sigaction restoring {};
+        restoring.sa_handler = restoreTerminalAndDie;
+        sigemptyset(&restoring.sa_mask);
+        for (std::size_t i = 0; i < std::size(FATAL_DURING_WAIT); ++i)
+            sigaction(FATAL_DURING_WAIT[i], &restoring, &previous_[i]);
+        termios raw = savedTerminal;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        terminalChanged = 1;
+        active_ = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+        if (!active_) restore();
+    }
+    ~TerminalWithoutEcho()
+    {
+        if (active_) restore();
+    }
+    TerminalWithoutEcho(const TerminalWithoutEcho&) = delete;
+    TerminalWithoutEcho& operator=(const TerminalWithoutEcho&) = delete;
+    bool active() const { return active_; }
+
+private:
+    void restore()
+    {
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+        terminalChanged = 0;
+        for (std::size_t i = 0; i < std::size(FATAL_DURING_WAIT); ++i)
+            sigaction(FATAL_DURING_WAIT[i], &previous_[i], nullptr);
+    }
+
+    struct sigaction previous_[std::size(FATAL_DURING_WAIT)] {};
+    bool active_ = false;
+};
+
+}  // namespace
 
 void consoleLine(const char* text)
 {
@@ -17,19 +82,38 @@ void consoleLine(const char* text)
 
 void consoleWaitKey()
 {
-    // With no terminal (CI, a desktop launcher) there is nobody to press a key.
-    if (!isatty(STDIN_FILENO)) return;
-    termios saved{};
-    if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
-    termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return;
+    // With no terminal (CI, a desktop launcher) there is nobody to press a key,
+    // and after a quit request nobody will.
+    if (!isatty(STDIN_FILENO) || quitRequested()) return;
+    TerminalWithoutEcho terminal;
+    if (!terminal.active()) return;
     unsigned char c = 0;
-    ssize_t got = read(STDIN_FILENO, &c, 1);
-    (void)got;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    // A quit signal interrupts the read (its handler does not restart it).
+    while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR && !quitRequested()) {
+    }
+}
+
+void catchQuitSignals()
+{
+    caughtSignal = 0;
+    struct sigaction quit {};
+    quit.sa_handler = noteQuitSignal;
+    sigemptyset(&quit.sa_mask);
+    quit.sa_flags = 0;
+    sigaction(SIGINT, &quit, nullptr);
+    sigaction(SIGTERM, &quit, nullptr);
+}
+
+void releaseQuitSignals()
+{
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    caughtSignal = 0;
+}
+
+int quitSignal()
+{
+    return caughtSignal;
 }
 
 }  // namespace platform

@@ -2,15 +2,20 @@
 // frame count, scripts) and the choice between window and headless.
 #include "platform/platform.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <thread>
 
 #include "platform/headless/virtual_clock.hpp"
+#include "platform/output_file.hpp"
 #include "platform/sdl/sdl_display.hpp"
 
 namespace platform {
@@ -46,8 +51,8 @@ struct State {
     Clock::time_point epoch = Clock::now();
     std::int64_t lastPeriod = -1;
     bool lastPollInRetrace = false;
-    std::FILE* record = nullptr;
-    bool recordStarted = false;
+    std::unique_ptr<OutputFile> record;   // open from recordSeed to shutdown
+    bool outputFailed = false;
 };
 
 State& state()
@@ -116,14 +121,27 @@ void deliver(KeyCode key, bool down)
     for (int i = 0; i < n; ++i) h(bytes[i]);
 }
 
+void reportOutputFailure(const std::string& line)
+{
+    state().outputFailed = true;
+    std::fprintf(stderr, "soulrescue: %s\n", line.c_str());
+}
+
+// A recording that fails keeps what it has written in its .part file.
+void recordFailed(OutputFile& file)
+{
+    std::string line = file.error();
+    if (!file.temporary().empty() && file.temporary() != file.target())
+        line += " (the keys recorded so far are in " + file.temporary() + ")";
+    file.abandon(true);
+    reportOutputFailure(line);
+}
+
 void record(KeyCode key, bool down)
 {
     State& s = state();
-    if (!s.record) return;
-    std::string line = formatScriptEvent(ScriptEvent{s.frames, down, key});
-    std::fprintf(s.record, "%s\n", line.c_str());
-    std::fflush(s.record);
-    s.recordStarted = true;
+    if (!s.record || !s.record->isOpen()) return;
+    if (!s.record->writeLine(formatScriptEvent(ScriptEvent{s.frames, down, key}))) recordFailed(*s.record);
 }
 
 void deliverScript()
@@ -131,31 +149,70 @@ void deliverScript()
     State& s = state();
     while (s.nextEvent < s.script.events.size() && s.script.events[s.nextEvent].frame <= s.frames) {
         const ScriptEvent& e = s.script.events[s.nextEvent++];
+        // Recorded with the live keys, so the recording replays the whole game.
+        record(e.key, e.down);
         deliver(e.key, e.down);
     }
 }
 
 void takeScreenshots(std::uint64_t frame)
 {
-    for (const auto& [f, path] : state().screenshots)
-        if (f == frame && !writePng(path)) std::fprintf(stderr, "cannot write screenshot %s\n", path.c_str());
+    for (const auto& [f, path] : state().screenshots) {
+        std::string error;
+        if (f == frame && !writePng(path, &error)) reportOutputFailure(error);
+    }
 }
 
-void closeRecord()
+void finishRecord()
 {
     State& s = state();
-    if (s.record) std::fclose(s.record);
-    s.record = nullptr;
+    if (s.record && s.record->isOpen() && !s.record->commit()) recordFailed(*s.record);
+    s.record.reset();
 }
 
-bool readFile(const std::string& path, std::string* text)
+// Bounded: a device, a pipe or a directory named as a script is refused
+// rather than read for ever.
+bool readScriptFile(const std::string& path, std::string* text, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    *text = all.str();
-    return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0;
+    if (!ok) {
+        *error = std::strerror(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        *error = "a directory, not a script";
+        ok = false;
+    } else if (!S_ISREG(st.st_mode)) {
+        *error = "not a regular file";
+        ok = false;
+    } else if (static_cast<std::uint64_t>(st.st_size) > MAX_SCRIPT_BYTES) {
+        *error = "larger than " + std::to_string(MAX_SCRIPT_BYTES / (1024 * 1024)) + " MB";
+        ok = false;
+    }
+    text->clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            *error = std::strerror(errno);
+            ok = false;
+        } else if (got == 0) {
+            break;
+        } else if (text->size() + static_cast<std::size_t>(got) > MAX_SCRIPT_BYTES) {
+            // It grew while being read.
+            *error = "larger than " + std::to_string(MAX_SCRIPT_BYTES / (1024 * 1024)) + " MB";
+            ok = false;
+        } else {
+            text->append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace
@@ -167,6 +224,7 @@ bool init(const Options& options)
     shutdown();
     State& s = state();
     s.options = options;
+    s.outputFailed = false;
     if (!options.inputScript.empty()) {
         std::string error;
         if (!loadInputScript(options.inputScript, &error)) {
@@ -174,18 +232,10 @@ bool init(const Options& options)
             return false;
         }
     }
-    if (!options.recordScript.empty()) {
-        s.record = std::fopen(options.recordScript.c_str(), "w");
-        if (!s.record) {
-            s.error = "cannot write the record file " + options.recordScript;
-            return false;
-        }
-    }
     if (options.backend == Backend::Sdl) {
         std::string error;
         if (!sdl::start(&error)) {
             s.error = error;
-            closeRecord();
             return false;
         }
         s.backend = Backend::Sdl;
@@ -197,11 +247,13 @@ bool init(const Options& options)
 void shutdown()
 {
     State& s = state();
-    closeRecord();
+    finishRecord();
     if (s.backend == Backend::Sdl) sdl::stop();
     std::string error = s.error;
+    const bool outputFailed = s.outputFailed;
     s = State();
     s.error = error;
+    s.outputFailed = outputFailed;
 }
 
 Backend backend()
@@ -253,6 +305,9 @@ bool inVerticalRetrace()
 void presentPicture(const unsigned char* picture)
 {
     State& s = state();
+    // Frames 0 to the limit are shown; what the game presents on its way out
+    // after the one frame past the quit request is not.
+    if (s.frameLimit != 0 && s.frames > s.frameLimit) return;
     if (s.backend == Backend::Sdl)
         paceRealTime();
     else
@@ -336,12 +391,11 @@ KeyByteHandler keyHandler()
 
 bool loadInputScript(const std::string& path, std::string* error)
 {
-    std::string text;
-    if (!readFile(path, &text)) {
-        if (error) *error = "cannot read the input script " + path;
+    std::string text, why;
+    if (!readScriptFile(path, &text, &why)) {
+        if (error) *error = "cannot read the input script " + path + ": " + why;
         return false;
     }
-    std::string why;
     if (!loadInputScriptText(text, &why)) {
         if (error) *error = path + ": " + why;
         return false;
@@ -374,13 +428,17 @@ std::uint64_t scriptLastFrame()
     return s.script.events.empty() ? 0 : s.script.events.back().frame;
 }
 
-void recordSeed(unsigned seed)
+bool recordSeed(unsigned seed)
 {
     State& s = state();
-    if (!s.record || s.recordStarted) return;
-    std::fprintf(s.record, "seed %u\n", seed);
-    std::fflush(s.record);
-    s.recordStarted = true;
+    if (s.options.recordScript.empty() || s.record) return true;
+    s.record = std::make_unique<OutputFile>();
+    if (!s.record->open(s.options.recordScript, "record file") ||
+        !s.record->writeLine("seed " + std::to_string(seed))) {
+        recordFailed(*s.record);
+        return false;
+    }
+    return true;
 }
 
 // ---- a modern machine ----
@@ -403,7 +461,7 @@ void pumpEvents()
 
 bool quitRequested()
 {
-    return state().quit;
+    return state().quit || quitSignal() != 0;
 }
 
 void requestQuit()
@@ -441,6 +499,11 @@ void addScreenshot(std::uint64_t frame, const std::string& path)
 void setFrameLimit(std::uint64_t frames)
 {
     state().frameLimit = frames;
+}
+
+bool outputFailed()
+{
+    return state().outputFailed;
 }
 
 }  // namespace platform

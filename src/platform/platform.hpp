@@ -19,7 +19,7 @@ struct Options {
     int scale = 0;              // 0: 4x or the largest integer scale that fits
     bool paced = true;          // window only: false presents as fast as it can; headless is never paced
     std::string inputScript;    // key events to replay from this file ("" = none)
-    std::string recordScript;   // SDL: write the keys pressed to this file
+    std::string recordScript;   // write the keys delivered to this file (see recordSeed)
 };
 
 // Chooses the realisation. Must be called before any other operation; the
@@ -126,35 +126,58 @@ struct InputScript {
 // `#` comments and blank lines ignored. A malformed line is an error naming
 // its line number ("line 3: unknown key 'FOO'").
 bool parseInputScript(const std::string& text, InputScript* script, std::string* error);
+// Text from outside (a script line, an option's value) as an error line
+// quotes it: in single quotes, at most MAX_QUOTED_CHARS of it (then "..."),
+// control and non-ASCII bytes as \xHH (\t, \r), quote and backslash escaped.
+constexpr std::size_t MAX_QUOTED_CHARS = 60;
+std::string quotedText(const std::string& text);
 // Formats one event as a script line (no newline).
 std::string formatScriptEvent(const ScriptEvent& event);
 
 // Replaces the events to replay by those of a script file or text. Events are
 // delivered by the first pump at which framesPresented() has reached their
 // frame. Returns false with a message (and keeps the old script) on error.
+// A script file must be a regular file of at most MAX_SCRIPT_BYTES.
+constexpr std::uint64_t MAX_SCRIPT_BYTES = 64ull * 1024 * 1024;
 bool loadInputScript(const std::string& path, std::string* error = nullptr);
 bool loadInputScriptText(const std::string& text, std::string* error = nullptr);
 // The seed of the loaded script's `seed S` line, if it has one.
 bool scriptSeed(unsigned* seed);
 // The frame of the loaded script's last event; 0 when it has none.
 std::uint64_t scriptLastFrame();
-// Recording: writes `seed S` into the record file; call before the first key.
-void recordSeed(unsigned seed);
+// Starts the recording that Options::recordScript asks for, once start-up has
+// succeeded: opens FILE.part, writes `seed S`, then every key delivered (live
+// or scripted) as a script line, each handed to the system at once. shutdown
+// moves the complete script over FILE. Returns false (reported as an output
+// failure) when the file cannot be written; true without a record file.
+bool recordSeed(unsigned seed);
 
 // ---- Console ----------------------------------------------------------------
 
 void consoleLine(const char* text);   // one line on standard output
 // One key from the terminal without echo; returns at once when standard input
-// is not a terminal, so nothing can hang without one.
+// is not a terminal, so nothing can hang without one, or once a quit is
+// requested. The terminal's settings are restored however the wait ends,
+// a signal included.
 void consoleWaitKey();
+
+// ---- Signals ----------------------------------------------------------------
+
+// From here on SIGINT and SIGTERM are quit requests (the game then ends as F10
+// would); the handler only notes the signal. The game's entry calls it once
+// its platform is up. Either call forgets a signal caught before it.
+void catchQuitSignals();
+void releaseQuitSignals();   // back to the default: the signal ends the process
+// The number of the signal that asked to quit, 0 if none did.
+int quitSignal();
 
 // ---- A modern machine -------------------------------------------------------
 
 // Handles window and key events; called by every wait loop and by each
 // presentation. Key bytes reach the installed handler from here.
 void pumpEvents();
-// True once the window was closed (or the frame limit reached); the game then
-// ends as F10 would.
+// True once the window was closed, the frame limit reached or a quit signal
+// caught; the game then ends as F10 would.
 bool quitRequested();
 void requestQuit();
 
@@ -167,12 +190,19 @@ std::uint64_t framesPresented();
 const std::vector<unsigned char>& lastPicture();
 const std::vector<unsigned char>& currentDac();
 unsigned char currentPelMask();
-// Writes the last presented picture through the palette as a 320 x 200 PNG.
-bool writePng(const std::string& path);
+// Writes the last presented picture through the palette as a 320 x 200 PNG,
+// into PATH.part first and then over PATH. On failure *error (if given) is
+// one line naming the file and the reason.
+bool writePng(const std::string& path, std::string* error = nullptr);
 // Screenshots to take when a given frame (counting from 0) is presented.
 void addScreenshot(std::uint64_t frame, const std::string& path);
-// End the program (quit request) after this many presented frames; 0: never.
+// With a limit N (0: none) frames 0 to N are shown: a quit is requested once
+// frame N - 1 is presented, frame N is the first picture presented after that
+// (the game on its way out) and later presentations are not shown.
 void setFrameLimit(std::uint64_t frames);
+// True once a screenshot or the recording could not be written (each failure
+// has printed one line on standard error).
+bool outputFailed();
 
 // ---- Replay hashes (determinism checks across builds) ------------------------
 

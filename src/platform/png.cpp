@@ -1,25 +1,52 @@
 // Screenshots: the last presented picture through the palette, as PNG.
 #include <png.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include "platform/output_file.hpp"
 #include "platform/platform.hpp"
 
 namespace platform {
 namespace {
 
-struct File {
-    std::FILE* f;
-    ~File()
-    {
-        if (f) std::fclose(f);
+// The caller reports a failure in one line of its own.
+[[noreturn]] void quietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void quietWarning(png_structp, png_const_charp) {}
+
+// Every write of libpng is checked by libpng itself (a short write ends the
+// image with an error); the flush and the close are checked by the file.
+bool encodePng(std::FILE* file, std::vector<png_bytep>& rows)
+{
+    errno = 0;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
     }
-};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, PICTURE_WIDTH, PICTURE_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
 
 }  // namespace
 
-bool writePng(const std::string& path)
+bool writePng(const std::string& path, std::string* error)
 {
     std::uint32_t palette[256];
     paletteArgb(palette);
@@ -32,28 +59,22 @@ bool writePng(const std::string& path)
         rgb[i * 3 + 2] = static_cast<png_byte>(argb[i]);
     }
 
-    File file{std::fopen(path.c_str(), "wb")};
-    if (!file.f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
     std::vector<png_bytep> rows(PICTURE_HEIGHT);
     for (int y = 0; y < PICTURE_HEIGHT; ++y) rows[y] = rgb.data() + y * PICTURE_WIDTH * 3;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
+
+    OutputFile file;
+    bool ok = file.open(path, "screenshot");
+    if (ok && !encodePng(file.stream(), rows)) {
+        // libpng stops at the first short write, which left its reason in errno.
+        file.markFailed(errno != 0 ? std::strerror(errno) : "the image could not be encoded");
+        ok = false;
     }
-    png_init_io(png, file.f);
-    png_set_IHDR(png, info, PICTURE_WIDTH, PICTURE_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fflush(file.f) == 0;
+    if (ok) ok = file.commit();
+    if (!ok) {
+        if (error) *error = file.error();
+        file.abandon(false);
+    }
+    return ok;
 }
 
 }  // namespace platform

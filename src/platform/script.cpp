@@ -38,6 +38,11 @@ bool equalsNoCase(const std::string& a, const char* b)
     return lower == b;
 }
 
+char hexDigit(int v)
+{
+    return "0123456789abcdef"[v & 15];
+}
+
 bool fail(std::string* error, int lineNumber, const std::string& what)
 {
     if (error) *error = "line " + std::to_string(lineNumber) + ": " + what;
@@ -69,18 +74,18 @@ bool parseInputScript(const std::string& text, InputScript* script, std::string*
             continue;
         }
         if (w.size() != 3)
-            return fail(error, lineNumber, "expected 'FRAME down|up KEY', got '" + line + "'");
+            return fail(error, lineNumber, "expected 'FRAME down|up KEY', got " + quotedText(line));
         ScriptEvent event;
         if (!parseNumber(w[0], &event.frame))
-            return fail(error, lineNumber, "bad frame number '" + w[0] + "'");
+            return fail(error, lineNumber, "bad frame number " + quotedText(w[0]));
         if (equalsNoCase(w[1], "down"))
             event.down = true;
         else if (equalsNoCase(w[1], "up"))
             event.down = false;
         else
-            return fail(error, lineNumber, "expected 'down' or 'up', got '" + w[1] + "'");
+            return fail(error, lineNumber, "expected 'down' or 'up', got " + quotedText(w[1]));
         if (!keyCodeByName(w[2], &event.key))
-            return fail(error, lineNumber, "unknown key '" + w[2] + "'");
+            return fail(error, lineNumber, "unknown key " + quotedText(w[2]));
         result.events.push_back(event);
     }
     // Hand-written scripts need not be sorted; events of one frame keep their order.
@@ -88,6 +93,32 @@ bool parseInputScript(const std::string& text, InputScript* script, std::string*
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     if (script) *script = std::move(result);
     return true;
+}
+
+std::string quotedText(const std::string& text)
+{
+    std::string out = "'";
+    const std::size_t shown = std::min(text.size(), MAX_QUOTED_CHARS);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\\' || c == '\'') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out += "\\x";
+            out += hexDigit(c >> 4);
+            out += hexDigit(c);
+        }
+    }
+    out += '\'';
+    if (shown < text.size()) out += "...";
+    return out;
 }
 
 std::string formatScriptEvent(const ScriptEvent& event)

@@ -129,6 +129,8 @@ bool start(std::string* error)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    // SIGINT and SIGTERM are the game's own quit requests (catchQuitSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     const bool driverAsked = asked && *asked;
     const char* x11 = SDL_getenv("DISPLAY");
