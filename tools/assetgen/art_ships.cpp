@@ -79,25 +79,45 @@ Canvas torpedo(int length, int height, const Ramp& body, bool right)
     return c;
 }
 
-Canvas ballShot(int size, const Ramp& ramp, bool outline = true)
+// An orb drawn 20% wider than tall, so that it looks round on a 4:3
+// screen that shows the pixels taller than wide.
+Canvas ballShot(int width, int height, const Ramp& ramp)
 {
-    Canvas c(size, size);
-    const float r = static_cast<float>(size) / 2.0f - (outline ? 1.0f : 0.0f);
-    c.shadedEllipse(static_cast<float>(size) / 2.0f, static_cast<float>(size) / 2.0f, r, r, ramp, 0.15f);
-    if (outline) c.outline(INK);
+    Canvas c(width, height);
+    const float rx = static_cast<float>(width) / 2.0f - 1.0f, ry = static_cast<float>(height) / 2.0f - 1.0f;
+    c.shadedEllipse(static_cast<float>(width) / 2.0f, static_cast<float>(height) / 2.0f, rx, ry, ramp, 0.15f);
+    c.outline(INK);
+    return c;
+}
+
+// A firework spark falling out of its burst: a white-hot head and a trail
+// that fades upward behind it.
+Canvas spark(const Ramp& ramp)
+{
+    Canvas c(5, 9);
+    for (int y = 0; y < 5; ++y) c.set(2, y, ramp.at(0.2f + 0.15f * static_cast<float>(y)));
+    c.set(1, 3, ramp.at(0.35f));
+    c.set(3, 2, ramp.at(0.3f));
+    c.fillRect(1, 5, 3, 3, ramp.at(0.85f));
+    c.set(2, 4, ramp.at(0.9f));
+    c.set(0, 6, ramp.at(0.7f));
+    c.set(4, 6, ramp.at(0.7f));
+    c.set(2, 8, ramp.at(0.7f));
+    c.set(2, 6, UI_WHITE);
     return c;
 }
 
 Canvas beam(int length, const Ramp& ramp)
 {
-    Canvas c(length, 3);
+    Canvas c(length + 2, 5);
     for (int x = 0; x < length; ++x) {
         const float t = 1.0f - std::fabs(static_cast<float>(x) - static_cast<float>(length - 1) / 2.0f) /
                                    static_cast<float>(length);
-        c.set(x, 0, ramp.at(0.35f * t + 0.2f));
-        c.set(x, 1, ramp.at(0.6f + 0.4f * t));
-        c.set(x, 2, ramp.at(0.35f * t + 0.2f));
+        c.set(x + 1, 1, ramp.at(0.35f * t + 0.45f));
+        c.set(x + 1, 2, t > 0.6f ? UI_WHITE : ramp.at(0.7f + 0.3f * t));
+        c.set(x + 1, 3, ramp.at(0.35f * t + 0.45f));
     }
+    c.outline(INK);
     return c;
 }
 
@@ -183,7 +203,7 @@ void addShots(std::vector<Picture>& out)
         }
     for (int dir = 0; dir < 2; ++dir) {
         Canvas c(10, 9);
-        c.shadedEllipse(5.0f, 5.0f, 3.6f, 3.2f, STEEL, -0.05f);
+        c.shadedEllipse(5.0f, 5.0f, 4.0f, 3.3f, STEEL, 0.05f);
         // Drawn facing right: the tail fins and the burning fuse at the back.
         c.fillRect(2, 1, 3, 2, STEEL.at(0.4f));
         c.set(2, 3, FLAME.at(1.0f));
@@ -191,27 +211,28 @@ void addShots(std::vector<Picture>& out)
         if (dir == 0) c.flipX();
         out.push_back({"bomb" + std::to_string(dir + 1), c, Tree::Pool});
     }
-    out.push_back({"enBullet", ballShot(5, RED), Tree::Game});
+    out.push_back({"enBullet", ballShot(6, 5, RED), Tree::Game});
     out.push_back({"enLaser", beam(9, RED), Tree::Game});
     out.push_back({"pLaser", beam(12, BLUE), Tree::Game});
     out.push_back({"flameT", flameTongue(7, 8, 0), Tree::Game});
-    Canvas frag(5, 4);
-    frag.fillPolygon({0, 1, 4, 0, 5, 3, 1, 4}, STEEL.at(0.5f));
-    frag.set(1, 1, FLAME.at(0.9f));
-    frag.set(2, 1, STEEL.at(0.9f));
+    Canvas frag(7, 6);
+    frag.fillPolygon({1, 2, 5, 1, 6, 4, 2, 5}, STEEL.at(0.6f));
+    frag.set(2, 2, FLAME.at(0.9f));
+    frag.set(3, 2, STEEL.at(0.95f));
+    frag.outline(INK);
     out.push_back({"frag", frag, Tree::Game});
-    out.push_back({"smaball", ballShot(6, GOLD), Tree::Game});
-    out.push_back({"bigball", ballShot(12, GOLD), Tree::Game});
-    out.push_back({"fbomb", ballShot(7, ROSE), Tree::Game});
-    out.push_back({"redball", ballShot(7, RED), Tree::Game});
-    out.push_back({"bossSup", ballShot(11, PURPLE), Tree::Game});
-    Canvas bossEnd = ballShot(15, RED);
-    bossEnd.fillEllipse(7.5f, 7.5f, 2.5f, 2.5f, GOLD.at(1.0f));  // glowing core
-    bossEnd.set(7, 7, UI_WHITE);
+    out.push_back({"smaball", ballShot(7, 6, GOLD), Tree::Game});
+    out.push_back({"bigball", ballShot(14, 12, GOLD), Tree::Game});
+    out.push_back({"fbomb", ballShot(8, 7, ROSE), Tree::Game});
+    out.push_back({"redball", ballShot(8, 7, RED), Tree::Game});
+    out.push_back({"bossSup", ballShot(13, 11, PURPLE), Tree::Game});
+    Canvas bossEnd = ballShot(18, 15, RED);
+    bossEnd.fillEllipse(9.0f, 7.5f, 3.0f, 2.5f, GOLD.at(1.0f));  // glowing core
+    bossEnd.set(8, 7, UI_WHITE);
     out.push_back({"bossEnd", bossEnd, Tree::Game});
-    out.push_back({"fire1", ballShot(3, GOLD, false), Tree::Game});
-    out.push_back({"fire2", ballShot(3, ROSE, false), Tree::Game});
-    out.push_back({"fire3", ballShot(3, GLASS, false), Tree::Game});
+    out.push_back({"fire1", spark(GOLD), Tree::Game});
+    out.push_back({"fire2", spark(ROSE), Tree::Game});
+    out.push_back({"fire3", spark(GLASS), Tree::Game});
 }
 
 void addEffects(std::vector<Picture>& out)

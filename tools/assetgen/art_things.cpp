@@ -1,4 +1,5 @@
 // Bonuses, aliens and souls.
+#include <algorithm>
 #include <cmath>
 
 #include "art.hpp"
@@ -14,11 +15,12 @@ constexpr float PI = 3.14159265f;
 Canvas crate(const Ramp& ramp, float shine)
 {
     Canvas c(16, 16);
-    c.fillRect(1, 1, 14, 14, ramp.at(0.5f));
-    c.fillRect(1, 1, 14, 1, ramp.at(0.9f));
-    c.fillRect(1, 1, 1, 14, ramp.at(0.8f));
-    c.fillRect(1, 14, 14, 1, ramp.at(0.2f));
-    c.fillRect(14, 1, 1, 14, ramp.at(0.25f));
+    c.fillRect(0, 0, 16, 16, ramp.at(0.5f));  // its outer ring becomes the dark outline
+    // A bevel light on every side, so the crate's edge reads on dark fire too.
+    c.fillRect(1, 1, 14, 1, ramp.at(0.95f));
+    c.fillRect(1, 1, 1, 14, ramp.at(0.9f));
+    c.fillRect(1, 14, 14, 1, ramp.at(0.7f));
+    c.fillRect(14, 1, 1, 14, ramp.at(0.75f));
     c.fillRect(3, 3, 10, 10, ramp.at(0.35f));
     if (shine >= 0.0f) {
         const int d = static_cast<int>(shine * 26.0f) - 6;
@@ -72,8 +74,9 @@ Canvas weaponCrate(const Ramp& ramp, int icon)
 }
 
 // A creature of the alien kind: a round body with an eye and legs that
-// paddle through six phases.
-Canvas bug(const Ramp& body, int frame, int style)
+// paddle through six phases. `rim` lines the body inside its dark outline
+// so that it stands out from fire of its own colour.
+Canvas bug(const Ramp& body, int frame, int style, unsigned char rim)
 {
     Canvas c(22, 20);
     const float ph = static_cast<float>(frame) / 6.0f * 2.0f * PI;
@@ -102,6 +105,7 @@ Canvas bug(const Ramp& body, int frame, int style)
     c.fillEllipse(ex, ey, 3.0f, 2.6f, UI_WHITE);
     c.fillEllipse(ex + 0.5f, ey + 0.3f, 1.4f, 1.6f, RED.at(0.4f));
     c.set(static_cast<int>(ex), static_cast<int>(ey) - 1, UI_WHITE);
+    c.outlineInside(rim);
     c.outline(INK);
     return c;
 }
@@ -125,17 +129,18 @@ Canvas saucer(int frame)
 
 Canvas ring(int frame)
 {
-    Canvas c(20, 20);
-    for (int y = 0; y < 20; ++y)
+    // 20% wider than tall: round on the 4:3 screen.
+    Canvas c(20, 17);
+    for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 20; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - 10.0f, dy = static_cast<float>(y) + 0.5f - 10.0f;
+            const float dx = static_cast<float>(x) + 0.5f - 10.0f, dy = (static_cast<float>(y) + 0.5f - 8.5f) * 1.2f;
             const float r = std::sqrt(dx * dx + dy * dy);
             if (r < 5.0f || r > 8.5f) continue;
             const float a = std::atan2(dy, dx) + static_cast<float>(frame) * PI / 6.0f;
             const float band = 0.5f + 0.5f * std::sin(a * 3.0f);
             c.set(x, y, BLUE.at(0.3f + 0.6f * band - 0.15f * (r - 5.0f) / 3.5f));
         }
-    c.fillEllipse(10, 10, 1.6f, 1.6f, GOLD.at(1.0f));
+    c.fillEllipse(10, 8.5f, 1.9f, 1.6f, GOLD.at(1.0f));
     c.outline(INK);
     return c;
 }
@@ -170,78 +175,158 @@ Canvas boss()
     return c;
 }
 
-// A soul waiting to be rescued: a little figure with a pale halo. arm is
-// the raised arm's angle (0 down .. 1 straight up); jump lifts the figure.
-Canvas person(const Ramp& clothes, float armL, float armR, int jump, bool skirt, int scale)
+// ---- Souls ---------------------------------------------------------------------
+
+// A soul is a dark figure standing in a solid glow of two tones inside a
+// dark outline, in colours that no level's flames use, so that its shape
+// reads at 1x on every background.
+constexpr int SOUL_GLOW_INNER = GHOST.first + 7;
+constexpr int SOUL_GLOW_OUTER = GHOST.first + 5;
+constexpr unsigned char SOUL_LIGHT = GHOST.first + 3;  // head and hands
+constexpr unsigned char SOUL_BODY = GHOST.first + 1;
+constexpr unsigned char SOUL_SHADE = GHOST.first + 0;
+
+enum class Arm { Down, Out, Up, WaveA, WaveB };
+
+// One arm from the shoulder at (sx, sy); side -1 is the left arm.
+void drawArm(Canvas& c, int sx, int sy, int side, Arm pose)
 {
-    const int h = scale == 0 ? 14 : 20;
-    Canvas c(14, h);
-    const float s = scale == 0 ? 0.7f : 1.0f;
-    const float top = 2.0f - static_cast<float>(jump);
-    auto Y = [&](float y) { return top + y * s; };
-    // Legs.
-    c.fillRect(5, static_cast<int>(Y(12)), 2, static_cast<int>(5 * s) + 1, clothes.at(0.25f));
-    c.fillRect(7, static_cast<int>(Y(12)), 2, static_cast<int>(5 * s) + 1, clothes.at(0.25f));
-    // Body.
-    if (skirt) c.fillPolygon({7, Y(5), 11, Y(13), 3, Y(13)}, clothes.at(0.6f));
-    c.fillRect(5, static_cast<int>(Y(5)), 4, static_cast<int>(7 * s), clothes.at(0.55f));
-    c.fillRect(5, static_cast<int>(Y(5)), 1, static_cast<int>(6 * s), clothes.at(0.8f));
-    // Arms from the shoulders.
-    auto arm = [&](float side, float lift) {
-        const float ang = (lift * 0.95f) * PI;  // 0: hanging, 1: up
-        const float sx = side < 0 ? 5.0f : 8.0f;
-        const float ex = sx + side * std::sin(ang) * 4.0f * s;
-        const float ey = Y(6) + std::cos(ang) * 4.0f * s;
-        c.line(static_cast<int>(sx), static_cast<int>(Y(6)), static_cast<int>(ex), static_cast<int>(ey), SKIN.at(0.6f));
-    };
-    arm(-1.0f, armL);
-    arm(1.0f, armR);
-    // Head.
-    c.shadedEllipse(7.0f, Y(2.5f), 2.6f * s + 0.3f, 2.6f * s + 0.3f, SKIN, 0.05f);
-    c.set(6, static_cast<int>(Y(2.5f)), INK);
-    c.set(8, static_cast<int>(Y(2.5f)), INK);
-    c.outline(INK);
-    // A faint halo marks the soul.
-    Canvas halo = c;
-    halo.outline(GHOST.at(0.5f));
-    for (int y = 0; y < c.height(); ++y)
-        for (int x = 0; x < c.width(); ++x)
-            if (c.get(x, y) == 0 && halo.get(x, y) == GHOST.at(0.5f) && (x + y) % 2 == 0) c.set(x, y, GHOST.at(0.5f));
-    return c;
+    auto p = [&](int dx, int dy) { c.set(sx + side * dx, sy + dy, SOUL_BODY); };
+    switch (pose) {
+    case Arm::Down: p(0, 1); p(0, 2); p(0, 3); break;
+    case Arm::Out: p(0, 0); p(1, 1); p(1, 2); break;
+    case Arm::Up: p(0, 0); p(0, -1); p(1, -2); break;
+    case Arm::WaveA: p(0, 0); p(1, -1); p(1, -2); p(1, -3); break;
+    case Arm::WaveB: p(0, 0); p(0, -1); p(0, -2); p(0, -3); break;
+    }
 }
 
-Canvas lying(float arm, int lift)
+enum class Figure { Man, Woman, Child };
+
+// The figure alone, its head's top left at (x, y): 10 pixels tall for the
+// grown-ups, 8 for the child.
+void drawFigure(Canvas& c, int x, int y, Figure who, Arm left, Arm right)
 {
-    Canvas c(22, 10);
-    c.fillRect(6, 5, 12, 3, BLUE.at(0.45f));    // body
-    c.fillRect(6, 5, 12, 1, BLUE.at(0.75f));
-    c.fillRect(17, 6, 4, 2, BLUE.at(0.25f));    // legs
-    c.shadedEllipse(4.0f, 5.5f - static_cast<float>(lift), 2.7f, 2.7f, SKIN, 0.05f);
-    const float ang = arm * 0.9f * PI;
-    c.line(8, 5, static_cast<int>(8.0f + std::cos(ang) * 4.0f), static_cast<int>(5.0f - std::sin(ang) * 4.5f),
-           SKIN.at(0.6f));
-    c.outline(INK);
-    return c;
+    const bool child = who == Figure::Child;
+    const int torso = child ? 3 : 4;
+    c.fillRect(x + 2, y, 3, 3, SOUL_LIGHT);                   // head
+    c.set(x + 2, y, SOUL_BODY);
+    c.set(x + 4, y, SOUL_BODY);
+    c.fillRect(x + 2, y + 3, 3, torso, SOUL_BODY);             // body
+    c.fillRect(x + 4, y + 3, 1, torso, SOUL_SHADE);
+    const int legs = y + 3 + torso;
+    if (who == Figure::Woman) {                                // skirt and hair
+        c.fillRect(x + 1, y + 5, 5, 3, SOUL_BODY);
+        c.fillRect(x + 5, y + 5, 1, 3, SOUL_SHADE);
+        c.fillRect(x + 1, y, 1, 3, SOUL_SHADE);
+        c.fillRect(x + 5, y, 1, 3, SOUL_SHADE);
+        c.fillRect(x + 2, y + 8, 1, 2, SOUL_SHADE);
+        c.fillRect(x + 4, y + 8, 1, 2, SOUL_SHADE);
+    } else {
+        const int legH = child ? 2 : 3;
+        c.fillRect(x + 2, legs, 1, legH, SOUL_SHADE);
+        c.fillRect(x + 4, legs, 1, legH, SOUL_SHADE);
+    }
+    drawArm(c, x + 1, y + 3, -1, left);
+    drawArm(c, x + 5, y + 3, 1, right);
 }
+
+// Inner and outer glow, then the dark outline.
+void glowAndOutline(Canvas& c)
+{
+    c.outline(static_cast<unsigned char>(SOUL_GLOW_INNER));
+    c.outline(static_cast<unsigned char>(SOUL_GLOW_OUTER));
+    c.outline(INK);
+}
+
+// Every frame of one soul cut to the box that holds them all, so the
+// figure does not shift between frames.
+std::vector<Canvas> cropTogether(const std::vector<Canvas>& frames)
+{
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    for (const Canvas& f : frames)
+        for (int y = 0; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x)
+                if (f.get(x, y) != 0) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+    std::vector<Canvas> out;
+    for (const Canvas& f : frames) {
+        Canvas c(x1 - x0 + 1, y1 - y0 + 1);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) c.set(x - x0, y - y0, f.get(x, y));
+        out.push_back(c);
+    }
+    return out;
+}
+
+struct Pose {
+    Arm left, right;
+    int jump;  // pixels the figure is lifted
+};
+
+std::vector<Canvas> standingSoul(Figure who, const std::vector<Pose>& poses)
+{
+    std::vector<Canvas> frames;
+    for (const Pose& p : poses) {
+        Canvas c(20, 22);
+        drawFigure(c, 6, 6 - p.jump, who, p.left, p.right);
+        glowAndOutline(c);
+        frames.push_back(c);
+    }
+    return cropTogether(frames);
+}
+
+// Lying on the ground, raising an arm (arm 0..4) and the head (lift 0, 1).
+std::vector<Canvas> lyingSoul(const int* arms, const int* lifts, int count)
+{
+    std::vector<Canvas> frames;
+    for (int i = 0; i < count; ++i) {
+        Canvas c(24, 18);
+        const int x = 6, y = 8;
+        c.fillRect(x, y + 1 - lifts[i], 3, 3, SOUL_LIGHT);        // head
+        c.fillRect(x + 3, y + 2, 6, 2, SOUL_BODY);                // body
+        c.fillRect(x + 3, y + 3, 6, 1, SOUL_SHADE);
+        c.fillRect(x + 9, y + 2, 3, 1, SOUL_SHADE);               // legs
+        c.fillRect(x + 9, y + 3, 3, 1, SOUL_BODY);
+        const int sx = x + 5, sy = y + 1;
+        switch (arms[i]) {
+        case 0: c.fillRect(sx, sy, 3, 1, SOUL_LIGHT); break;
+        case 1: c.set(sx, sy, SOUL_LIGHT); c.set(sx + 1, sy - 1, SOUL_LIGHT); break;
+        case 2: c.set(sx, sy, SOUL_LIGHT); c.set(sx, sy - 1, SOUL_LIGHT); c.set(sx, sy - 2, SOUL_LIGHT); break;
+        case 3: c.set(sx, sy, SOUL_LIGHT); c.set(sx - 1, sy - 1, SOUL_LIGHT); c.set(sx - 1, sy - 2, SOUL_LIGHT); break;
+        default: c.set(sx, sy, SOUL_LIGHT); c.set(sx + 1, sy - 1, SOUL_LIGHT); c.set(sx + 1, sy - 2, SOUL_LIGHT); break;
+        }
+        glowAndOutline(c);
+        frames.push_back(c);
+    }
+    return cropTogether(frames);
+}
+
 
 }  // namespace
 
 void addBonuses(std::vector<Picture>& out)
 {
     for (int i = 0; i < 4; ++i) {  // energy: a green capsule that pulses
-        Canvas c(16, 16);
+        Canvas c(16, 14);
         const float glow = static_cast<float>(i) / 3.0f;
-        c.shadedEllipse(8, 8, 6.5f, 6.5f, GREEN, -0.1f + 0.25f * glow);
-        c.fillRect(7, 4, 2, 8, UI_WHITE);
-        c.fillRect(4, 7, 8, 2, UI_WHITE);
+        c.shadedEllipse(8, 7, 7.0f, 5.8f, GREEN, 0.05f + 0.25f * glow);
+        c.outlineInside(GREEN.at(1.0f));
+        c.fillRect(7, 3, 2, 8, UI_WHITE);
+        c.fillRect(4, 6, 8, 2, UI_WHITE);
         c.outline(INK);
         out.push_back({"energy" + std::to_string(i + 1), c, Tree::Pool});
     }
     for (int i = 0; i < 3; ++i) {  // quick fire: a bolt that flickers
-        Canvas c(16, 16);
-        c.shadedEllipse(8, 8, 6.5f, 6.5f, BLUE, -0.25f);
+        Canvas c(16, 14);
+        c.shadedEllipse(8, 7, 7.0f, 5.8f, BLUE, 0.0f);
+        c.outlineInside(BLUE.at(1.0f));
         const unsigned char bolt = i == 0 ? GOLD.at(0.8f) : (i == 1 ? UI_WHITE : GOLD.at(1.0f));
-        c.fillPolygon({9, 2, 4, 9, 8, 9, 6, 14, 12, 6, 8, 6}, bolt);
+        c.fillPolygon({9, 1.5f, 4, 8, 8, 8, 6, 12.5f, 12, 5.5f, 8, 5.5f}, bolt);
         c.outline(INK);
         out.push_back({"quick" + std::to_string(i + 1), c, Tree::Pool});
     }
@@ -280,9 +365,9 @@ void addAliens(std::vector<Picture>& out)
 {
     for (int i = 0; i < 6; ++i) {
         out.push_back({"alien" + std::to_string(i + 1), saucer(i), Tree::Pool});
-        out.push_back({"galien" + std::to_string(i + 1), bug(GREEN, i, 0), Tree::Pool});
-        out.push_back({"palien" + std::to_string(i + 1), bug(PURPLE, i, 1), Tree::Pool});
-        out.push_back({"ralien" + std::to_string(i + 1), bug(RED, i, 2), Tree::Pool});
+        out.push_back({"galien" + std::to_string(i + 1), bug(GREEN, i, 0, GREEN.at(1.0f)), Tree::Pool});
+        out.push_back({"palien" + std::to_string(i + 1), bug(PURPLE, i, 1, PURPLE.at(1.0f)), Tree::Pool});
+        out.push_back({"ralien" + std::to_string(i + 1), bug(RED, i, 2, GOLD.at(0.95f)), Tree::Pool});
     }
     for (int i = 0; i < 3; ++i) out.push_back({"circle" + std::to_string(i + 1), ring(i), Tree::Pool});
     for (int i = 0; i < 2; ++i) out.push_back({"snake" + std::to_string(i + 1), snake(i), Tree::Pool});
@@ -291,25 +376,24 @@ void addAliens(std::vector<Picture>& out)
 
 void addSouls(std::vector<Picture>& out)
 {
-    // Man: still, blink of a wave, then both arms waving.
-    const float manL[9] = {0.0f, 0.1f, 0.0f, 0.5f, 0.9f, 0.5f, 0.9f, 0.6f, 0.2f};
-    const float manR[9] = {0.0f, 0.5f, 0.9f, 0.5f, 0.9f, 0.5f, 0.9f, 0.6f, 0.2f};
-    for (int i = 0; i < 9; ++i)
-        out.push_back({"soulman" + std::to_string(i + 1), person(GREEN, manL[i], manR[i], 0, false, 1), Tree::Pool});
-    // Woman: waves, then jumps.
-    const float womL[7] = {0.0f, 0.2f, 0.5f, 0.9f, 0.6f, 0.9f, 0.9f};
-    const float womR[7] = {0.0f, 0.2f, 0.5f, 0.9f, 0.6f, 0.9f, 0.9f};
-    const int womJ[7] = {0, 0, 0, 0, 0, 1, 2};
-    for (int i = 0; i < 7; ++i)
-        out.push_back({"soulwom" + std::to_string(i + 1), person(ROSE, womL[i], womR[i], womJ[i], true, 1), Tree::Pool});
-    // Child: hops.
-    const int chiJ[3] = {0, 1, 2};
-    for (int i = 0; i < 3; ++i)
-        out.push_back({"soulchi" + std::to_string(i + 1), person(GOLD, 0.8f, 0.8f, chiJ[i], false, 0), Tree::Pool});
-    // Lying: raises an arm and its head.
-    const float lieA[5] = {0.0f, 0.25f, 0.5f, 0.75f, 0.9f};
-    const int lieH[5] = {0, 0, 0, 1, 1};
-    for (int i = 0; i < 5; ++i) out.push_back({"soullie" + std::to_string(i + 1), lying(lieA[i], lieH[i]), Tree::Pool});
+    using A = Arm;
+    auto add = [&](const std::string& name, const std::vector<Canvas>& frames) {
+        for (std::size_t i = 0; i < frames.size(); ++i) out.push_back({name + std::to_string(i + 1), frames[i], Tree::Pool});
+    };
+    // Man: stands, then waves his right arm over his head.
+    add("soulman", standingSoul(Figure::Man, {{A::Down, A::Down, 0}, {A::Down, A::Out, 0}, {A::Down, A::Up, 0},
+                                              {A::Down, A::WaveA, 0}, {A::Down, A::WaveB, 0}, {A::Down, A::WaveA, 0},
+                                              {A::Out, A::WaveB, 0}, {A::Down, A::Up, 0}, {A::Down, A::Out, 0}}));
+    // Woman: raises her arms and waves both.
+    add("soulwom", standingSoul(Figure::Woman, {{A::Down, A::Down, 0}, {A::Out, A::Out, 0}, {A::Up, A::Up, 0},
+                                                {A::Down, A::WaveA, 0}, {A::Down, A::WaveB, 0}, {A::WaveA, A::WaveB, 0},
+                                                {A::WaveB, A::WaveA, 0}}));
+    // Child: hops with its arms up.
+    add("soulchi", standingSoul(Figure::Child, {{A::Up, A::Up, 0}, {A::WaveA, A::WaveA, 1}, {A::WaveB, A::WaveB, 1}}));
+    // Lying: lifts an arm, then the head, and waves.
+    const int lieArm[5] = {0, 1, 2, 3, 4};
+    const int lieHead[5] = {0, 0, 0, 1, 1};
+    add("soullie", lyingSoul(lieArm, lieHead, 5));
 }
 
 }  // namespace art

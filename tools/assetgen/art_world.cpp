@@ -22,13 +22,13 @@ Canvas house(int w, int h, const Ramp& roof, const Ramp& wall, int lights)
     const int roofH = h * 2 / 5;
     c.fillPolygon({0, static_cast<float>(roofH), static_cast<float>(w) / 2.0f, 0, static_cast<float>(w),
                    static_cast<float>(roofH)},
-                  roof.at(0.5f));
+                  roof.at(0.65f));
     c.fillPolygon({0, static_cast<float>(roofH), static_cast<float>(w) / 2.0f, 0, static_cast<float>(w) / 2.0f,
                    static_cast<float>(roofH)},
-                  roof.at(0.75f));
-    c.fillRect(1, roofH, w - 2, h - roofH, wall.at(0.55f));
-    c.fillRect(1, roofH, 2, h - roofH, wall.at(0.8f));
-    c.fillRect(w - 3, roofH, 2, h - roofH, wall.at(0.3f));
+                  roof.at(0.9f));
+    c.fillRect(1, roofH, w - 2, h - roofH, wall.at(0.6f));
+    c.fillRect(1, roofH, 2, h - roofH, wall.at(0.85f));
+    c.fillRect(w - 3, roofH, 2, h - roofH, wall.at(0.45f));
     const int windows = w >= 24 ? 4 : 2;
     for (int k = 0; k < windows; ++k) {
         const int x = 3 + k * (w - 6) / windows + 1;
@@ -63,10 +63,10 @@ Canvas fort(int w, int h, bool upsideDown)
 Canvas support(int w, int h)
 {
     Canvas c(w, h);
-    c.fillRect(1, 0, w - 2, h, STEEL.at(0.35f));
-    c.fillRect(1, 0, 2, h, STEEL.at(0.7f));
-    c.fillRect(w - 3, 0, 2, h, STEEL.at(0.2f));
-    for (int y = 0; y < h; y += 5) c.fillRect(0, y, w, 1, STEEL.at(0.55f));  // a band every piece unit
+    c.fillRect(1, 0, w - 2, h, STEEL.at(0.45f));
+    c.fillRect(1, 0, 2, h, STEEL.at(0.8f));
+    c.fillRect(w - 3, 0, 2, h, STEEL.at(0.4f));
+    for (int y = 0; y < h; y += 5) c.fillRect(0, y, w, 1, STEEL.at(0.65f));  // a band every piece unit
     c.outlineInside(INK);
     return c;
 }
@@ -163,21 +163,24 @@ Canvas weaponIcon(int kind)
 }
 
 // The exit: a round portal of spiral arms with gaps that show the swirled
-// background through them.
+// background through them. Drawn 20% wider than tall so that it looks
+// round on the 4:3 screen, centred where the swirl turns (32, 32 of a
+// 64 x 64 picture).
 Canvas gate(int size)
 {
     Canvas c(size, size);
     const float centre = static_cast<float>(size) / 2.0f;
-    const float outer = centre - 1.0f;
+    const float rx = centre - 1.0f, ry = rx / 1.2f;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
-            const float r = std::sqrt(dx * dx + dy * dy) / outer;
+            const float dx = (static_cast<float>(x) + 0.5f - centre) / rx;
+            const float dy = (static_cast<float>(y) + 0.5f - centre) / ry;
+            const float r = std::sqrt(dx * dx + dy * dy);
             if (r > 1.0f) continue;
             const float a = std::atan2(dy, dx);
             const float arm = std::sin(a * 4.0f + r * 9.0f);
             if (r > 0.86f) {
-                c.set(x, y, r > 0.95f ? PURPLE.at(0.3f) : PURPLE.at(0.75f - 0.3f * (dy / outer)));
+                c.set(x, y, r > 0.95f ? PURPLE.at(0.3f) : PURPLE.at(0.75f - 0.3f * dy));
             } else if (arm > 0.15f) {
                 c.set(x, y, GHOST.at(0.3f + 0.7f * (1.0f - r) * arm));
             } else if (r < 0.18f) {
@@ -296,7 +299,7 @@ void addInterface(std::vector<Picture>& out)
     for (int i = 0; i < 9; ++i)
         out.push_back({"weapbox" + std::to_string(i + 1), weaponFrame(static_cast<float>(i) / 8.0f), Tree::Pool});
     out.push_back({"gate1", gate(32), Tree::Pool});
-    out.push_back({"gate64b", gate(48), Tree::Game});
+    out.push_back({"gate64b", gate(64), Tree::Game});
     out.push_back({"marble", marble(), Tree::Pool});
 }
 

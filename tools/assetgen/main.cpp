@@ -1,13 +1,15 @@
 // The art generator: writes every palette, the small font and every
 // picture of the game through the game's own writers into a data
 // directory, then compiles the large font. With --contact-sheet it draws
-// review sheets of the finished game tree instead.
+// review sheets of the finished game tree instead, and with --contrast it
+// reports how well the actors stand out from each level's flames.
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <system_error>
 
 #include "art.hpp"
+#include "contrast.hpp"
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
 #include "glyphs.hpp"
@@ -71,8 +73,18 @@ int generate(const fs::path& root)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::string(argv[1]) != "--contact-sheet" && std::string(argv[1]) != "--help")
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first != "--contact-sheet" && first != "--contrast" && first != "--help")
         return generate(fs::absolute(argv[1]));
+    if ((argc == 2 || argc == 3) && first == "--contrast") {
+        std::error_code ec;
+        if (argc == 3) fs::current_path(argv[2], ec);
+        if (ec) {
+            std::cerr << "assetgen: no data tree at " << argv[2] << "\n";
+            return 2;
+        }
+        return art::printContrastReport() ? 0 : 1;
+    }
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--contact-sheet") {
         const fs::path out = fs::absolute(argv[2]);
         std::error_code ec;
@@ -81,6 +93,7 @@ int main(int argc, char** argv)
         return art::writeContactSheets(out.string()) ? 0 : 1;
     }
     std::cerr << "usage: assetgen DATA_DIR\n"
-                 "       assetgen --contact-sheet OUT_DIR [DATA_DIR]\n";
+                 "       assetgen --contact-sheet OUT_DIR [DATA_DIR]\n"
+                 "       assetgen --contrast [DATA_DIR]\n";
     return 2;
 }

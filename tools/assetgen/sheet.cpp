@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "canvas.hpp"
@@ -11,8 +10,7 @@
 #include "foundation/general.hpp"
 #include "platform/platform.hpp"
 #include "glyphs.hpp"
-#include "graphics/animation.hpp"
-#include "graphics/animationset.hpp"
+#include "loaded.hpp"
 #include "graphics/makespri.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
@@ -56,20 +54,6 @@ bool writePng(const std::string& path, const Canvas& image, const Palette& palet
     return true;
 }
 
-struct Entry {
-    std::string name;
-    std::vector<const Sprite*> frames;
-};
-
-// Keeps the loaded assets alive while the sheets are drawn.
-struct Loaded {
-    std::vector<std::unique_ptr<Sprite>> sprites;
-    std::vector<std::unique_ptr<SpriteSet>> sets;
-    std::vector<std::unique_ptr<Animation>> animations;
-    std::vector<std::unique_ptr<AnimationSet>> animationSets;
-    std::vector<Entry> entries;
-};
-
 const char* const SINGLE_SPRITES[] = {
     "title",    "soulbox",  "laserpic", "storppic", "heatmpic", "bombpic",  "mtorppic", "flamepic", "bbpic",
     "enBullet", "enLaser",  "pLaser",   "flameT",   "frag",     "smaball",  "bigball",  "fbomb",    "redball",
@@ -80,36 +64,12 @@ const char* const SINGLE_SPRITES[] = {
 void loadAll(Loaded& l)
 {
     pathToReal();
-    for (const char* name : SINGLE_SPRITES) {
-        if (std::string(name) == "title") continue;  // drawn on a sheet of its own
-        l.sprites.push_back(std::make_unique<Sprite>(String(name)));
-        l.entries.push_back({name, {l.sprites.back().get()}});
-    }
-    for (const char* name : {"sTorp", "mTorp", "bomb", "font", "walls"}) {
-        l.sets.push_back(std::make_unique<SpriteSet>(String(name)));
-        Entry e{name, {}};
-        for (int i = 0; i < l.sets.back()->getNumSprites(); ++i) e.frames.push_back(l.sets.back()->getSpritePtr(i));
-        l.entries.push_back(e);
-    }
-    for (int i = 0; i < NUM_ANIMATION_FILES; ++i) {
-        if (!SAVEANIMATION[i]) continue;
-        l.animations.push_back(std::make_unique<Animation>(NAMEANM[i]));
-        const Animation& a = *l.animations.back();
-        Entry e{NAMEANM[i].charString(), {}};
-        // The frames in the order they play.
-        for (int f = 0; f < a.getNumFrames(); ++f) e.frames.push_back(a.getSpritePtr(f));
-        l.entries.push_back(e);
-    }
-    for (int i = 0; i < NUM_ANIMATIONSETS; ++i) {
-        l.animationSets.push_back(std::make_unique<AnimationSet>(NAMEAST[i]));
-        const AnimationSet& s = *l.animationSets.back();
-        for (int k = 0; k < s.getNumAnimations(); ++k) {
-            Entry e{std::string(NAMEAST[i].charString()) + " " + std::to_string(k), {}};
-            const Animation* a = s.getAnimationPtr(k);
-            for (int f = 0; a != nullptr && f < a->getNumFrames(); ++f) e.frames.push_back(a->getSpritePtr(f));
-            l.entries.push_back(e);
-        }
-    }
+    for (const char* name : SINGLE_SPRITES)
+        if (std::string(name) != "title") l.addSprite(name);  // the title has a sheet of its own
+    for (const char* name : {"sTorp", "mTorp", "bomb", "font", "walls"}) l.addSpriteSet(name);
+    for (int i = 0; i < NUM_ANIMATION_FILES; ++i)
+        if (SAVEANIMATION[i]) l.addAnimation(NAMEANM[i].charString());
+    for (int i = 0; i < NUM_ANIMATIONSETS; ++i) l.addAnimationSet(NAMEAST[i].charString());
 }
 
 Canvas layout(const Loaded& l)
@@ -118,7 +78,7 @@ Canvas layout(const Loaded& l)
     // First pass finds the height, the second draws.
     auto pass = [&](Canvas* c) {
         int x = gap, y = gap, rowH = 0;
-        for (const Entry& e : l.entries) {
+        for (const Entry& e : l.entries()) {
             int w = 0, h = 0;
             for (const Sprite* s : e.frames)
                 if (s) {

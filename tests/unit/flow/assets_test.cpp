@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "display/palette.hpp"
@@ -84,6 +86,29 @@ float meanColumn(const Sprite& s, int first, int last)
                 ++n;
             }
     return n == 0 ? -1.0f : sum / static_cast<float>(n);
+}
+
+// The smallest rectangle that holds every non-zero pixel.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
+    float centreX() const { return static_cast<float>(x0 + x1 + 1) / 2.0f; }
+    float centreY() const { return static_cast<float>(y0 + y1 + 1) / 2.0f; }
+};
+
+Box solidBox(const Sprite& s)
+{
+    Box b{s.xGetSize(), s.yGetSize(), -1, -1};
+    for (int y = 0; y < s.yGetSize(); ++y)
+        for (int x = 0; x < s.xGetSize(); ++x)
+            if (s.pixel(x, y) != 0) {
+                b.x0 = std::min(b.x0, x);
+                b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x);
+                b.y1 = std::max(b.y1, y);
+            }
+    return b;
 }
 
 float luminance(const RGBColor& c) { return 0.3f * c.getRed() + 0.59f * c.getGreen() + 0.11f * c.getBlue(); }
@@ -390,25 +415,30 @@ TEST_F(AssetTree, BuildingsStackAtTheirHeightsAndColumnsNeverOverlap)
     }
 }
 
-TEST_F(AssetTree, GateIsRoundAndFitsTheSwirlTable)
+// The screen shows its pixels 20% taller than wide, so a gate that looks
+// round is an ellipse 20% wider than tall, centred where the swirl turns.
+TEST_F(AssetTree, GateIsRoundOnTheScreenAndFitsTheSwirlTable)
 {
     Sprite gate(String("gate64b"));
     ASSERT_LE(gate.xGetSize(), 64);
     ASSERT_LE(gate.yGetSize(), 64);
-    ASSERT_EQ(gate.xGetSize(), gate.yGetSize());
-    const float r = gate.xGetSize() / 2.0f;
+    const Box b = solidBox(gate);
+    EXPECT_NEAR(b.centreX(), 32.0f, 1.0f) << "the swirl turns about (32, 32)";
+    EXPECT_NEAR(b.centreY(), 32.0f, 1.0f);
+    const float rx = static_cast<float>(b.width()) / 2.0f, ry = static_cast<float>(b.height()) / 2.0f;
     int inside = 0, ring = 0;
     for (int y = 0; y < gate.yGetSize(); ++y)
         for (int x = 0; x < gate.xGetSize(); ++x) {
-            const float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
-            if (d > r) {
-                EXPECT_EQ(gate.pixel(x, y), 0) << "corner pixel " << x << "," << y;
+            const float d = std::hypot((x + 0.5f - b.centreX()) / rx, (y + 0.5f - b.centreY()) / ry);
+            if (d > 1.05f) {
+                EXPECT_EQ(gate.pixel(x, y), 0) << "outside the rim " << x << "," << y;
             }
-            if (d < r - 1.5f && d > r - 4.0f) {
+            if (d < 0.93f && d > 0.88f) {
                 ++ring;
                 inside += gate.pixel(x, y) != 0;
             }
         }
+    ASSERT_GT(ring, 0);
     EXPECT_EQ(inside, ring) << "the rim is closed all round";
 }
 
@@ -490,6 +520,112 @@ TEST_F(AssetTree, IndexRolesAreTheSameInEveryLevelPalette)
         for (int i = 64; i < 192; ++i) EXPECT_EQ(p.getRGBColor(i), first.getRGBColor(i)) << name << " " << i;
     }
     EXPECT_EQ(first.getRGBColor(0), RGBColor(0, 0, 0));
+}
+
+// ---- Reading the actors against the fire -----------------------------------------
+
+const fs::path ASSETGEN = fs::path(SR_BINARY_DIR) / "tools" / "assetgen" / "assetgen";
+
+// Runs a command and gives back what it printed and its exit status.
+std::pair<std::string, int> run(const std::string& command)
+{
+    std::string output;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return {"", -1};
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int status = ::pclose(pipe);
+    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+TEST_F(AssetTree, EveryActorHasADarkOutlineAndStandsOutFromEveryLevelsFlames)
+{
+    const auto [report, status] = run("\"" + ASSETGEN.string() + "\" --contrast \"" + DATA.string() + "\" 2>&1");
+    EXPECT_EQ(status, 0) << report;
+    EXPECT_EQ(report.find("no dark outline"), std::string::npos) << report;
+    for (const char* name : {"game1", "game2", "game3", "game4", "game5"})
+        EXPECT_NE(report.find(std::string("\n") + name + " "), std::string::npos) << name << " missing:\n" << report;
+}
+
+TEST_F(AssetTree, HottestFlamesStayBelowTheSpritesHighlights)
+{
+    for (const char* name : {"game1", "game2", "game3", "game4", "game5"}) {
+        Palette p{String(name)};
+        const float hottest = luminance(p.getRGBColor(255));
+        EXPECT_LT(hottest, luminance(p.getRGBColor(1)) - 6.0f) << name << ": white glints";
+        EXPECT_LT(hottest, luminance(p.getRGBColor(183)) + 1.0f) << name << ": the souls' glow";
+    }
+}
+
+struct SoulLook {
+    const char* name;
+    int maxWidth, maxHeight;
+    bool standing;
+};
+
+// Souls must fit the places the maps give them, show a figure, move, and
+// glow in colours that no level's flames use.
+TEST_F(AssetTree, SoulsAreCompactGlowingFiguresThatWave)
+{
+    const SoulLook souls[] = {{"soulman", 14, 16, true},
+                              {"soulwom", 14, 16, true},
+                              {"soulchi", 14, 16, true},
+                              {"soullie", 18, 12, false}};
+    std::vector<Palette> flames;
+    for (const char* name : {"game1", "game2", "game3", "game4", "game5"}) flames.emplace_back(String(name));
+    for (const SoulLook& soul : souls) {
+        Animation a{String(soul.name)};
+        ASSERT_GT(a.getNumFrames(), 1) << soul.name;
+        const Sprite& first = *a.getSpritePtr(0);
+        EXPECT_LE(first.xGetSize(), soul.maxWidth) << soul.name;
+        EXPECT_LE(first.yGetSize(), soul.maxHeight) << soul.name;
+        bool moves = false;
+        for (int f = 0; f < a.getNumFrames(); ++f) {
+            const Sprite& s = *a.getSpritePtr(f);
+            EXPECT_EQ(s.xGetSize(), first.xGetSize()) << soul.name << " frames keep their size";
+            EXPECT_EQ(s.yGetSize(), first.yGetSize()) << soul.name;
+            moves = moves || !samePixels(s, first);
+            const Box b = solidBox(s);
+            EXPECT_GE(soul.standing ? b.height() : b.width(), 10) << soul.name << " frame " << f;
+            for (int y = 0; y < s.yGetSize(); ++y)
+                for (int x = 0; x < s.xGetSize(); ++x) {
+                    const int c = s.pixel(x, y);
+                    if (c == 0) continue;
+                    // The glow: every colour but the dark outline and the dark figure.
+                    if (luminance(flames[0].getRGBColor(c)) < 14.0f) continue;
+                    EXPECT_TRUE(c >= 176 && c <= 183) << soul.name << " colour " << c << " is the souls' own";
+                    for (const Palette& p : flames)
+                        for (int i = 192; i < 256; ++i)
+                            ASSERT_GE(distance(p.getRGBColor(c), p.getRGBColor(i)), 12.0f)
+                                << soul.name << " colour " << c << " is close to flame " << i;
+                }
+        }
+        EXPECT_TRUE(moves) << soul.name << " stands still";
+    }
+}
+
+// Orbs, round bonuses and the gate look round on the 4:3 screen.
+TEST_F(AssetTree, RoundThingsAreDrawnAFifthWiderThanTall)
+{
+    std::vector<std::pair<std::string, const Sprite*>> round;
+    std::vector<std::unique_ptr<Sprite>> singles;
+    for (const char* name : {"gate64b", "enBullet", "smaball", "bigball", "fbomb", "redball", "bossSup", "bossEnd"}) {
+        singles.push_back(std::make_unique<Sprite>(String(name)));
+        round.emplace_back(name, singles.back().get());
+    }
+    std::vector<std::unique_ptr<Animation>> animations;
+    for (const char* name : {"energy", "quick", "circle"}) {
+        animations.push_back(std::make_unique<Animation>(String(name)));
+        for (int f = 0; f < animations.back()->getNumFrames(); ++f)
+            round.emplace_back(std::string(name) + " " + std::to_string(f), animations.back()->getSpritePtr(f));
+    }
+    for (const auto& [name, sprite] : round) {
+        ASSERT_NE(sprite, nullptr) << name;
+        const Box b = solidBox(*sprite);
+        const float ratio = static_cast<float>(b.width()) / static_cast<float>(b.height());
+        EXPECT_GE(ratio, 1.1f) << name << " " << b.width() << " x " << b.height();
+        EXPECT_LE(ratio, 1.3f) << name << " " << b.width() << " x " << b.height();
+    }
 }
 
 // The generator draws the same files on every run.
