@@ -150,7 +150,10 @@ std::vector<std::string> replayHashes(const std::string& game, const std::string
 {
     std::string cmd = shellQuote(game) + " --headless --data " + shellQuote(data) + " --input " +
                       shellQuote(script.string());
-    for (const std::string& a : args) cmd += " " + shellQuote(a);
+    for (const std::string& a : args) {
+        cmd += ' ';
+        cmd += shellQuote(a);
+    }
     std::FILE* p = popen(cmd.c_str(), "r");
     if (!p) return {};
     std::string text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <deque>
 
 #include "actors/alien.hpp"
@@ -22,6 +23,8 @@ namespace {
 constexpr int STEP = 2;                // pixels a held key moves a ship per frame
 constexpr int HUNT_REFRESH = 8;        // frames between fields towards moving aliens
 constexpr int STUCK_FRAMES = 6;        // frames without motion before trying another way
+constexpr int NO_PROGRESS_FRAMES = 60; // frames a ship gets no nearer before trying another way
+constexpr float ALIEN_MARGIN = 6;      // pixels kept clear of an alien's box
 constexpr int GIVE_UP_FRAMES = 450;    // frames without getting closer before another goal
 constexpr int SHUN_FRAMES = 700;       // how long a goal given up is passed over
 constexpr int FIRE_REACH = 220;        // pixels ahead a shot is worth firing at
@@ -83,7 +86,20 @@ std::uint16_t Field::at(int facing, int x, int y) const
     return d[facing][cell(width, x, y)];
 }
 
-std::uint16_t Field::atPos(int facing, float x, float y) const { return at(facing, nearest(x), nearest(y)); }
+int kindOf(float x, float y) { return (std::floor(x) != x ? 1 : 0) | (std::floor(y) != y ? 2 : 0); }
+
+reach::ShipSpace spaceOfKind(const reach::ShipSpace& whole, int kind)
+{
+    reach::ShipSpace s = whole;
+    const int dx = kind & 1, dy = (kind >> 1) & 1;
+    if (kind == 0) return s;
+    for (int f = 0; f < 2; ++f)
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                s.free[f][cell(s.width, x, y)] = whole.ok(f, x, y) && whole.ok(f, x + dx, y) &&
+                                                 whole.ok(f, x, y + dy) && whole.ok(f, x + dx, y + dy);
+    return s;
+}
 
 Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_t> (&goal)[2])
 {
@@ -131,11 +147,15 @@ Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_
 
 struct Pilot::Goal {
     const Object* object = nullptr;  // null: the hunt for the aliens
-    std::unique_ptr<Field> field[2];
-    int builtAt[2] = {-1000, -1000};
+    std::unique_ptr<Field> field[2][4];  // by player number and kind
+    int builtAt[2][4] = {{-1000, -1000, -1000, -1000}, {-1000, -1000, -1000, -1000}};
 };
 
-Pilot::Pilot(unsigned seed) : rng(seed) {}
+Pilot::Pilot(unsigned seed) : rng(seed)
+{
+    // AUTOPILOT_TRACE=N: a line about the goal and the ships every N frames.
+    if (const char* t = std::getenv("AUTOPILOT_TRACE")) trace = std::atoi(t);
+}
 Pilot::~Pilot() = default;
 
 void Pilot::enterLevel(Level* lv, Game& game)
@@ -143,10 +163,11 @@ void Pilot::enterLevel(Level* lv, Game& game)
     level = lv;
     frame = 0;
     walls = reach::wallMask(*lv);
-    for (auto& s : spaces) s.reset();
+    for (auto& byKind : spaces)
+        for (auto& s : byKind) s.reset();
     for (TIterator<Player*> it(game.getPlayers()); it.more();) {
         const int n = std::min(it.next()->getPlayerNumber(), 1);
-        if (!spaces[n]) spaces[n] = std::make_unique<reach::ShipSpace>(reach::shipSpace(walls, n));
+        if (!spaces[n][0]) spaces[n][0] = std::make_unique<reach::ShipSpace>(reach::shipSpace(walls, n));
     }
     goals.clear();
     hunt.reset();
@@ -157,11 +178,24 @@ void Pilot::enterLevel(Level* lv, Game& game)
     for (ShipState& s : ship) s = ShipState();
 }
 
-const Field& Pilot::fieldFor(Goal& goal, int n)
+const reach::ShipSpace& Pilot::space(int n, int kind)
+{
+    if (!spaces[n][kind]) spaces[n][kind] = std::make_unique<reach::ShipSpace>(spaceOfKind(*spaces[n][0], kind));
+    return *spaces[n][kind];
+}
+
+int Pilot::valueAt(Goal& goal, int n, int facing, float x, float y)
+{
+    const int kind = kindOf(x, y);
+    return fieldFor(goal, n, kind).at(facing, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+}
+
+const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
 {
     const bool moving = goal.object == nullptr;
-    if (goal.field[n] && !(moving && frame - goal.builtAt[n] >= HUNT_REFRESH)) return *goal.field[n];
-    const reach::ShipSpace& space = *spaces[n];
+    std::unique_ptr<Field>& field = goal.field[n][kind];
+    if (field && !(moving && frame - goal.builtAt[n][kind] >= HUNT_REFRESH)) return *field;
+    const reach::ShipSpace& space = this->space(n, kind);
     const auto [sw, sh] = shipSize(n);
     std::vector<std::uint8_t> marks[2];
     for (auto& m : marks) m.assign(static_cast<std::size_t>(space.width) * static_cast<std::size_t>(space.height), 0);
@@ -201,9 +235,9 @@ const Field& Pilot::fieldFor(Goal& goal, int n)
         }
         for (const auto& b : parts) markBox(b, false);
     }
-    goal.field[n] = std::make_unique<Field>(distanceField(space, marks));
-    goal.builtAt[n] = frame;
-    return *goal.field[n];
+    field = std::make_unique<Field>(distanceField(space, marks));
+    goal.builtAt[n][kind] = frame;
+    return *field;
 }
 
 Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
@@ -238,7 +272,7 @@ Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
         }
         for (Player* p : ships) {
             const int n = std::min(p->getPlayerNumber(), 1);
-            const int v = fieldFor(*g, n).atPos(p->getFacing(), p->xGetPos(), p->yGetPos());
+            const int v = valueAt(*g, n, p->getFacing(), p->xGetPos(), p->yGetPos());
             if (v < bestValue) bestValue = v, best = g.get();
         }
     }
@@ -276,7 +310,7 @@ Motion predict(const Player& p, const Keys& k)
 int valueNear(const Field& field, int facing, float x, float y, int radius)
 {
     int best = Field::FAR;
-    const int cx = nearest(x), cy = nearest(y);
+    const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
     for (int dy = -radius; dy <= radius; ++dy)
         for (int dx = -radius; dx <= radius; ++dx) {
             const int v = field.at(facing, cx + dx, cy + dy);
@@ -287,38 +321,68 @@ int valueNear(const Field& field, int facing, float x, float y, int radius)
 
 }  // namespace
 
-Keys Pilot::steer(Player& p, const Field& field, const std::vector<std::array<float, 4>>& avoid, ShipState& st,
+Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, ShipState& st,
                   bool* improved)
 {
     const int n = std::min(p.getPlayerNumber(), 1);
-    const reach::ShipSpace& space = *spaces[n];
     const float w = static_cast<float>(p.xGetSize()), h = static_cast<float>(p.yGetSize());
-    const int here = field.atPos(p.getFacing(), p.xGetPos(), p.yGetPos());
+    const int here = valueAt(goal, n, p.getFacing(), p.xGetPos(), p.yGetPos());
     struct Choice {
         Keys keys;
         long score;
     };
     std::vector<Choice> open;
-    for (int ky = -1; ky <= 1; ++ky)
-        for (int kx = -1; kx <= 1; ++kx) {
-            Keys k{kx, ky, false};
-            const Motion m = predict(p, k);
-            if (!space.okAt(m.facing, m.x, m.y)) continue;
-            bool blocked = false;
-            for (const auto& b : avoid) blocked = blocked || boxesMeet(m.x, m.y, w + 2, h + 2, b);
-            if (blocked) continue;
-            int v = field.atPos(m.facing, m.x, m.y);
-            if (v == Field::FAR) {
-                v = valueNear(field, m.facing, m.x, m.y, 8);
-                if (v != Field::FAR) v += 8;
+    // Where no step is known to be free (a ship wedged where the planning
+    // grid, which allows for the turn pictures, has no room), the nearest
+    // free positions guide it and the game's own test decides.
+    for (int pass = 0; pass < 2 && open.empty(); ++pass)
+        for (int ky = -1; ky <= 1; ++ky)
+            for (int kx = -1; kx <= 1; ++kx) {
+                Keys k{kx, ky, false};
+                const Motion m = predict(p, k);
+                const int kind = kindOf(m.x, m.y);
+                const int cx = static_cast<int>(std::floor(m.x)), cy = static_cast<int>(std::floor(m.y));
+                if (pass == 0 && !space(n, kind).ok(m.facing, cx, cy)) continue;
+                bool blocked = false;
+                for (const auto& b : avoid) blocked = blocked || boxesMeet(m.x, m.y, w + 2, h + 2, b);
+                if (blocked) continue;
+                const Field& field = fieldFor(goal, n, kind);
+                int v = field.at(m.facing, cx, cy);
+                if (v == Field::FAR) {
+                    v = valueNear(field, m.facing, m.x, m.y, 12);
+                    if (v != Field::FAR) v += 12;
+                }
+                long score = static_cast<long>(v) * 8 + (k == st.last ? 0 : 1) + (m.facing != p.getFacing() ? 2 : 0);
+                open.push_back({k, score});
             }
-            long score = static_cast<long>(v) * 8 + (k == st.last ? 0 : 1) + (m.facing != p.getFacing() ? 2 : 0);
-            open.push_back({k, score});
-        }
+    if (trace && frame % trace == 0)
+        for (const Choice& c : open)
+            std::fprintf(stderr, "    ship %d keys %d,%d score %ld\n", p.getPlayerNumber(), c.keys.x, c.keys.y, c.score);
     if (open.empty()) return Keys{};
     std::sort(open.begin(), open.end(), [](const Choice& a, const Choice& b) { return a.score < b.score; });
     Keys chosen = open.front().keys;
     *improved = here == Field::FAR || open.front().score / 8 < here;
+    // No nearer for a while (the two ships in each other's way, an alien
+    // that will not move): some frames of another open way.
+    if (st.goal != &goal) {
+        st.goal = &goal;
+        st.best = Field::FAR;
+        st.sinceBest = 0;
+    }
+    if (here < st.best) {
+        st.best = here;
+        st.sinceBest = 0;
+    } else if (++st.sinceBest > NO_PROGRESS_FRAMES && st.wiggle == 0) {
+        st.sinceBest = 0;
+        st.best = here;
+        std::vector<Keys> moving;
+        for (const Choice& c : open)
+            if (c.keys.x != 0 || c.keys.y != 0) moving.push_back(c.keys);
+        if (!moving.empty()) {
+            st.wiggleKeys = moving[rng() % moving.size()];
+            st.wiggle = 10 + static_cast<int>(rng() % 20);
+        }
+    }
 
     // Held fast (by a building, an alien, the other ship, the screen's edge):
     // some frames of another open way.
@@ -398,7 +462,7 @@ std::array<Keys, 2> Pilot::step(Game& game)
     std::vector<std::pair<int, Player*>> order;
     for (Player* p : ships) {
         const int n = std::min(p->getPlayerNumber(), 1);
-        order.push_back({fieldFor(*goal, n).atPos(p->getFacing(), p->xGetPos(), p->yGetPos()), p});
+        order.push_back({valueAt(*goal, n, p->getFacing(), p->xGetPos(), p->yGetPos()), p});
     }
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : a.second->getPlayerNumber() < b.second->getPlayerNumber();
@@ -410,6 +474,9 @@ std::array<Keys, 2> Pilot::step(Game& game)
         nearestValue = std::min(nearestValue, order[i].first);
         const int n = std::min(p->getPlayerNumber(), 1);
         std::vector<std::array<float, 4>> avoid = planned;
+        for (const Alien* a : living<Alien>(*lv))
+            avoid.push_back({a->xGetPos(), a->yGetPos(), a->xGetSize() + 2 * ALIEN_MARGIN,
+                             a->yGetSize() + 2 * ALIEN_MARGIN});
         for (const Player* o : all) {
             const bool steeredBefore = std::any_of(order.begin(), order.begin() + static_cast<long>(i),
                                                    [&](const auto& e) { return e.second == o; });
@@ -418,11 +485,21 @@ std::array<Keys, 2> Pilot::step(Game& game)
                                  static_cast<float>(o->yGetSize())});
         }
         bool improved = false;
-        Keys k = steer(*p, fieldFor(*goal, n), avoid, ship[n], &improved);
+        Keys k = steer(*p, *goal, avoid, ship[n], &improved);
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);
         planned.push_back({m.x, m.y, static_cast<float>(p->xGetSize()), static_cast<float>(p->yGetSize())});
         out[static_cast<std::size_t>(n)] = k;
+    }
+    if (trace && frame % trace == 0) {
+        std::fprintf(stderr, "pilot %5d goal %s (%.0f, %.0f) best %d since %d:", frame,
+                     goal->object ? (dynamic_cast<const Gate*>(goal->object) ? "gate" : "soul") : "aliens",
+                     goal->object ? goal->object->xGetPos() : 0.0f, goal->object ? goal->object->yGetPos() : 0.0f,
+                     bestSoFar, sinceBetter);
+        for (const auto& [v, p] : order)
+            std::fprintf(stderr, "  ship %d (%.1f, %.1f) f%d v%d e%d", p->getPlayerNumber(), p->xGetPos(),
+                         p->yGetPos(), p->getFacing(), v, p->getEnergy());
+        std::fprintf(stderr, "\n");
     }
     // A goal the ships get no nearer to is passed over for a while.
     if (nearestValue < bestSoFar) {

@@ -20,14 +20,22 @@ class Player;
 
 namespace pilot {
 
-// Frames from each ship position (facing, centre pixel) to the goal.
+// Frames from each ship position (facing, whole pixel) to the goal.
 struct Field {
     static constexpr std::uint16_t FAR = 0xFFFF;
     int width = 0, height = 0;
     std::vector<std::uint16_t> d[2];
     std::uint16_t at(int facing, int x, int y) const;
-    std::uint16_t atPos(int facing, float x, float y) const;  // the nearest whole pixel
 };
+
+// Key steps keep a ship's position between pixels where it is (two ships
+// start half a pixel off the grid), and between pixels a ship needs room at
+// the whole pixels on both sides: four kinds of position, by whether x and y
+// lie on a whole pixel. A field of kind k gives, at cell (x, y), the value of
+// a ship at x (+ a fraction if k & 1), y (+ a fraction if k & 2).
+int kindOf(float x, float y);
+// The free cells of a kind: the whole pixels around it all free.
+reach::ShipSpace spaceOfKind(const reach::ShipSpace& whole, int kind);
 
 // Breadth-first over key steps of 2 pixels on each axis (a step left shows
 // the left facing, a step right the right one), from every free position
@@ -58,12 +66,18 @@ private:
         int wiggle = 0;
         Keys wiggleKeys;
         Keys last;
+        int best = 0xFFFF;      // nearest to the goal so far
+        int sinceBest = 0;
+        const void* goal = nullptr;
     };
 
     void enterLevel(Level* level, Game& game);
-    const Field& fieldFor(Goal& goal, int playerNumber);
+    const reach::ShipSpace& space(int playerNumber, int kind);
+    const Field& fieldFor(Goal& goal, int playerNumber, int kind);
+    // Frames from a ship at (x, y) to the goal; Field::FAR where it is cut off.
+    int valueAt(Goal& goal, int playerNumber, int facing, float x, float y);
     Goal* chooseGoal(Level& level, const std::vector<Player*>& ships);
-    Keys steer(Player& p, const Field& field, const std::vector<std::array<float, 4>>& avoid, ShipState& st,
+    Keys steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, ShipState& st,
                bool* improved);
     bool shouldFire(const Player& p, const Level& level, const std::vector<Player*>& ships) const;
 
@@ -71,7 +85,7 @@ private:
     Level* level = nullptr;
     int frame = 0;
     reach::WallMask walls;
-    std::unique_ptr<reach::ShipSpace> spaces[2];
+    std::unique_ptr<reach::ShipSpace> spaces[2][4];  // by player number and kind
     std::map<std::pair<const Object*, int>, std::unique_ptr<Goal>> goals;  // by object and id
     std::unique_ptr<Goal> hunt;  // the aliens, where the gate waits for them
     Goal* current = nullptr;
@@ -79,6 +93,7 @@ private:
     int sinceBetter = 0;
     std::map<std::pair<const Object*, int>, int> shunned;  // goal -> frame until which it is passed over
     ShipState ship[2];
+    int trace = 0;
 };
 
 }  // namespace pilot
