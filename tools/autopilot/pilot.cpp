@@ -147,6 +147,7 @@ Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_
 
 struct Pilot::Goal {
     const Object* object = nullptr;  // null: the hunt for the aliens
+    int id = 0;                      // the object's id: a new object may take a gone one's place
     std::unique_ptr<Field> field[2][4];  // by player number and kind
     int builtAt[2][4] = {{-1000, -1000, -1000, -1000}, {-1000, -1000, -1000, -1000}};
 };
@@ -255,7 +256,7 @@ Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
         for (const Gate* g : gates) targets.push_back(g);
     // Keep to a goal while it lasts, unless it was given up.
     for (const Object* t : targets)
-        if (current && current->object == t) return current;
+        if (current && current->object == t && current->id == t->getId()) return current;
     auto passedOver = [&](const Object* t) {
         auto it = shunned.find({t, t->getId()});
         return it != shunned.end() && it->second > frame;
@@ -269,6 +270,7 @@ Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
         if (!g) {
             g = std::make_unique<Goal>();
             g->object = t;
+            g->id = t->getId();
         }
         for (Player* p : ships) {
             const int n = std::min(p->getPlayerNumber(), 1);
@@ -345,9 +347,16 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
                 if (pass == 0 && !space(n, kind).ok(m.facing, cx, cy)) continue;
                 bool blocked = false;
                 for (const auto& b : avoid) blocked = blocked || boxesMeet(m.x, m.y, w + 2, h + 2, b);
+                if (trace && frame % trace == 0)
+                    std::fprintf(stderr, "    ship %d keys %d,%d to (%.1f, %.1f) f%d free %d blocked %d\n",
+                                 p.getPlayerNumber(), kx, ky, m.x, m.y, m.facing, space(n, kind).ok(m.facing, cx, cy),
+                                 blocked);
                 if (blocked) continue;
                 const Field& field = fieldFor(goal, n, kind);
                 int v = field.at(m.facing, cx, cy);
+                if (trace && frame % trace == 0)
+                    std::fprintf(stderr, "    ship %d keys %d,%d to (%.1f, %.1f) kind %d pass %d raw %d\n",
+                                 p.getPlayerNumber(), kx, ky, m.x, m.y, kind, pass, v);
                 if (v == Field::FAR) {
                     v = valueNear(field, m.facing, m.x, m.y, 12);
                     if (v != Field::FAR) v += 12;
@@ -445,7 +454,8 @@ std::array<Keys, 2> Pilot::step(Game& game)
     std::vector<Player*> all, ships;
     for (TIterator<Player*> it(game.getPlayers()); it.more();) {
         Player* p = it.next();
-        if (p->isEnd()) continue;
+        // A ship well through the gate has left the level; its last position is no obstacle.
+        if (p->isEnd() || p->isWellThroughGate()) continue;
         all.push_back(p);
         if (!p->isDead() && !p->isThroughGate()) ships.push_back(p);
     }
@@ -484,6 +494,8 @@ std::array<Keys, 2> Pilot::step(Game& game)
                 avoid.push_back({o->xGetPos(), o->yGetPos(), static_cast<float>(o->xGetSize()),
                                  static_cast<float>(o->yGetSize())});
         }
+        if (trace && frame % trace == 0)
+            for (const auto& b : avoid) std::fprintf(stderr, "    avoid (%.1f, %.1f) %.0fx%.0f\n", b[0], b[1], b[2], b[3]);
         bool improved = false;
         Keys k = steer(*p, *goal, avoid, ship[n], &improved);
         k.fire = shouldFire(*p, *lv, all);
