@@ -25,6 +25,7 @@ constexpr int HUNT_REFRESH = 8;        // frames between fields towards moving a
 constexpr int STUCK_FRAMES = 6;        // frames without motion before trying another way
 constexpr int NO_PROGRESS_FRAMES = 60; // frames a ship gets no nearer before trying another way
 constexpr float ALIEN_MARGIN = 6;      // pixels kept clear of an alien's box
+constexpr int RAM_FRAMES = 120;        // frames a ship that got stuck ignores the aliens
 constexpr int GIVE_UP_FRAMES = 450;    // frames without getting closer before another goal
 constexpr int SHUN_FRAMES = 700;       // how long a goal given up is passed over
 constexpr int FIRE_REACH = 220;        // pixels ahead a shot is worth firing at
@@ -387,7 +388,10 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
         std::vector<Keys> moving;
         for (const Choice& c : open)
             if (c.keys.x != 0 || c.keys.y != 0) moving.push_back(c.keys);
-        if (!moving.empty()) {
+        // Every other time, through the aliens instead: a bumped alien turns away.
+        if (++st.tries % 2 == 0) {
+            st.ram = RAM_FRAMES;
+        } else if (!moving.empty()) {
             st.wiggleKeys = moving[rng() % moving.size()];
             st.wiggle = 10 + static_cast<int>(rng() % 20);
         }
@@ -484,8 +488,10 @@ std::array<Keys, 2> Pilot::step(Game& game)
         nearestValue = std::min(nearestValue, order[i].first);
         const int n = std::min(p->getPlayerNumber(), 1);
         std::vector<std::array<float, 4>> avoid = planned;
+        if (ship[n].ram > 0) --ship[n].ram;
         for (const Alien* a : living<Alien>(*lv))
-            avoid.push_back({a->xGetPos(), a->yGetPos(), a->xGetSize() + 2 * ALIEN_MARGIN,
+            if (ship[n].ram == 0)
+                avoid.push_back({a->xGetPos(), a->yGetPos(), a->xGetSize() + 2 * ALIEN_MARGIN,
                              a->yGetSize() + 2 * ALIEN_MARGIN});
         for (const Player* o : all) {
             const bool steeredBefore = std::any_of(order.begin(), order.begin() + static_cast<long>(i),

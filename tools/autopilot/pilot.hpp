@@ -68,6 +68,8 @@ private:
         Keys last;
         int best = 0xFFFF;      // nearest to the goal so far
         int sinceBest = 0;
+        int tries = 0;  // times it got no nearer
+        int ram = 0;    // frames left of flying through the aliens
         const void* goal = nullptr;
     };
 
