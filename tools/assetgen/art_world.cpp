@@ -1,8 +1,11 @@
 // Buildings, the interface pieces, the gate, the walls, the large font and
 // the title picture.
+#include <algorithm>
 #include <cmath>
 
+#include "actors/player.hpp"
 #include "art.hpp"
+#include "flow/game.hpp"
 #include "glyphs.hpp"
 #include "roles.hpp"
 #include "walls.hpp"
@@ -82,10 +85,63 @@ Canvas hangingFort()
     return c;
 }
 
-// The HUD frame behind the weapon picture; glow 0..1.
+// Where the energy bar lies inside the weapon box picture, which the game
+// draws over the bar: the box frames the bar of either player (their bars
+// sit at different heights below their boxes) and leaves it uncovered.
+struct BarWindow {
+    int x0, x1, y0, y1;  // inclusive box pixels the bar may cover
+};
+
+BarWindow barWindow()
+{
+    BarWindow w{1 << 20, -1, 1 << 20, -1};
+    for (int p = 0; p < 2; ++p) {
+        const PlayerInfo& info = Game::playerInfo_[p];
+        const int length = static_cast<int>(std::ceil(Player::maxEnergy_ * Game::xEnergyRatio_[p]));
+        w.x0 = std::min(w.x0, info.energyBarX - info.weaponBoxX);
+        w.x1 = std::max(w.x1, info.energyBarX - info.weaponBoxX + length - 1);
+        w.y0 = std::min(w.y0, info.energyBarY - info.weaponBoxY);
+        w.y1 = std::max(w.y1, info.energyBarY - info.weaponBoxY + Game::yEnergySize_[p] - 1);
+    }
+    return w;
+}
+
+// The bar's frame, with its bottom edge coloured by how much energy is
+// left there: red where the ship burns, amber, then green.
+void barFrame(Canvas& c, const BarWindow& w)
+{
+    c.fillRect(w.x0 - 3, w.y0 - 2, w.x1 - w.x0 + 7, w.y1 - w.y0 + 5, INK);
+    c.fillRect(w.x0 - 2, w.y0 - 1, w.x1 - w.x0 + 5, 1, STEEL.at(0.8f));
+    c.fillRect(w.x0 - 2, w.y0 - 1, 1, w.y1 - w.y0 + 3, STEEL.at(0.7f));
+    c.fillRect(w.x1 + 2, w.y0 - 1, 1, w.y1 - w.y0 + 3, STEEL.at(0.35f));
+    c.fillRect(w.x0 - 1, w.y0, 1, w.y1 - w.y0 + 1, UI_BLACK);
+    c.fillRect(w.x1 + 1, w.y0, 1, w.y1 - w.y0 + 1, UI_BLACK);
+    const float ratio = Game::xEnergyRatio_[0];
+    const int burning = static_cast<int>(Player::damageLevel_[0] * ratio);  // first damage step
+    for (int x = w.x0 - 2; x <= w.x1 + 2; ++x) {
+        const int along = x - w.x0;
+        const unsigned char zone = along < burning ? RED.at(0.85f) : (along < 2 * burning ? GOLD.at(0.85f) : GREEN.at(0.8f));
+        c.set(x, w.y1 + 1, zone);
+    }
+    // Notches at every damage step.
+    for (int step = 0; step < 3; ++step) {
+        const int x = w.x0 + static_cast<int>(Player::damageLevel_[step] * ratio);
+        c.set(x, w.y0 - 2, UI_LIGHT);
+        c.set(x, w.y1 + 2, UI_LIGHT);
+    }
+    for (int y = w.y0; y <= w.y1; ++y)
+        for (int x = w.x0; x <= w.x1; ++x) c.set(x, y, 0);
+}
+
+// The HUD box behind the weapon picture, glow 0..1, joined to the frame
+// of the energy bar.
 Canvas weaponFrame(float glow)
 {
-    Canvas c(22, 18);
+    const BarWindow w = barWindow();
+    Canvas c(w.x1 + 4, 18);
+    barFrame(c, w);
+    c.fillRect(22, w.y0 - 1, w.x0 - 24, 2, STEEL.at(0.5f));  // the arm that joins them
+    c.fillRect(22, w.y0 + 1, w.x0 - 24, 1, STEEL.at(0.25f));
     c.fillRect(0, 0, 22, 18, STEEL.at(0.25f));
     c.fillRect(2, 2, 18, 14, UI_BLACK);
     c.fillRect(0, 0, 22, 1, STEEL.at(0.7f));
@@ -98,7 +154,15 @@ Canvas weaponFrame(float glow)
         c.set(20, 16 - k, g);
     }
     c.fillRect(3, 15, static_cast<int>(glow * 16.0f), 1, BLUE.at(0.5f + 0.4f * glow));
-    c.outlineInside(INK);
+    for (int x = 0; x < 22; ++x) {
+        c.set(x, 0, x == 0 ? STEEL.at(0.6f) : STEEL.at(0.7f));
+    }
+    // The dark edge of the weapon window only: the bar's frame has its own.
+    Canvas window(22, 18);
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 22; ++x) window.set(x, y, c.get(x, y));
+    window.outlineInside(INK);
+    c.blit(window, 0, 0);
     return c;
 }
 
@@ -146,20 +210,18 @@ Canvas weaponIcon(int kind)
         break;
     }
     c.outline(INK);
-    // The frame's border stays visible around the picture.
-    for (int x = 0; x < 22; ++x) {
-        c.set(x, 0, 0);
-        c.set(x, 1, 0);
-        c.set(x, 16, 0);
-        c.set(x, 17, 0);
-    }
-    for (int y = 0; y < 18; ++y) {
-        c.set(0, y, 0);
-        c.set(1, y, 0);
-        c.set(20, y, 0);
-        c.set(21, y, 0);
-    }
-    return c;
+    // On a plate of the colour of the weapon's bonus crate, so the weapons
+    // differ at a glance; the frame's border and glow stay visible.
+    const Ramp plates[7] = {STEEL, BLUE, PURPLE, RED, ROSE, FLAME, GOLD};
+    const Ramp& plate = plates[kind];
+    Canvas out(22, 18);
+    out.fillRect(2, 2, 18, 13, plate.at(0.28f));
+    out.fillRect(2, 2, 18, 1, plate.at(0.6f));
+    out.fillRect(2, 2, 1, 13, plate.at(0.5f));
+    for (int y = 2; y < 15; ++y)
+        for (int x = 2; x < 20; ++x)
+            if (c.get(x, y) != 0) out.set(x, y, c.get(x, y));
+    return out;
 }
 
 // The exit: a round portal of spiral arms with gaps that show the swirled
@@ -191,18 +253,32 @@ Canvas gate(int size)
     return c;
 }
 
+// The box behind the count of souls still to save, and a soul beside it.
+// The game draws it at 30 pixels from the right edge and 23 from the
+// bottom, the count centred 13 pixels in.
 Canvas soulBox()
 {
-    Canvas c(28, 22);
-    c.fillRect(0, 0, 28, 22, STEEL.at(0.3f));
-    c.fillRect(2, 2, 24, 18, UI_BLACK);
-    c.fillRect(0, 0, 28, 1, STEEL.at(0.75f));
+    Canvas c(30, 23);
+    c.fillRect(0, 0, 24, 22, STEEL.at(0.3f));
+    c.fillRect(2, 2, 20, 18, UI_BLACK);
+    c.fillRect(0, 0, 24, 1, STEEL.at(0.75f));
     c.fillRect(0, 0, 1, 22, STEEL.at(0.65f));
-    c.fillRect(27, 0, 1, 22, STEEL.at(0.15f));
-    c.fillRect(0, 21, 28, 1, STEEL.at(0.15f));
-    // A halo over the count: the souls still to save.
-    c.fillEllipse(14, 1.5f, 5.0f, 1.3f, GHOST.at(0.9f));
-    c.fillEllipse(14, 1.5f, 3.0f, 0.6f, STEEL.at(0.3f));
+    c.fillRect(23, 0, 1, 22, STEEL.at(0.15f));
+    c.fillRect(0, 21, 24, 1, STEEL.at(0.15f));
+    // The soul: a dark figure in its glow, as in the levels.
+    Canvas soul(30, 23);
+    soul.fillRect(26, 5, 2, 2, GHOST.at(0.45f));   // head
+    soul.fillRect(26, 7, 2, 5, GHOST.first + 1);   // body
+    soul.set(25, 8, GHOST.first + 1);              // arms
+    soul.set(28, 6, GHOST.first + 1);
+    soul.set(28, 5, GHOST.first + 1);
+    soul.set(26, 12, GHOST.first + 1);             // legs
+    soul.set(27, 12, GHOST.first + 1);
+    soul.set(26, 13, GHOST.first + 1);
+    soul.set(27, 13, GHOST.first + 1);
+    soul.outline(GHOST.first + 7);
+    soul.outline(INK);
+    c.blit(soul, 0, 0);
     return c;
 }
 
@@ -225,8 +301,10 @@ void titleLogo(Canvas& c, const std::string& text, int y, int scale)
     int width = 0;
     for (char ch : text) width += ch == ' ' ? scale * 3 : (static_cast<int>(glyphShape(ch)[0].size()) + 1) * scale;
     width -= scale;
-    Canvas shape(320, 6 * scale + 4);
+    Canvas logo(320, 6 * scale + 2);
     int x = (320 - width) / 2;
+    // Solid letters in three tones of molten gold, white hot at the top.
+    const unsigned char tones[3] = {FONT.at(1.0f), FONT.at(0.6f), FONT.at(0.15f)};
     for (char ch : text) {
         if (ch == ' ') {
             x += scale * 3;
@@ -236,35 +314,44 @@ void titleLogo(Canvas& c, const std::string& text, int y, int scale)
         for (int r = 0; r < 6; ++r)
             for (std::size_t k = 0; k < s[0].size(); ++k)
                 if (s[static_cast<std::size_t>(r)][k] == '#')
-                    shape.fillRect(x + static_cast<int>(k) * scale, 2 + r * scale, scale, scale, 1);
+                    for (int dy = 0; dy < scale; ++dy) {
+                        const int py = 1 + r * scale + dy;
+                        const unsigned char tone = tones[std::min(2, (py - 1) * 3 / (6 * scale))];
+                        logo.fillRect(x + static_cast<int>(k) * scale, py, scale, 1, tone);
+                    }
         x += (static_cast<int>(s[0].size()) + 1) * scale;
     }
-    // Molten gold: white hot at the top, deep orange at the foot, a bright
-    // bevel on the upper left edges and a dark one on the lower right.
-    Canvas logo(shape.width(), shape.height());
-    for (int py = 0; py < shape.height(); ++py)
-        for (int px = 0; px < shape.width(); ++px) {
-            if (!shape.get(px, py)) continue;
-            const float t = 1.0f - static_cast<float>(py - 2) / static_cast<float>(6 * scale);
-            unsigned char col = FLAME.at(0.3f + 0.7f * t);
-            if (!shape.get(px - 1, py) || !shape.get(px, py - 1)) col = FONT_GLINT;
-            else if (!shape.get(px + 1, py) || !shape.get(px, py + 1)) col = RED.at(0.35f);
-            logo.set(px, py, col);
-        }
     logo.outline(FONT_EDGE);
-    Canvas glow = logo;
-    glow.outline(RED.at(0.15f));
-    glow.outline(DEEP.at(1.0f));
-    c.blit(glow, 0, y);
     c.blit(logo, 0, y);
 }
 
-Canvas doubled(const Canvas& small)
+// Small text in the label shapes with a dark edge, so it reads on the sky.
+// Each part of `parts` is drawn in its own colour, one space apart.
+int legendLine(Canvas& c, int x, int y, const std::vector<std::pair<std::string, unsigned char>>& parts)
 {
-    Canvas big(small.width() * 2, small.height() * 2);
-    for (int y = 0; y < big.height(); ++y)
-        for (int x = 0; x < big.width(); ++x) big.set(x, y, small.get(x / 2, y / 2));
-    return big;
+    Canvas text(320, 8);
+    int pen = x;
+    for (const auto& [words, colour] : parts) {
+        drawLabel(text, words, pen, 1, colour);
+        for (char ch : words) pen += glyphShape(ch).empty() ? 4 : static_cast<int>(glyphShape(ch)[0].size()) + 1;
+        pen += 4;
+    }
+    text.outline(UI_BLACK);
+    c.blit(text, 0, y - 1);
+    return pen;
+}
+
+// Under the logo: both ships as they fly, with their keys, and the keys
+// that pause and leave. The menu lines start below, at y = 80.
+void controlsLegend(Canvas& c)
+{
+    const unsigned char p1 = P1.at(1.0f), p2 = P2.at(1.0f), words = UI_WHITE, common = FONT.at(0.8f);
+    c.blit(shipPicture(0, 1.0f), 30, 43);
+    c.blit(shipPicture(1, 1.0f), 30, 61);
+    legendLine(c, 66, 48, {{"CURSOR KEYS", p1}, {"FLY", words}, {"  CTRL", p1}, {"FIRE", words}});
+    legendLine(c, 66, 66, {{"F C Z X", p2}, {"FLY", words}, {"  SPACE", p2}, {"FIRE", words}});
+    legendLine(c, 232, 48, {{"P", common}, {"PAUSE", words}});
+    legendLine(c, 232, 66, {{"ESC", common}, {"BACK", words}});
 }
 
 }  // namespace
@@ -328,11 +415,6 @@ void addTitle(std::vector<Picture>& out)
             float v = 0.75f - 1.2f * t + dither + 0.05f * periodicNoise(static_cast<float>(x), static_cast<float>(y), 320, 10, 5u);
             if (v > 0.0f) c.set(x, y, DEEP.at(v));
         }
-    // Distant fire glow along the horizon behind the logo.
-    for (int x = 0; x < 320; ++x) {
-        const float h = 10.0f + 6.0f * periodicNoise(static_cast<float>(x), 0, 320, 16, 9u);
-        for (int y = 0; y < static_cast<int>(h); ++y) c.set(x, 74 - y, HEAT.at(0.45f * (1.0f - static_cast<float>(y) / h)));
-    }
     // Cave walls framing the picture, lit from the fire.
     for (int y = 0; y < 200; ++y) {
         const float fy = static_cast<float>(y);
@@ -342,15 +424,8 @@ void addTitle(std::vector<Picture>& out)
         for (int x = 0; x < right; ++x) c.set(319 - x, y, ROCK.at(0.1f + 0.3f * static_cast<float>(x) / 14.0f));
         if (left > 0) c.set(left, y, ROCK.at(0.6f));
     }
-    titleLogo(c, "SOUL RESCUE", 8, 5);
-    // The two ships racing out of the fire, souls glowing on their way.
-    c.blit(doubled(shipPicture(0, 1.0f)), 196, 46);
-    c.blit(shipPicture(1, 1.0f), 166, 58);
-    for (int k = 0; k < 4; ++k) {
-        const float x = 60.0f + 26.0f * static_cast<float>(k), y = 60.0f + 3.0f * static_cast<float>(k % 2);
-        c.fillEllipse(x, y, 2.0f, 2.0f, GHOST.at(0.6f));
-        c.set(static_cast<int>(x) - 1, static_cast<int>(y) - 1, GHOST.at(1.0f));
-    }
+    titleLogo(c, "SOUL RESCUE", 5, 5);
+    controlsLegend(c);
     // The floor of fire below the menu.
     for (int x = 0; x < 320; ++x) {
         const float h = 5.0f + 3.0f * periodicNoise(static_cast<float>(x), 0, 320, 32, 33u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,9 @@
 #include <unistd.h>
 
 #include "display/palette.hpp"
+#include "actors/player.hpp"
 #include "flow/game.hpp"
+#include "flow/intro.hpp"
 #include "flow/levellink.hpp"
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
@@ -625,6 +628,226 @@ TEST_F(AssetTree, RoundThingsAreDrawnAFifthWiderThanTall)
         const float ratio = static_cast<float>(b.width()) / static_cast<float>(b.height());
         EXPECT_GE(ratio, 1.1f) << name << " " << b.width() << " x " << b.height();
         EXPECT_LE(ratio, 1.3f) << name << " " << b.width() << " x " << b.height();
+    }
+}
+
+// ---- A HUD and a title that explain themselves ------------------------------------------
+
+const char* const WEAPON_ICONS[] = {"laserpic", "storppic", "heatmpic", "bombpic", "mtorppic", "flamepic", "bbpic"};
+
+// Share of the positions, over the pixels either picture covers, at which
+// two pictures laid top left on top left differ.
+float differingShare(const Sprite& a, const Sprite& b, int bx = 0, int by = 0)
+{
+    int differ = 0, covered = 0;
+    for (int y = 0; y < a.yGetSize(); ++y)
+        for (int x = 0; x < a.xGetSize(); ++x) {
+            const int u = a.pixel(x, y);
+            const bool inB = x >= bx && y >= by && x - bx < b.xGetSize() && y - by < b.yGetSize();
+            const int v = inB ? b.pixel(x - bx, y - by) : 0;
+            if (u == 0 && v == 0) continue;
+            ++covered;
+            differ += u != v;
+        }
+    return covered == 0 ? 0.0f : static_cast<float>(differ) / static_cast<float>(covered);
+}
+
+TEST_F(AssetTree, WeaponIconsDifferFromEachOtherAndFromTheirShots)
+{
+    std::vector<Sprite> icons;
+    for (const char* name : WEAPON_ICONS) icons.emplace_back(String(name));
+    for (std::size_t i = 0; i < icons.size(); ++i)
+        for (std::size_t j = i + 1; j < icons.size(); ++j)
+            EXPECT_GE(differingShare(icons[i], icons[j]), 1.0f / 3.0f) << WEAPON_ICONS[i] << " vs " << WEAPON_ICONS[j];
+    // Each weapon's shot, centred in its icon.
+    SpriteSet sTorp(String("sTorp")), mTorp(String("mTorp")), bomb(String("bomb"));
+    AnimationSet heatm(String("heatm"));
+    Sprite laser(String("pLaser")), flame(String("flameT")), ball(String("bigball"));
+    const Sprite* shots[] = {&laser, sTorp.getSpritePtr(1), heatm.getSpritePtr(1, 0), bomb.getSpritePtr(1),
+                             mTorp.getSpritePtr(1), &flame, &ball};
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        ASSERT_NE(shots[i], nullptr) << WEAPON_ICONS[i];
+        const int bx = (icons[i].xGetSize() - shots[i]->xGetSize()) / 2;
+        const int by = (icons[i].yGetSize() - shots[i]->yGetSize()) / 2;
+        EXPECT_GE(differingShare(icons[i], *shots[i], bx, by), 1.0f / 3.0f) << WEAPON_ICONS[i];
+    }
+}
+
+// Large-font texts the game draws, and the small-font ones: the ships'
+// messages and the frame rate.
+std::vector<String> largeFontTexts()
+{
+    std::vector<String> texts = {String(Intro::play_.text),       String(Intro::multiplayer_.text),
+                                 String(Intro::changeStage_.text), String(Intro::quit_.text),
+                                 String(Intro::stageEasy_.text),   String(Intro::stageHard_.text),
+                                 String(Intro::credit_.text),      Game::pausedText_,
+                                 LevelLink::retryLabel_,           String("0123456789"),
+                                 String("1:05")};
+    for (const String& s : Game::endMessage1_) texts.push_back(s);
+    for (const String& s : Game::endMessage2_) texts.push_back(s);
+    for (const String& s : Game::completedMessagesEasy_) texts.push_back(s);
+    for (const String& s : Game::completedMessagesHard_) texts.push_back(s);
+    texts.push_back(LevelLink::retryAwarded_);
+    texts.push_back(LevelLink::retriesAwarded_);
+    for (const LevelInfo* level : allLevels()) {
+        texts.push_back(*level->name);
+        texts.push_back(*level->message);
+    }
+    return texts;
+}
+
+// Every text in capitals that the game's own code spells out (the ships'
+// messages among them), read from the sources.
+std::vector<std::string> textsInTheSources()
+{
+    std::vector<std::string> texts;
+    for (const char* dir : {"actors", "flow", "levels", "display"})
+        for (const auto& entry : fs::directory_iterator(fs::path(SR_SOURCE_DIR) / "src" / dir)) {
+            if (entry.path().extension() != ".cpp") continue;
+            std::ifstream in(entry.path());
+            const std::string code{std::istreambuf_iterator<char>(in), {}};
+            for (std::size_t at = code.find("String(\""); at != std::string::npos; at = code.find("String(\"", at + 1)) {
+                const std::size_t start = at + 8, end = code.find('"', start);
+                if (end == std::string::npos) break;
+                const std::string text = code.substr(start, end - start);
+                if (!text.empty() && std::isupper(static_cast<unsigned char>(text[0]))) texts.push_back(text);
+            }
+        }
+    return texts;
+}
+
+TEST_F(AssetTree, EveryCharacterOfEveryTextHasAGlyph)
+{
+    Alphabet font(String("font"));
+    auto large = [&](char c) {
+        return c == ' ' || font.findDrawLength(String(std::string(1, c).c_str())) > 0;
+    };
+    TextSmall small(String("squash"), 8, 6, 128);
+    auto smallHas = [&](char c) {
+        const unsigned char* g = small.getGlyphs() + static_cast<unsigned char>(c) * 8;
+        return c == ' ' || (g[0] | g[1] | g[2] | g[3] | g[4] | g[5]) != 0;
+    };
+    for (const String& t : largeFontTexts())
+        for (const char* c = t.charString(); *c; ++c) EXPECT_TRUE(large(*c)) << "'" << *c << "' in " << t.charString();
+    const std::vector<std::string> sources = textsInTheSources();
+    EXPECT_GE(sources.size(), 10u);
+    for (const std::string& t : sources)
+        for (char c : t) EXPECT_TRUE(large(c) && smallHas(c)) << "'" << c << "' in " << t;
+    // The frame rate is a number with a point.
+    for (float fps : {70.0f, 69.86f, 0.5f, 123.25f}) {
+        const String text(fps);
+        for (const char* c = text.charString(); *c; ++c) EXPECT_TRUE(smallHas(*c)) << *c;
+    }
+}
+
+// The game draws the bar, then the weapon box over it: the box frames
+// the bar of either player and never covers it.
+TEST_F(AssetTree, WeaponBoxFramesEitherPlayersEnergyBarWithoutCoveringIt)
+{
+    Animation box(String("weapBox"));
+    ASSERT_GT(box.getNumFrames(), 0);
+    for (int p = 0; p < 2; ++p) {
+        const PlayerInfo& info = Game::playerInfo_[p];
+        const int x0 = info.energyBarX - info.weaponBoxX, y0 = info.energyBarY - info.weaponBoxY;
+        const int length = static_cast<int>(std::ceil(Player::maxEnergy_ * Game::xEnergyRatio_[p]));
+        const int height = Game::yEnergySize_[p];
+        for (int f = 0; f < box.getNumFrames(); ++f) {
+            const Sprite& s = *box.getSpritePtr(f);
+            ASSERT_GE(s.xGetSize(), x0 + length + 1) << "frame " << f;
+            ASSERT_GE(s.yGetSize(), y0 + height + 1) << "frame " << f;
+            for (int y = y0; y < y0 + height; ++y)
+                for (int x = x0; x < x0 + length; ++x) ASSERT_EQ(s.pixel(x, y), 0) << "player " << p + 1 << " " << x << "," << y;
+            // Closed all round: the columns either side and the rows above and below.
+            for (int y = y0; y < y0 + height; ++y) {
+                EXPECT_NE(s.pixel(x0 - 1, y), 0) << "left edge, player " << p + 1;
+                EXPECT_NE(s.pixel(x0 + length, y), 0) << "right edge, player " << p + 1;
+            }
+            int above = 0, below = 0;
+            for (int x = x0; x < x0 + length; ++x) {
+                for (int y = y0 - 1; y >= 0 && s.pixel(x, y) == 0; --y) ++above;
+                for (int y = y0 + height; y < s.yGetSize() && s.pixel(x, y) == 0; ++y) ++below;
+            }
+            EXPECT_LE(above, length * 2) << "a frame above the bar, player " << p + 1;
+            EXPECT_LE(below, length * 2) << "a frame below the bar, player " << p + 1;
+        }
+    }
+}
+
+TEST_F(AssetTree, SoulBoxShowsASoulBesideTheCount)
+{
+    Sprite box(String("soulbox"));
+    // The count is centred 13 pixels in; two digits of the large font reach 11 either side.
+    int soulPixels = 0, besideTheCount = 0;
+    for (int y = 0; y < box.yGetSize(); ++y)
+        for (int x = 0; x < box.xGetSize(); ++x) {
+            const int c = box.pixel(x, y);
+            if (c < 176 || c > 183) continue;
+            ++soulPixels;
+            besideTheCount += x >= 13 + 11;
+        }
+    EXPECT_GE(soulPixels, 12);
+    EXPECT_EQ(besideTheCount, soulPixels) << "the soul stays clear of the digits";
+    EXPECT_LE(290 + box.xGetSize(), 320);
+    EXPECT_LE(177 + box.yGetSize(), 200);
+}
+
+// Where `part` is found in `picture` with every non-zero pixel equal.
+bool contains(const Sprite& picture, const Sprite& part)
+{
+    for (int oy = 0; oy + part.yGetSize() <= picture.yGetSize(); ++oy)
+        for (int ox = 0; ox + part.xGetSize() <= picture.xGetSize(); ++ox) {
+            bool same = true;
+            for (int y = 0; y < part.yGetSize() && same; ++y)
+                for (int x = 0; x < part.xGetSize() && same; ++x)
+                    same = part.pixel(x, y) == 0 || picture.pixel(ox + x, oy + y) == part.pixel(x, y);
+            if (same) return true;
+        }
+    return false;
+}
+
+TEST_F(AssetTree, TitleShowsBothShipsAsTheyFlyAndLeavesTheMenuLinesClear)
+{
+    Sprite title(String("title"));
+    for (const char* name : {"p1ship", "p2ship"}) {
+        AnimationSet ship{String(name)};
+        EXPECT_TRUE(contains(title, *ship.getSpritePtr(1, 0))) << name << " at its own scale";
+    }
+    Palette intro(String("intro"));
+    Alphabet font(String("font"));
+    for (const Intro::MenuLine* line : {&Intro::play_, &Intro::multiplayer_, &Intro::changeStage_, &Intro::quit_,
+                                        &Intro::stageEasy_, &Intro::stageHard_, &Intro::credit_}) {
+        const int width = font.findDrawLength(String(line->text));
+        int light = 0;
+        for (int y = line->y; y < line->y + 14; ++y)
+            for (int x = line->x; x < line->x + width; ++x) light += luminance(intro.getRGBColor(title.pixel(x, y))) >= 14.0f;
+        EXPECT_EQ(light, 0) << line->text;
+    }
+    // The legend sits between the logo and the first menu line: white words on the dark.
+    int words = 0;
+    for (int y = 40; y < Intro::play_.y; ++y)
+        for (int x = 0; x < 320; ++x) words += title.pixel(x, y) == 1;
+    EXPECT_GE(words, 150);
+}
+
+TEST_F(AssetTree, FireworksSparksHaveAWhiteCoreAndATrailThatFades)
+{
+    Palette p(String("game1"));
+    for (const char* name : {"fire1", "fire2", "fire3"}) {
+        Sprite s{String(name)};
+        int coreX = -1, coreY = -1;
+        for (int y = 0; y < s.yGetSize(); ++y)
+            for (int x = 0; x < s.xGetSize(); ++x)
+                if (s.pixel(x, y) == 1) coreX = x, coreY = y;
+        ASSERT_GE(coreX, 0) << name << " has no white core";
+        // Above the core the trail dims step by step.
+        int trail = 0;
+        float last = luminance(p.getRGBColor(1));
+        for (int y = coreY - 1; y >= 0 && s.pixel(coreX, y) != 0; --y, ++trail) {
+            const float l = luminance(p.getRGBColor(s.pixel(coreX, y)));
+            EXPECT_LE(l, last) << name << " row " << y;
+            last = l;
+        }
+        EXPECT_GE(trail, 4) << name;
     }
 }
 
