@@ -8,6 +8,7 @@
 //                                                       golden replays and their hash lines
 //   soak compare --data DIR --script FILE --game BIN --game BIN... [-- GAME ARGS]
 //                                                       the same replay through several builds
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -586,6 +587,23 @@ RunResult replay(const std::string& game, const std::string& data, const fs::pat
     return runWatched(plan);
 }
 
+// The table's replays, then the autopilot's (pilot-*.script, written by its
+// recorder with their own arguments), by name.
+std::vector<std::string> goldenNames(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const Golden& g : GOLDENS) names.push_back(g.name);
+    std::vector<std::string> pilot;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string f = e.path().filename().string();
+        if (f.rfind("pilot-", 0) == 0 && e.path().extension() == ".script") pilot.push_back(e.path().stem().string());
+    }
+    std::sort(pilot.begin(), pilot.end());
+    names.insert(names.end(), pilot.begin(), pilot.end());
+    return names;
+}
+
 int cmdGolden(const Args& a)
 {
     const std::string game = need(a, "--game");
@@ -594,30 +612,30 @@ int cmdGolden(const Args& a)
     if (a.has("--scripts")) writeGoldenScripts(dir);
     int faults = 0;
     std::size_t compared = 0;
-    for (const Golden& g : GOLDENS) {
-        const fs::path script = dir / (g.name + ".script");
-        const fs::path expected = dir / (g.name + ".hashes");
+    for (const std::string& name : goldenNames(dir)) {
+        const fs::path script = dir / (name + ".script");
+        const fs::path expected = dir / (name + ".hashes");
         RunPlan plan;
         RunResult r = replay(game, data, script, scriptArgs(readFile(script)), &plan);
         std::string fault = runFault(r);
         if (!fault.empty()) {
-            std::printf("FAULT: golden %s: %s\n  replay: %s\n", g.name.c_str(), fault.c_str(), commandLine(plan).c_str());
+            std::printf("FAULT: golden %s: %s\n  replay: %s\n", name.c_str(), fault.c_str(), commandLine(plan).c_str());
             ++faults;
             continue;
         }
         HashLines got(r.hashes.begin(), r.hashes.end());
         if (a.has("--update")) {
             writeFile(expected, formatHashLines(got));
-            std::printf("golden %s: wrote %zu hash lines\n", g.name.c_str(), got.size());
+            std::printf("golden %s: wrote %zu hash lines\n", name.c_str(), got.size());
             continue;
         }
         const HashLines want = parseHashLines(readFile(expected));
         std::string diff = want.empty() ? "no expected hash lines in " + expected.string() : firstDifference(want, got);
         compared += std::min(want.size(), got.size());
         if (diff.empty()) {
-            std::printf("golden %s: %zu hash lines agree\n", g.name.c_str(), got.size());
+            std::printf("golden %s: %zu hash lines agree\n", name.c_str(), got.size());
         } else {
-            std::printf("FAULT: golden %s: %s\n  replay: %s\n", g.name.c_str(), diff.c_str(), commandLine(plan).c_str());
+            std::printf("FAULT: golden %s: %s\n  replay: %s\n", name.c_str(), diff.c_str(), commandLine(plan).c_str());
             ++faults;
         }
     }
