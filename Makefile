@@ -35,23 +35,34 @@ debug: deps
 	cmake --preset debug
 	cmake --build --preset debug -j $(JOBS)
 
+# The sanitizer build the soak and the fuzzers run from (another directory
+# keeps them off the one `make test` uses).
+ASAN_BUILD ?= build/asan
+
 # One million frames (SOAK_FRAMES) over every level of both stages under the
 # sanitizer build: no report, no crash, no hang, no leak, level memory.
 SOAK_FRAMES ?= 1000000
 soak: deps
-	cmake --preset asan
-	cmake --build --preset asan -j $(JOBS) --target soulrescue soak
-	tools/soak/soak-all.sh build/asan $(SOAK_FRAMES) $(JOBS)
+	cmake --preset asan -B $(ASAN_BUILD)
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target soulrescue soak
+	tools/soak/soak-all.sh $(ASAN_BUILD) $(SOAK_FRAMES) $(JOBS)
 
-# Each loader's fuzz target for FUZZ_SECONDS (default 300) from the game's files.
-FUZZ_SECONDS ?= 300
+# Every fuzz target in turn, each for FUZZ_SECONDS on FUZZ_JOBS processes:
+# 240 s on 15 cores is what the slowest loader (SST) needs for ten million
+# executions. FUZZ_RUNS (0: none) ends a target early at that many
+# executions. The corpora grow in FUZZ_CORPUS and are kept between runs.
+FUZZ_SECONDS ?= 240
+FUZZ_JOBS ?= $(JOBS)
+FUZZ_RUNS ?= 0
+FUZZ_CORPUS ?= build/fuzz-corpus
 fuzz: deps
-	cmake --preset asan
-	cmake --build --preset asan -j $(JOBS)
-	@set -e; for f in build/asan/fuzz/fuzz_*; do \
+	cmake --preset asan -B $(ASAN_BUILD)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@status=0; for f in $(ASAN_BUILD)/fuzz/fuzz_*; do \
 	  n=$${f##*/fuzz_}; \
-	  tools/fuzz-one.sh $(CURDIR)/$$f $$n $(CURDIR)/build/asan/data $(CURDIR)/build/asan/fuzz-long/$$n $(FUZZ_SECONDS); \
-	done
+	  tools/fuzz-one.sh $$f $$n $(ASAN_BUILD)/data:$(ASAN_BUILD)/fuzz-seeds $(FUZZ_CORPUS)/$$n \
+	    $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_RUNS) || status=1; \
+	done; exit $$status
 
 format:
 	find src tools tests bench fuzz \( -name '*.cpp' -o -name '*.hpp' \) -print0 | xargs -0 -r clang-format -i

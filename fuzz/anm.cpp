@@ -9,14 +9,14 @@
 
 namespace {
 
-std::filesystem::path inputFile;
+fuzzing::InputFile inputFile;
 
 void setUpOnce() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    inputFile = fuzzing::makeInputFile("anm", "ANMfiles", "fuzz.ANM");
+    inputFile.create("anm", "ANMfiles", "fuzz.ANM");
     SPRITE_PATH = fuzzing::workPrefix();
     fuzzing::openScreen();
 }
@@ -25,14 +25,18 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput(inputFile, data, size);
+    inputFile.write(data, size);
     const Animation a(String("fuzz"));
     SpriteController c(&a);
     c.randomSpriteFrame();
     for (int i = 0; i < 300; ++i) {
         c.update();
-        if (const Sprite* s = c.getSpritePtr())
+        // Drawn now and then: the draws have targets of their own.
+        const Sprite* s = c.getSpritePtr();
+        if (s != nullptr && i % 20 == 0)
             s->draw(i - 100, i - 150, DRAW_ONTO);
+        else if (s != nullptr)
+            fuzzing::touch(s);
         if (i == 150)
             c.selectSpriteFrame(1000);
     }

@@ -9,14 +9,14 @@
 
 namespace {
 
-std::filesystem::path inputFile;
+fuzzing::InputFile inputFile;
 
 void setUpOnce() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    inputFile = fuzzing::makeInputFile("ast", "ASTfiles", "fuzz.AST");
+    inputFile.create("ast", "ASTfiles", "fuzz.AST");
     SPRITE_PATH = fuzzing::workPrefix();
     fuzzing::openScreen();
 }
@@ -25,7 +25,7 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput(inputFile, data, size);
+    inputFile.write(data, size);
     const AnimationSet set(String("fuzz"));
     SpriteController c(&set);
     const int choices = set.getNumAnimations() + 2;
@@ -35,8 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (i % 60 == 0)
             c.selectDirection(i / 60 % 2);
         c.update();
-        if (const Sprite* s = c.getSpritePtr())
+        // Drawn now and then: the draws have targets of their own.
+        const Sprite* s = c.getSpritePtr();
+        if (s != nullptr && i % 20 == 0)
             s->draw(i, 200 - i, DRAW_ONTO);
+        else if (s != nullptr)
+            fuzzing::touch(s);
     }
     for (int a = -1; a <= set.getNumAnimations(); ++a) set.getSpritePtr(a, a);
     return 0;

@@ -7,14 +7,14 @@
 
 namespace {
 
-std::filesystem::path inputFile;
+fuzzing::InputFile inputFile;
 
 void setUpOnce() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    inputFile = fuzzing::makeInputFile("fnt", "", "fuzz.FNT");
+    inputFile.create("fnt", "", "fuzz.FNT");
     RESOURCE_PATH = fuzzing::workPrefix();
     fuzzing::openScreen();
 }
@@ -31,7 +31,7 @@ String allCodes() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput(inputFile, data, size);
+    inputFile.write(data, size);
     static const String text = allCodes();
     // The shape comes from the input too, so odd glyph layouts are tried.
     const int bytesPerChar = size > 0 ? data[0] % 12 : 8;

@@ -9,14 +9,14 @@
 
 namespace {
 
-std::filesystem::path inputFile;
+fuzzing::InputFile inputFile;
 
 void setUpOnce() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    inputFile = fuzzing::makeInputFile("fra", "FRAfiles", "fuzz.FRA");
+    inputFile.create("fra", "FRAfiles", "fuzz.FRA");
     SPRITE_PATH = fuzzing::workPrefix();
 }
 
@@ -24,7 +24,7 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput(inputFile, data, size);
+    inputFile.write(data, size);
     Animation a;
     a.getFrames().load("fuzz");
     // Three sprites, so most indices in the script point past the set.

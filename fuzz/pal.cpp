@@ -8,14 +8,14 @@
 
 namespace {
 
-std::filesystem::path inputFile;
+fuzzing::InputFile inputFile;
 
 void setUpOnce() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    inputFile = fuzzing::makeInputFile("pal", "", "fuzz.PAL");
+    inputFile.create("pal", "", "fuzz.PAL");
     PAL_PATH = fuzzing::workPrefix();
 }
 
@@ -23,7 +23,7 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput(inputFile, data, size);
+    inputFile.write(data, size);
     const Palette p(String("fuzz"));
     Fade fade;
     fade.setupFade(Palette(), p, 2);

@@ -7,14 +7,14 @@
 
 namespace {
 
-std::filesystem::path inputFile;
+fuzzing::InputFile inputFile;
 
 void setUpOnce() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    inputFile = fuzzing::makeInputFile("pcx", "PCXfiles", "fuzz.PCX");
+    inputFile.create("pcx", "PCXfiles", "fuzz.PCX");
     SPRITE_PATH = fuzzing::workPrefix();
     fuzzing::openScreen();
     fuzzing::allocateSwirl();
@@ -24,7 +24,7 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput(inputFile, data, size);
+    inputFile.write(data, size);
     Sprite s;
     s.loadPCX("fuzz");
     const int shift = size > 0 ? data[0] % 64 : 0;

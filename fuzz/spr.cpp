@@ -7,14 +7,14 @@
 
 namespace {
 
-std::filesystem::path inputFile;
+fuzzing::InputFile inputFile;
 
 void setUpOnce() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    inputFile = fuzzing::makeInputFile("spr", "SPRfiles", "fuzz.SPR");
+    inputFile.create("spr", "SPRfiles", "fuzz.SPR");
     SPRITE_PATH = fuzzing::workPrefix();
     fuzzing::openScreen();
     fuzzing::allocateSwirl();
@@ -24,7 +24,7 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput(inputFile, data, size);
+    inputFile.write(data, size);
     Sprite s;
     s.load("fuzz");
     const int shift = size > 0 ? data[0] % 64 : 0;

@@ -9,14 +9,14 @@
 
 namespace {
 
-std::filesystem::path inputFile;
+fuzzing::InputFile inputFile;
 
 void setUpOnce() {
     static bool done = false;
     if (done)
         return;
     done = true;
-    inputFile = fuzzing::makeInputFile("sst", "SSTfiles", "fuzz.SST");
+    inputFile.create("sst", "SSTfiles", "fuzz.SST");
     SPRITE_PATH = fuzzing::workPrefix();
     fuzzing::openScreen();
 }
@@ -25,7 +25,7 @@ void setUpOnce() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     setUpOnce();
-    fuzzing::writeInput(inputFile, data, size);
+    inputFile.write(data, size);
     SpriteSet set;
     set.load("fuzz");
     for (int i = -1; i <= set.getNumSprites(); ++i) {

@@ -139,7 +139,11 @@ Bool Sprite::read(DiskFile& file) {
     Bool complete = TRUE;
     const int count = xSize * ySize;
     for (int i = 0; i < count; ++i) {
-        if (!file.read(byte)) complete = FALSE;
+        if (!file.read(byte)) {
+            // Every later read fails too and leaves the byte as it is.
+            std::memset(pixels + i, byte, static_cast<std::size_t>(count - i));
+            return FALSE;
+        }
         pixels[i] = byte;
     }
     return complete;
