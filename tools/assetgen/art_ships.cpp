@@ -90,19 +90,22 @@ Canvas ballShot(int width, int height, const Ramp& ramp)
     return c;
 }
 
-// A firework spark falling out of its burst: a white-hot head and a trail
-// that fades upward behind it.
+// A firework spark: a white-hot head in a bright star, and a streak that
+// fades upward behind it as it falls (and trails it short below while the
+// burst still throws it up).
 Canvas spark(const Ramp& ramp)
 {
-    Canvas c(5, 9);
-    for (int y = 0; y < 5; ++y) c.set(2, y, ramp.at(0.2f + 0.15f * static_cast<float>(y)));
-    c.set(1, 3, ramp.at(0.35f));
-    c.set(3, 2, ramp.at(0.3f));
-    c.fillRect(1, 5, 3, 3, ramp.at(0.85f));
-    c.set(2, 4, ramp.at(0.9f));
-    c.set(0, 6, ramp.at(0.7f));
-    c.set(4, 6, ramp.at(0.7f));
-    c.set(2, 8, ramp.at(0.7f));
+    Canvas c(5, 11);
+    for (int k = 0; k < 5; ++k) c.set(2, k, ramp.at(0.2f + 0.15f * static_cast<float>(k)));  // the trail above
+    c.set(1, 2, ramp.at(0.2f));
+    c.set(3, 3, ramp.at(0.25f));
+    c.fillRect(1, 5, 3, 3, ramp.at(0.9f));  // the star
+    c.set(2, 4, ramp.at(0.95f));
+    c.set(0, 6, ramp.at(0.75f));
+    c.set(4, 6, ramp.at(0.75f));
+    c.set(2, 8, ramp.at(0.8f));
+    c.set(2, 9, ramp.at(0.45f));
+    c.set(2, 10, ramp.at(0.25f));
     c.set(2, 6, UI_WHITE);
     return c;
 }
