@@ -335,19 +335,21 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
         long score;
     };
     std::vector<Choice> open;
-    // Where no step is known to be free (a ship wedged where the planning
-    // grid, which allows for the turn pictures, has no room), the nearest
-    // free positions guide it and the game's own test decides.
-    for (int pass = 0; pass < 2 && open.empty(); ++pass)
+    // Steps free of the rock and clear of the others first. A ship wedged
+    // against an alien or the other ship takes any free step; one wedged where
+    // the planning grid (which allows for the turn pictures) has no room is
+    // guided by the nearest free positions, and the game's own test decides.
+    for (int pass = 0; pass < 4 && open.empty(); ++pass)
         for (int ky = -1; ky <= 1; ++ky)
             for (int kx = -1; kx <= 1; ++kx) {
                 Keys k{kx, ky, false};
                 const Motion m = predict(p, k);
                 const int kind = kindOf(m.x, m.y);
                 const int cx = static_cast<int>(std::floor(m.x)), cy = static_cast<int>(std::floor(m.y));
-                if (pass == 0 && !space(n, kind).ok(m.facing, cx, cy)) continue;
+                if (pass < 2 && !space(n, kind).ok(m.facing, cx, cy)) continue;
                 bool blocked = false;
-                for (const auto& b : avoid) blocked = blocked || boxesMeet(m.x, m.y, w + 2, h + 2, b);
+                if (pass == 0 || pass == 2)
+                    for (const auto& b : avoid) blocked = blocked || boxesMeet(m.x, m.y, w + 2, h + 2, b);
                 if (trace && frame % trace == 0)
                     std::fprintf(stderr, "    ship %d keys %d,%d to (%.1f, %.1f) f%d free %d blocked %d\n",
                                  p.getPlayerNumber(), kx, ky, m.x, m.y, m.facing, space(n, kind).ok(m.facing, cx, cy),
