@@ -100,7 +100,6 @@ Canvas spark(const Ramp& ramp)
     c.set(1, 2, ramp.at(0.2f));
     c.set(3, 3, ramp.at(0.25f));
     c.fillRect(1, 5, 3, 3, ramp.at(0.9f));  // the star
-    c.set(2, 4, ramp.at(0.95f));
     c.set(0, 6, ramp.at(0.75f));
     c.set(4, 6, ramp.at(0.75f));
     c.set(2, 8, ramp.at(0.8f));
