@@ -543,7 +543,12 @@ std::pair<std::string, int> run(const std::string& command)
 
 TEST_F(AssetTree, EveryActorHasADarkOutlineAndStandsOutFromEveryLevelsFlames)
 {
-    const auto [report, status] = run("\"" + ASSETGEN.string() + "\" --contrast \"" + DATA.string() + "\" 2>&1");
+    std::string command = "\"";
+    command += ASSETGEN.string();
+    command += "\" --contrast \"";
+    command += DATA.string();
+    command += "\" 2>&1";
+    const auto [report, status] = run(command);
     EXPECT_EQ(status, 0) << report;
     EXPECT_EQ(report.find("no dark outline"), std::string::npos) << report;
     for (const char* name : {"game1", "game2", "game3", "game4", "game5"})
