@@ -640,21 +640,18 @@ TEST_F(AssetTree, RoundThingsAreDrawnAFifthWiderThanTall)
 
 const char* const WEAPON_ICONS[] = {"laserpic", "storppic", "heatmpic", "bombpic", "mtorppic", "flamepic", "bbpic"};
 
-// Share of the positions, over the pixels either picture covers, at which
-// two pictures laid top left on top left differ.
+// Share of the pixels of picture a that differ from b laid over it with
+// its top left at (bx, by) (zero where b does not reach).
 float differingShare(const Sprite& a, const Sprite& b, int bx = 0, int by = 0)
 {
-    int differ = 0, covered = 0;
+    int differ = 0;
     for (int y = 0; y < a.yGetSize(); ++y)
         for (int x = 0; x < a.xGetSize(); ++x) {
-            const int u = a.pixel(x, y);
             const bool inB = x >= bx && y >= by && x - bx < b.xGetSize() && y - by < b.yGetSize();
-            const int v = inB ? b.pixel(x - bx, y - by) : 0;
-            if (u == 0 && v == 0) continue;
-            ++covered;
-            differ += u != v;
+            differ += a.pixel(x, y) != (inB ? b.pixel(x - bx, y - by) : 0);
         }
-    return covered == 0 ? 0.0f : static_cast<float>(differ) / static_cast<float>(covered);
+    const int all = a.xGetSize() * a.yGetSize();
+    return all == 0 ? 0.0f : static_cast<float>(differ) / static_cast<float>(all);
 }
 
 TEST_F(AssetTree, WeaponIconsDifferFromEachOtherAndFromTheirShots)
