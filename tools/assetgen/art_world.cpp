@@ -362,7 +362,7 @@ void addBuildings(std::vector<Picture>& out)
 {
     out.push_back({"Bighouse", house(BUILDING_WIDTH[0], BUILDING_HEIGHT[0], RED, BONE, 0b1011), Tree::Game});
     const Ramp roofs[4] = {RED, GREEN, BLUE, WOOD};
-    const Ramp walls[4] = {WOOD, BONE, BONE, SKIN};
+    const Ramp walls[4] = {BONE, WOOD, BONE, SKIN};
     for (int i = 0; i < 4; ++i)
         out.push_back({"house" + std::to_string(i + 1), house(BUILDING_WIDTH[1 + i], BUILDING_HEIGHT[1 + i], roofs[i],
                                                               walls[i], 1 + i % 3),

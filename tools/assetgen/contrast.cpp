@@ -21,7 +21,7 @@ namespace {
 const char* const SPRITES[] = {"enBullet", "enLaser", "pLaser",  "frag",    "smaball",  "bigball",  "fbomb",
                                "redball",  "bossSup", "bossEnd", "bossmain", "weapbl",  "weappu",   "weapde",
                                "weappi",   "specialx", "weapye", "Bighouse", "house1",  "house2",   "house3",
-                               "house4",   "fortup",  "fortdown", "fortdsup", "support", "support2", "support3"};
+                               "house4",   "fortup",  "fortdown", "fortdsup", "support", "support2", "support3", "gate64b"};
 const char* const SETS[] = {"sTorp", "mTorp", "bomb"};
 const char* const ANIMATIONS[] = {"alien",   "circle",  "snake",   "galien",  "palien", "ralien", "soulman",
                                   "soulwom", "soulchi", "soullie", "energy", "quick",  "point",  "weapor"};

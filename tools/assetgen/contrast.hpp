@@ -6,7 +6,7 @@ namespace art {
 
 // The weakest edge contrast that every actor must reach against every
 // flame colour (weighted colour distance, 0..63).
-constexpr float MIN_EDGE_CONTRAST = 14.0f;
+constexpr float MIN_EDGE_CONTRAST = 16.0f;
 
 // Reads the game tree below the current directory and prints, for each
 // level palette, the actor and flame colour with the weakest contrast.
