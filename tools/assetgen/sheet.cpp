@@ -79,12 +79,19 @@ Canvas layout(const Loaded& l)
     auto pass = [&](Canvas* c) {
         int x = gap, y = gap, rowH = 0;
         for (const Entry& e : l.entries()) {
-            int w = 0, h = 0;
-            for (const Sprite* s : e.frames)
-                if (s) {
-                    w += s->xGetSize() + 2;
-                    h = std::max<int>(h, s->yGetSize());
+            // Frames wider together than the sheet wrap onto rows of their own.
+            int w = 0, h = 0, lineW = 0, lineH = 0;
+            for (const Sprite* s : e.frames) {
+                if (!s) continue;
+                if (lineW > 0 && lineW + s->xGetSize() + 2 > width - 2 * gap) {
+                    h += lineH + 2;
+                    lineW = lineH = 0;
                 }
+                lineW += s->xGetSize() + 2;
+                lineH = std::max<int>(lineH, s->yGetSize());
+                w = std::max(w, lineW);
+            }
+            h += lineH;
             w = std::max<int>(w, static_cast<int>(e.name.size()) * 5);
             if (x + w > width - gap) {
                 x = gap;
@@ -93,11 +100,17 @@ Canvas layout(const Loaded& l)
             }
             if (c) {
                 drawLabel(*c, e.name, x, y, UI_WHITE);
-                int fx = x;
+                int fx = x, fy = y + labelH, tallest = 0;
                 for (const Sprite* s : e.frames) {
                     if (!s) continue;
-                    c->blit(Canvas::fromSprite(*s), fx, y + labelH);
+                    if (fx > x && fx + s->xGetSize() + 2 > x + width - 2 * gap) {
+                        fx = x;
+                        fy += tallest + 2;
+                        tallest = 0;
+                    }
+                    c->blit(Canvas::fromSprite(*s), fx, fy);
                     fx += s->xGetSize() + 2;
+                    tallest = std::max<int>(tallest, s->yGetSize());
                 }
             }
             x += w + gap * 2;
