@@ -1,5 +1,6 @@
 // The autopilot: plays levels of the real game by pressing the ships' keys.
 //   autopilot run    --data DIR --stage easy|hard --level N --players 1|2 [--seed S] [--helped] [--script FILE]
+//                    [--shots F,F,...]   (pictures of those frames: shot-F.png)
 //   autopilot table  --data DIR [--goldens DIR] [--jobs N] [--only NAME,...]
 //                    every level of both stages with one and two players;
 //                    unhelped first, helped where that fails; the table
@@ -7,6 +8,8 @@
 //                    one run, replayed by the game binary: the same hash lines
 //   autopilot record --data DIR --game BIN --goldens DIR [--seeds K] [--jobs N] [--only NAME,...]
 //                    golden replays of unhelped completed runs, seeds searched
+//   autopilot survey --data DIR [--seeds K] [--jobs N] [--only NAME,...]
+//                    how often each run completes without help, seeds 1..K
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,6 +208,10 @@ int cmdRun(const Args& a)
     s.players = a.num("--players", 1);
     s.seed = static_cast<unsigned>(a.num("--seed", 1));
     s.helped = a.flags.count("--helped") > 0;
+    // --shots F,F,...: pictures of these frames, as PNG files in the work directory.
+    std::stringstream shots(a.get("--shots"));
+    for (std::string f; std::getline(shots, f, ',');)
+        if (!f.empty()) s.screenshots.push_back({std::stoull(f), absolute("shot-" + f + ".png")});
     if (s.level < 1 || s.level > Game::stageLength(s.easy ? TRUE : FALSE) || s.players < 1 || s.players > 2) {
         std::fprintf(stderr, "autopilot: no such level or player count\n");
         return 2;
@@ -250,7 +257,8 @@ int cmdTable(const Args& a)
         done += o.completed;
         unhelped += plain[i].completed;
         const std::string clock = o.clockFrames > 0 ? std::to_string(o.clockFrames) : "none";
-        const std::string note = o.completed ? (plain[i].completed ? "" : "unhelped: " + plain[i].why) : o.why;
+        std::string note = o.completed ? (plain[i].completed ? "" : "unhelped: " + plain[i].why) : o.why;
+        if (o.energyGiven > 0) note += "; help gave " + std::to_string(o.energyGiven) + " energy";
         std::printf("%-8s %-7d %-5u %-9s %-10s %7d %7s  %s\n", label(runs[i]).c_str(), runs[i].players, runs[i].seed,
                     o.completed ? "yes" : "NO", plain[i].completed ? "yes" : "no", o.framesTaken, clock.c_str(),
                     note.c_str());
@@ -259,6 +267,38 @@ int cmdTable(const Args& a)
                 runs.size(), unhelped, runs.size());
     fs::remove_all(work);
     return done == static_cast<int>(runs.size()) ? 0 : 1;
+}
+
+// How often the autopilot completes each run without help, over seeds 1..K.
+int cmdSurvey(const Args& a)
+{
+    const std::string data = absolute(need(a, "--data"));
+    const int seeds = a.num("--seeds", 6);
+    const std::vector<RunSpec> runs = everyRun(data, a.get("--only"));
+    std::vector<RunSpec> all;
+    for (const RunSpec& r : runs)
+        for (int k = 1; k <= seeds; ++k) {
+            RunSpec s = r;
+            s.seed = static_cast<unsigned>(k);
+            all.push_back(s);
+        }
+    const std::string work = workDir(a);
+    const std::vector<RunOutcome> got = runAll(all, a.num("--jobs", 2), work);
+    int total = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        std::string marks;
+        int n = 0;
+        for (int k = 0; k < seeds; ++k) {
+            const bool ok = got[i * static_cast<std::size_t>(seeds) + static_cast<std::size_t>(k)].completed;
+            n += ok;
+            marks += ok ? '+' : '.';
+        }
+        total += n;
+        std::printf("%-10s %2d of %d  %s\n", runName(runs[i]).c_str(), n, seeds, marks.c_str());
+    }
+    std::printf("autopilot survey: %d of %zu runs completed without help\n", total, all.size());
+    fs::remove_all(work);
+    return 0;
 }
 
 // One unhelped run with hash lines, replayed by the binary: "" when the
@@ -385,7 +425,7 @@ int cmdRecord(const Args& a)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: autopilot run|table|verify|record [options]\n");
+        std::fprintf(stderr, "usage: autopilot run|table|verify|record|survey [options]\n");
         return 2;
     }
     const std::string cmd = argv[1];
@@ -394,6 +434,7 @@ int main(int argc, char** argv)
     if (cmd == "table") return cmdTable(a);
     if (cmd == "verify") return cmdVerify(a);
     if (cmd == "record") return cmdRecord(a);
+    if (cmd == "survey") return cmdSurvey(a);
     std::fprintf(stderr, "autopilot: unknown command %s\n", cmd.c_str());
     return 2;
 }

@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "actors/alien.hpp"
+#include "actors/bonus.hpp"
 #include "actors/building.hpp"
 #include "actors/gate.hpp"
 #include "actors/missile.hpp"
@@ -21,14 +22,28 @@ namespace pilot {
 namespace {
 
 constexpr int STEP = 2;                // pixels a held key moves a ship per frame
+constexpr int STOP_NEAR = 4;           // a field for one ship is complete this far around it
 constexpr int HUNT_REFRESH = 8;        // frames between fields towards moving aliens
 constexpr int STUCK_FRAMES = 6;        // frames without motion before trying another way
 constexpr int NO_PROGRESS_FRAMES = 60; // frames a ship gets no nearer before trying another way
 constexpr float ALIEN_MARGIN = 6;      // pixels kept clear of an alien's box
-constexpr int RAM_FRAMES = 120;        // frames a ship that got stuck ignores the aliens
+constexpr int RAM_FRAMES = 120;
+constexpr float APART_X = 150;         // two ships further apart than this close up first
+constexpr float APART_Y = 64;
+constexpr float JOIN_BOX_X = 60;       // how near the leader counts as closed up
+constexpr float JOIN_BOX_Y = 30;
+constexpr float JOIN_MOVED = 12;       // pixels the leader moves before the follower's field is made again
+constexpr int SHOT_LOOKAHEAD = 6;      // frames ahead a hostile shot's path is kept clear of
+constexpr float SHOT_MARGIN = 3;       // pixels kept clear of it        // frames a ship that got stuck ignores the aliens
 constexpr int GIVE_UP_FRAMES = 450;    // frames without getting closer before another goal
 constexpr int SHUN_FRAMES = 700;       // how long a goal given up is passed over
 constexpr int FIRE_REACH = 220;        // pixels ahead a shot is worth firing at
+constexpr int LOW_ENERGY = 90;         // energy below which a ship turns aside for an energy bonus
+constexpr int ENERGY_DETOUR = 200;     // frames of detour an energy bonus is worth then
+constexpr int KEEP_GOAL = 40;
+constexpr float FIGHT_REACH = 160;     // an armed ship turns to an alien this near on its level
+constexpr float FIGHT_BAND = 24;       // pixels above or below that count as its level
+constexpr int FACE_FRAMES = 0;         // frames of detour worth facing such an alien          // frames another goal must be nearer to be taken instead
 
 std::size_t cell(int width, int x, int y)
 {
@@ -102,7 +117,7 @@ reach::ShipSpace spaceOfKind(const reach::ShipSpace& whole, int kind)
     return s;
 }
 
-Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_t> (&goal)[2])
+Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_t> (&goal)[2], const int* stopNear)
 {
     Field f;
     f.width = space.width;
@@ -121,10 +136,16 @@ Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_
                 }
     }
     // Backwards: which positions step onto this one with one frame's keys.
+    int limit = Field::FAR;
     while (!todo.empty()) {
         const State s = todo.front();
         todo.pop_front();
-        const std::uint16_t next = static_cast<std::uint16_t>(f.d[s.facing][cell(f.width, s.x, s.y)] + 1);
+        const int here = f.d[s.facing][cell(f.width, s.x, s.y)];
+        if (here > limit) break;
+        if (stopNear && limit == Field::FAR && std::abs(s.x - stopNear[0]) <= STOP_NEAR &&
+            std::abs(s.y - stopNear[1]) <= STOP_NEAR)
+            limit = here + 2 * STOP_NEAR;
+        const std::uint16_t next = static_cast<std::uint16_t>(here + 1);
         for (int dy = -STEP; dy <= STEP; dy += STEP)
             for (int dx = -STEP; dx <= STEP; dx += STEP) {
                 if (dx == 0 && dy == 0) continue;
@@ -147,7 +168,10 @@ Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_
 // ---- goals ----------------------------------------------------------------------
 
 struct Pilot::Goal {
-    const Object* object = nullptr;  // null: the hunt for the aliens
+    const Object* object = nullptr;  // null: the hunt for the aliens, or a place
+    bool place = false;              // the goal is the box `at` (where the other ship is)
+    std::array<float, 4> at{};
+    int stopNear[2] = {0, 0};        // for a place: the field is needed around this ship position only
     int id = 0;                      // the object's id: a new object may take a gone one's place
     std::unique_ptr<Field> field[2][4];  // by player number and kind
     int builtAt[2][4] = {{-1000, -1000, -1000, -1000}, {-1000, -1000, -1000, -1000}};
@@ -173,6 +197,7 @@ void Pilot::enterLevel(Level* lv, Game& game)
     }
     goals.clear();
     hunt.reset();
+    join.reset();
     current = nullptr;
     bestSoFar = Field::FAR;
     sinceBetter = 0;
@@ -222,6 +247,8 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
                                           static_cast<float>(goal.object->yGetSize())};
         // Where no whole picture touches it, close enough that the boxes meet.
         if (!markBox(box, true)) markBox(box, false);
+    } else if (goal.place) {
+        markBox(goal.at, false);
     } else {
         std::vector<std::array<float, 4>> parts;
         for (const Alien* a : living<Alien>(*level)) {
@@ -237,47 +264,60 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
         }
         for (const auto& b : parts) markBox(b, false);
     }
-    field = std::make_unique<Field>(distanceField(space, marks));
+    field = std::make_unique<Field>(distanceField(space, marks, goal.place ? goal.stopNear : nullptr));
     goal.builtAt[n][kind] = frame;
     return *field;
 }
 
+Pilot::Goal* Pilot::goalOf(const Object* t)
+{
+    std::unique_ptr<Goal>& g = goals[{t, t->getId()}];
+    if (!g) {
+        g = std::make_unique<Goal>();
+        g->object = t;
+        g->id = t->getId();
+    }
+    return g.get();
+}
+
 Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
 {
-    std::vector<const Object*> targets;
-    for (const Soul* s : living<Soul>(lv)) targets.push_back(s);
+    // Souls first, then the gate; where no gate comes the gate waits for the
+    // aliens. A ship low on energy goes out of its way for an energy bonus.
+    std::vector<std::pair<Goal*, int>> options;  // goal, frames it is worth
+    for (const Soul* s : living<Soul>(lv)) options.push_back({goalOf(s), 0});
     const std::vector<Gate*> gates = living<Gate>(lv);
-    if (targets.empty() && gates.empty()) {
-        // No soul and no gate: the gate waits for the aliens.
-        if (living<Alien>(lv).empty()) return nullptr;
+    if (options.empty())
+        for (const Gate* g : gates) options.push_back({goalOf(g), 0});
+    if (options.empty() && !living<Alien>(lv).empty()) {
         if (!hunt) hunt = std::make_unique<Goal>();
-        return hunt.get();
+        options.push_back({hunt.get(), 0});
     }
-    if (targets.empty())
-        for (const Gate* g : gates) targets.push_back(g);
-    // Keep to a goal while it lasts, unless it was given up.
-    for (const Object* t : targets)
-        if (current && current->object == t && current->id == t->getId()) return current;
-    auto passedOver = [&](const Object* t) {
-        auto it = shunned.find({t, t->getId()});
+    const bool low = std::any_of(ships.begin(), ships.end(), [](const Player* p) { return p->getEnergy() < LOW_ENERGY; });
+    if (low)
+        for (const Bonus* b : living<Bonus>(lv))
+            if (b->getBonusType() == BONUS_ENERGY) options.push_back({goalOf(b), ENERGY_DETOUR});
+    if (options.empty()) return nullptr;
+    auto passedOver = [&](const Goal* g) {
+        if (!g->object) return false;
+        auto it = shunned.find({g->object, g->id});
         return it != shunned.end() && it->second > frame;
     };
-    const bool allShunned = std::all_of(targets.begin(), targets.end(), passedOver);
+    const bool allShunned =
+        std::all_of(options.begin(), options.end(), [&](const auto& o) { return passedOver(o.first); });
     Goal* best = nullptr;
-    int bestValue = Field::FAR + 1;
-    for (const Object* t : targets) {
-        if (!allShunned && passedOver(t)) continue;
-        std::unique_ptr<Goal>& g = goals[{t, t->getId()}];
-        if (!g) {
-            g = std::make_unique<Goal>();
-            g->object = t;
-            g->id = t->getId();
-        }
+    long bestValue = 0;
+    for (const auto& [g, worth] : options) {
+        if (!allShunned && passedOver(g)) continue;
+        long v = Field::FAR;
         for (Player* p : ships) {
             const int n = std::min(p->getPlayerNumber(), 1);
-            const int v = valueAt(*g, n, p->getFacing(), p->xGetPos(), p->yGetPos());
-            if (v < bestValue) bestValue = v, best = g.get();
+            v = std::min<long>(v, valueAt(*g, n, p->getFacing(), p->xGetPos(), p->yGetPos()));
         }
+        v -= worth;
+        // Keep to a goal unless another is clearly nearer.
+        if (g == current) v -= KEEP_GOAL;
+        if (!best || v < bestValue) bestValue = v, best = g;
     }
     return best;
 }
@@ -324,7 +364,7 @@ int valueNear(const Field& field, int facing, float x, float y, int radius)
 
 }  // namespace
 
-Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, ShipState& st,
+Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, int face, ShipState& st,
                   bool* improved)
 {
     const int n = std::min(p.getPlayerNumber(), 1);
@@ -364,7 +404,8 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
                     v = valueNear(field, m.facing, m.x, m.y, 12);
                     if (v != Field::FAR) v += 12;
                 }
-                long score = static_cast<long>(v) * 8 + (k == st.last ? 0 : 1) + (m.facing != p.getFacing() ? 2 : 0);
+                long score = static_cast<long>(v) * 8 + (k == st.last ? 0 : 1) + (m.facing != p.getFacing() ? 2 : 0) +
+                             (face >= 0 && m.facing != face ? 8 * FACE_FRAMES : 0);
                 open.push_back({k, score});
             }
     if (trace && frame % trace == 0)
@@ -427,6 +468,20 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
     return chosen;
 }
 
+int Pilot::facingToFight(const Player& p, const Level& lv) const
+{
+    if (p.getWeapon().getWeaponType() == WEAPON_NONE) return -1;
+    float nearestAhead = FIGHT_REACH;
+    int face = -1;
+    for (const Alien* a : living<Alien>(lv)) {
+        const float dx = a->xGetPos() - p.xGetPos();
+        if (a->isDead() || std::fabs(a->yGetPos() - p.yGetPos()) >= FIGHT_BAND || std::fabs(dx) >= nearestAhead) continue;
+        nearestAhead = std::fabs(dx);
+        face = dx > 0 ? 1 : 0;
+    }
+    return face;
+}
+
 bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Player*>& ships) const
 {
     if (p.getWeapon().getWeaponType() == WEAPON_NONE) return false;
@@ -474,6 +529,15 @@ std::array<Keys, 2> Pilot::step(Game& game)
     }
     if (!goal) return out;
 
+    // Shots that can hurt a ship, where they are and where they are about to be.
+    std::vector<std::array<float, 4>> shots;
+    for (const Missile* m : living<Missile>(*lv)) {
+        const bool own = std::any_of(all.begin(), all.end(), [&](const Player* p) { return p->getId() == m->getOwnerId(); });
+        if (own || m->getMissileType() >= MISSILE_FIREWORK_1) continue;
+        for (int t = 0; t <= SHOT_LOOKAHEAD; t += SHOT_LOOKAHEAD / 2)
+            shots.push_back({m->xGetPos() + m->xGetVel() * t, m->yGetPos() + m->yGetVel() * t,
+                             m->xGetSize() + 2 * SHOT_MARGIN, m->yGetSize() + 2 * SHOT_MARGIN});
+    }
     // The ship nearer the goal moves first; the other keeps clear of where it goes.
     std::vector<std::pair<int, Player*>> order;
     for (Player* p : ships) {
@@ -483,13 +547,37 @@ std::array<Keys, 2> Pilot::step(Game& game)
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first < b.first : a.second->getPlayerNumber() < b.second->getPlayerNumber();
     });
+    // Two ships fly as one: the one nearer the goal leads, the other follows
+    // it to just behind it, and the leader waits while they are so far apart
+    // that the camera, pulled both ways, would hold them.
+    bool apart = false;
+    if (order.size() == 2) {
+        const Player& leader = *order[0].second;
+        const Player& follower = *order[1].second;
+        apart = std::fabs(leader.xGetPos() - follower.xGetPos()) > APART_X ||
+                std::fabs(leader.yGetPos() - follower.yGetPos()) > APART_Y;
+        if (!join) {
+            join = std::make_unique<Goal>();
+            join->place = true;
+        }
+        const std::array<float, 4> box = {leader.xGetPos(), leader.yGetPos(), JOIN_BOX_X, JOIN_BOX_Y};
+        join->stopNear[0] = static_cast<int>(follower.xGetPos());
+        join->stopNear[1] = static_cast<int>(follower.yGetPos());
+        if (std::fabs(box[0] - join->at[0]) + std::fabs(box[1] - join->at[1]) > JOIN_MOVED || join->at[2] == 0) {
+            join->at = box;
+            for (auto& byKind : join->field)
+                for (auto& f : byKind) f.reset();
+        }
+    }
     std::vector<std::array<float, 4>> planned;  // boxes of ships already steered, where they go
     int nearestValue = Field::FAR;
     for (std::size_t i = 0; i < order.size(); ++i) {
         Player* p = order[i].second;
         nearestValue = std::min(nearestValue, order[i].first);
         const int n = std::min(p->getPlayerNumber(), 1);
+        Goal& towards = i == 1 ? *join : *goal;
         std::vector<std::array<float, 4>> avoid = planned;
+        avoid.insert(avoid.end(), shots.begin(), shots.end());
         if (ship[n].ram > 0) --ship[n].ram;
         for (const Alien* a : living<Alien>(*lv))
             if (ship[n].ram == 0)
@@ -505,14 +593,15 @@ std::array<Keys, 2> Pilot::step(Game& game)
         if (trace && frame % trace == 0)
             for (const auto& b : avoid) std::fprintf(stderr, "    avoid (%.1f, %.1f) %.0fx%.0f\n", b[0], b[1], b[2], b[3]);
         bool improved = false;
-        Keys k = steer(*p, *goal, avoid, ship[n], &improved);
+        Keys k = i == 0 && apart ? Keys{} : steer(*p, towards, avoid, facingToFight(*p, *lv), ship[n], &improved);
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);
         planned.push_back({m.x, m.y, static_cast<float>(p->xGetSize()), static_cast<float>(p->yGetSize())});
         out[static_cast<std::size_t>(n)] = k;
     }
     if (trace && frame % trace == 0) {
-        std::fprintf(stderr, "pilot %5d goal %s (%.0f, %.0f) best %d since %d:", frame,
+        std::fprintf(stderr, "pilot %5d%s goal %s (%.0f, %.0f) best %d since %d:", frame,
+                     apart ? " apart" : "",
                      goal->object ? (dynamic_cast<const Gate*>(goal->object) ? "gate" : "soul") : "aliens",
                      goal->object ? goal->object->xGetPos() : 0.0f, goal->object ? goal->object->yGetPos() : 0.0f,
                      bestSoFar, sinceBetter);

@@ -39,8 +39,10 @@ reach::ShipSpace spaceOfKind(const reach::ShipSpace& whole, int kind);
 
 // Breadth-first over key steps of 2 pixels on each axis (a step left shows
 // the left facing, a step right the right one), from every free position
-// marked in goal[facing].
-Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_t> (&goal)[2]);
+// marked in goal[facing]. With stopNear (x, y), only as far as needed to
+// steer a ship there.
+Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_t> (&goal)[2],
+                    const int* stopNear = nullptr);
 
 // The keys one ship holds for a frame: -1, 0, 1 on each axis, and fire.
 struct Keys {
@@ -78,9 +80,12 @@ private:
     const Field& fieldFor(Goal& goal, int playerNumber, int kind);
     // Frames from a ship at (x, y) to the goal; Field::FAR where it is cut off.
     int valueAt(Goal& goal, int playerNumber, int facing, float x, float y);
+    Goal* goalOf(const Object* target);
     Goal* chooseGoal(Level& level, const std::vector<Player*>& ships);
-    Keys steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, ShipState& st,
+    // face: the facing wanted for a fight, -1 for none.
+    Keys steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, int face, ShipState& st,
                bool* improved);
+    int facingToFight(const Player& p, const Level& level) const;
     bool shouldFire(const Player& p, const Level& level, const std::vector<Player*>& ships) const;
 
     std::mt19937 rng;
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<reach::ShipSpace> spaces[2][4];  // by player number and kind
     std::map<std::pair<const Object*, int>, std::unique_ptr<Goal>> goals;  // by object and id
     std::unique_ptr<Goal> hunt;  // the aliens, where the gate waits for them
+    std::unique_ptr<Goal> join;  // just behind the leading ship, for the other
     Goal* current = nullptr;
     int bestSoFar = Field::FAR;
     int sinceBetter = 0;

@@ -183,9 +183,11 @@ WallMask wallMask(const Level& level) {
     m.width = std::max(level.xGetSize(), 0);
     m.height = std::max(level.yGetSize(), 0);
     m.rock.assign(static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height), 0);
+    m.interior = m.rock;
     for (TIterator<Object*> it(level.attached); it.more();) {
         const Object* o = it.next();
         if (!o->isWall() || o->isEnd()) continue;
+        std::vector<std::uint8_t>& layer = o->isSolidRockWall() ? m.interior : m.rock;
         const Sprite* s = o->spriteController.getSpritePtr();
         if (s == nullptr || s->getPixels() == nullptr) continue;
         const int w = s->xGetSize(), h = s->yGetSize();
@@ -196,7 +198,7 @@ WallMask wallMask(const Level& level) {
                     for (int x = 0; x < w; ++x) {
                         const int lx = left + x, ly = top + y;
                         if (s->pixel(x, y) != 0 && lx >= 0 && ly >= 0 && lx < m.width && ly < m.height)
-                            m.rock[index(m.width, lx, ly)] = 1;
+                            layer[index(m.width, lx, ly)] = 1;
                     }
     }
     return m;
@@ -240,6 +242,11 @@ long ShipSpace::freeCount() const {
     long n = 0;
     for (std::size_t i = 0; i < free[0].size(); ++i) n += (free[0][i] | free[1][i]) != 0 ? 1 : 0;
     return n;
+}
+
+bool WallMask::interiorAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    return interior[index(width, x, y)] != 0;
 }
 
 ShipSpace shipSpace(const WallMask& walls, int playerNumber) {

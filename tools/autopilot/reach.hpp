@@ -20,12 +20,14 @@ namespace reach {
 struct WallMask {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rock;
-    bool at(int x, int y) const;  // outside the level counts as rock
+    // The cells of solid interior rock: the collision pass leaves them out,
+    // so they are not in `rock`; a ship that got there would fly through.
+    std::vector<std::uint8_t> interior;
+    bool at(int x, int y) const;          // outside the level counts as rock
+    bool interiorAt(int x, int y) const;  // false outside the level
 };
 
-// Every Wall in level.attached, as the game built it. Solid interior rock
-// counts too, although the collision pass skips it: nothing reaches it
-// without touching its neighbours first.
+// Every Wall in level.attached, as the game built it.
 WallMask wallMask(const Level& level);
 
 // One picture a ship can show: its animation and frame in the ship's

@@ -111,13 +111,18 @@ RunOutcome runHere(const RunSpec& spec)
     bool decided = false;
     const Level* level = nullptr;
     int steps = 0;
+    int through = 0, inGame = 0;  // ships through the gate of the ships in the game, at the outcome
+    std::string ships;
 
     auto press = [&](Game& game) {
         const std::uint64_t frame = platform::framesPresented();
         if (spec.helped) {
             for (TIterator<Player*> it(game.getPlayers()); it.more();) {
                 Player* p = it.next();
-                if (!p->isDead() && p->getEnergy() < Player::maxEnergy_) p->fullEnergy();
+                if (!p->isDead() && p->getEnergy() < Player::maxEnergy_) {
+                    out.energyGiven += Player::maxEnergy_ - p->getEnergy();
+                    p->fullEnergy();
+                }
             }
         }
         std::array<Keys, 2> want{};
@@ -144,25 +149,31 @@ RunOutcome runHere(const RunSpec& spec)
             }
             ++steps;
             if (game.getGameState().primary() != PLAYING) {
+                // The ships as the outcome finds them: what befalls them in
+                // the gate while the message shows changes nothing.
                 decided = true;
                 out.framesTaken = steps;
+                through = inGame = 0;
+                ships.clear();
+                for (TIterator<Player*> it(game.getPlayers()); it.more();) {
+                    const Player* p = it.next();
+                    ++inGame;
+                    if (p->isThroughGate() && !p->isDead()) ++through;
+                    ships += " ship " + std::to_string(p->getPlayerNumber()) + (p->isThroughGate() ? " through" : "") +
+                             (p->isDead() ? " destroyed" : "") + (p->isEnd() ? " ended" : "");
+                }
             }
             press(game);
         };
-        g.onLevelEnd = [&](Game& game, GameState s) {
+        g.onLevelEnd = [&](Game&, GameState s) {
             out.outcome = s.tertiary();
-            int through = 0, count = 0;
-            for (TIterator<Player*> it(game.getPlayers()); it.more();) {
-                const Player* p = it.next();
-                ++count;
-                if (p->isThroughGate() && !p->isDead()) ++through;
-            }
             const bool won = s.tertiary() == LEVEL_COMPLETE || s.tertiary() == FAST_TIME;
-            out.completed = won && count == spec.players && through == spec.players;
+            out.completed = won && inGame == spec.players && through == spec.players;
             if (!out.completed) {
                 out.why = won ? std::to_string(through) + " of " + std::to_string(spec.players) +
                                     " ships through the gate"
                               : "outcome " + std::to_string(s.tertiary());
+                out.why += ";" + ships;
                 if (s.tertiary() == QUIT_TO_SYSTEM) out.why = "not done within the frame limit";
             }
             // Quit: at the link screen that follows, or at the title after a
@@ -187,6 +198,7 @@ RunOutcome runHere(const RunSpec& spec)
     line.warp = true;
     line.warpEasy = spec.easy;
     line.warpLevel = spec.level;
+    line.screenshots = spec.screenshots;
     const int status = runGame(line);
     Game::onCreate = nullptr;
     out.ran = status == 0;
@@ -204,7 +216,7 @@ void writeOutcome(const std::string& path, const RunOutcome& o)
 {
     std::ofstream f(path, std::ios::binary);
     f << "ran " << o.ran << "\ncompleted " << o.completed << "\noutcome " << o.outcome << "\nframes "
-      << o.framesTaken << "\nclock " << o.clockFrames << "\nend " << o.endFrame << "\nwhy " << o.why
+      << o.framesTaken << "\nclock " << o.clockFrames << "\nend " << o.endFrame << "\ngiven " << o.energyGiven << "\nwhy " << o.why
       << "\nscript\n"
       << o.script;
 }
@@ -231,6 +243,7 @@ RunOutcome readOutcome(const std::string& path)
     o.framesTaken = std::stoi(v["frames"]);
     o.clockFrames = std::stoi(v["clock"]);
     o.endFrame = std::stoull(v["end"]);
+    o.energyGiven = std::stoi(v["given"]);
     o.why = v["why"];
     o.script = rest.str();
     return o;

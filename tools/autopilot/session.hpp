@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pilot {
@@ -20,6 +21,7 @@ struct RunSpec {
     std::uint64_t hashEvery = 0;    // hash lines of the run into hashFile
     std::string hashFile;
     std::string data;               // the game's data directory
+    std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG file
 };
 
 struct RunOutcome {
@@ -29,6 +31,7 @@ struct RunOutcome {
     int framesTaken = 0;      // simulation steps from the level's first to its outcome
     int clockFrames = 0;      // steps the level's clock allows (the finale: 0, no limit)
     std::uint64_t endFrame = 0;  // presented frames of the whole run
+    int energyGiven = 0;      // energy the help restored
     std::string script;       // the run's input script: seed line and events
     std::string why;          // for a run that did not complete
 };
