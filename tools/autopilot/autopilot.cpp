@@ -8,8 +8,8 @@
 //                    one run, replayed by the game binary: the same hash lines
 //   autopilot record --data DIR --game BIN --goldens DIR [--seeds K] [--jobs N] [--only NAME,...]
 //                    golden replays of unhelped completed runs, seeds searched
-//   autopilot survey --data DIR [--seeds K] [--jobs N] [--only NAME,...]
-//                    how often each run completes without help, seeds 1..K
+//   autopilot survey --data DIR [--seeds K] [--jobs N] [--only NAME,...] [--helped]
+//                    how often each run completes (without help, or with it: how much), seeds 1..K
 #include <unistd.h>
 
 #include <algorithm>
@@ -280,6 +280,7 @@ int cmdSurvey(const Args& a)
         for (int k = 1; k <= seeds; ++k) {
             RunSpec s = r;
             s.seed = static_cast<unsigned>(k);
+            s.helped = a.flags.count("--helped") > 0;
             all.push_back(s);
         }
     const std::string work = workDir(a);
@@ -288,15 +289,19 @@ int cmdSurvey(const Args& a)
     for (std::size_t i = 0; i < runs.size(); ++i) {
         std::string marks;
         int n = 0;
+        long given = 0;
         for (int k = 0; k < seeds; ++k) {
-            const bool ok = got[i * static_cast<std::size_t>(seeds) + static_cast<std::size_t>(k)].completed;
-            n += ok;
-            marks += ok ? '+' : '.';
+            const RunOutcome& o = got[i * static_cast<std::size_t>(seeds) + static_cast<std::size_t>(k)];
+            n += o.completed;
+            given += o.energyGiven;
+            marks += o.completed ? '+' : '.';
         }
         total += n;
-        std::printf("%-10s %2d of %d  %s\n", runName(runs[i]).c_str(), n, seeds, marks.c_str());
+        std::printf("%-10s %2d of %d  %s  help gave %ld energy a run\n", runName(runs[i]).c_str(), n, seeds,
+                    marks.c_str(), given / seeds);
     }
-    std::printf("autopilot survey: %d of %zu runs completed without help\n", total, all.size());
+    std::printf("autopilot survey: %d of %zu runs completed%s\n", total, all.size(),
+                a.flags.count("--helped") ? " with help" : " without help");
     fs::remove_all(work);
     return 0;
 }

@@ -431,7 +431,8 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
         std::vector<Keys> moving;
         for (const Choice& c : open)
             if (c.keys.x != 0 || c.keys.y != 0) moving.push_back(c.keys);
-        // Every other time, through the aliens instead: a bumped alien turns away.
+        // Every other time, through the aliens and the shots instead: a bumped
+        // alien turns away, and a stream of shots may never end.
         if (++st.tries % 2 == 0) {
             st.ram = RAM_FRAMES;
         } else if (!moving.empty()) {
@@ -577,8 +578,8 @@ std::array<Keys, 2> Pilot::step(Game& game)
         const int n = std::min(p->getPlayerNumber(), 1);
         Goal& towards = i == 1 ? *join : *goal;
         std::vector<std::array<float, 4>> avoid = planned;
-        avoid.insert(avoid.end(), shots.begin(), shots.end());
         if (ship[n].ram > 0) --ship[n].ram;
+        if (ship[n].ram == 0) avoid.insert(avoid.end(), shots.begin(), shots.end());
         for (const Alien* a : living<Alien>(*lv))
             if (ship[n].ram == 0)
                 avoid.push_back({a->xGetPos(), a->yGetPos(), a->xGetSize() + 2 * ALIEN_MARGIN,

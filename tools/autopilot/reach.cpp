@@ -269,6 +269,13 @@ ShipSpace shipSpace(const WallMask& walls, int playerNumber) {
     return space;
 }
 
+void keepOutOfInterior(ShipSpace& space, const WallMask& walls) {
+    for (int y = 0; y < space.height; ++y)
+        for (int x = 0; x < space.width; ++x)
+            if (walls.interiorAt(x, y))
+                for (auto& f : space.free) f[index(space.width, x, y)] = 0;
+}
+
 long Reach::reachedCount() const {
     long n = 0;
     for (std::size_t i = 0; i < reached[0].size(); ++i) n += (reached[0][i] | reached[1][i]) != 0 ? 1 : 0;

@@ -62,6 +62,11 @@ struct ShipSpace {
 
 ShipSpace shipSpace(const WallMask& walls, int playerNumber);
 
+// Takes out the positions whose centre lies in solid interior rock. The
+// collision pass lets a ship that gets there fly on, but inside the rock:
+// no way a player should be sent.
+void keepOutOfInterior(ShipSpace& space, const WallMask& walls);
+
 // Flood fill by one-pixel steps: up/down keep the facing; a step left needs
 // the left facing free there, a step right the right facing; turning in
 // place needs both facings free. reached[f][y * width + x].
