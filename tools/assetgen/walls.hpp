@@ -20,6 +20,15 @@ struct WallNeighbourhood {
     int uses = 0;                           // cells of this type in all maps
     std::array<int, NB_COUNT> openCount{};  // how often each neighbour is empty
     int openBits = -1;                      // bit per neighbour once fitted; -1: not yet
+    // Pixels of the tile that stay open wherever the type is used: where the
+    // maps put a ship's start, a soul, or the way a ship flies to a soul or
+    // bonus. Row by row; empty when the tile needs no room.
+    std::vector<unsigned char> room;
+    // Pixels the room may not take from the rock: the edge rows and columns
+    // that face solid rock in some map (the collision pass does not test
+    // solid rock, so an opening there lets a ship fly into it) unless a ship
+    // stands on them at a start. Row by row; empty when none.
+    std::vector<unsigned char> seal;
     // Fitted: the chosen bit. Else open when empty in a clear majority of the uses.
     bool open(int n) const;
 };
@@ -28,7 +37,8 @@ struct WallNeighbourhood {
 std::vector<WallNeighbourhood> surveyWallNeighbourhoods();
 
 // The survey, then each type's open sides adjusted so that its tile joins
-// the tiles it really meets in the maps with as few seams as possible.
+// the tiles it really meets in the maps with as few seams as possible, then
+// the room each type must leave for the ships and what they fly to.
 std::vector<WallNeighbourhood> fitWallNeighbourhoods();
 
 // Types drawn as dressed stone blocks: they are laid in courses and

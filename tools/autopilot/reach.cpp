@@ -67,7 +67,7 @@ class RockBits {
           bits(static_cast<std::size_t>(words) * static_cast<std::size_t>(height), 0) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                if (m.at(x - pad, y - pad)) set(x, y);
+                if (m.at(x - pad, y - pad) && !m.interiorAt(x - pad, y - pad)) set(x, y);
     }
 
     // 64 bits of row y starting at column x (level coordinates); false
@@ -187,7 +187,7 @@ WallMask wallMask(const Level& level) {
     for (TIterator<Object*> it(level.attached); it.more();) {
         const Object* o = it.next();
         if (!o->isWall() || o->isEnd()) continue;
-        std::vector<std::uint8_t>& layer = o->isSolidRockWall() ? m.interior : m.rock;
+        const bool solid = o->isSolidRockWall() != FALSE;
         const Sprite* s = o->spriteController.getSpritePtr();
         if (s == nullptr || s->getPixels() == nullptr) continue;
         const int w = s->xGetSize(), h = s->yGetSize();
@@ -197,8 +197,10 @@ WallMask wallMask(const Level& level) {
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
                         const int lx = left + x, ly = top + y;
-                        if (s->pixel(x, y) != 0 && lx >= 0 && ly >= 0 && lx < m.width && ly < m.height)
-                            layer[index(m.width, lx, ly)] = 1;
+                        if (s->pixel(x, y) != 0 && lx >= 0 && ly >= 0 && lx < m.width && ly < m.height) {
+                            m.rock[index(m.width, lx, ly)] = 1;
+                            if (solid) m.interior[index(m.width, lx, ly)] = 1;
+                        }
                     }
     }
     return m;
@@ -249,7 +251,7 @@ bool WallMask::interiorAt(int x, int y) const {
     return interior[index(width, x, y)] != 0;
 }
 
-ShipSpace shipSpace(const WallMask& walls, int playerNumber) {
+ShipSpace shipSpace(const WallMask& walls, int playerNumber, bool intoSolidRock) {
     ShipSpace space;
     space.width = walls.width;
     space.height = walls.height;
@@ -263,17 +265,10 @@ ShipSpace shipSpace(const WallMask& walls, int playerNumber) {
             for (int x = 0; x < walls.width; ++x) {
                 bool clear = true;
                 for (const Stamp& s : stamps) clear = clear && stampFree(s, rock, x, y, walls.width, walls.height);
-                f[index(walls.width, x, y)] = clear ? 1 : 0;
+                f[index(walls.width, x, y)] = clear && (intoSolidRock || !walls.interiorAt(x, y)) ? 1 : 0;
             }
     }
     return space;
-}
-
-void keepOutOfInterior(ShipSpace& space, const WallMask& walls) {
-    for (int y = 0; y < space.height; ++y)
-        for (int x = 0; x < space.width; ++x)
-            if (walls.interiorAt(x, y))
-                for (auto& f : space.free) f[index(space.width, x, y)] = 0;
 }
 
 long Reach::reachedCount() const {

@@ -20,8 +20,8 @@ namespace reach {
 struct WallMask {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rock;
-    // The cells of solid interior rock: the collision pass leaves them out,
-    // so they are not in `rock`; a ship that got there would fly through.
+    // The part of `rock` that is solid interior rock: the collision pass
+    // leaves it out, so a ship touching it is not sent back.
     std::vector<std::uint8_t> interior;
     bool at(int x, int y) const;          // outside the level counts as rock
     bool interiorAt(int x, int y) const;  // false outside the level
@@ -47,8 +47,10 @@ std::vector<ShipPicture> steadyPictures(int playerNumber, int facing);
 
 // Where a ship's centre may stand: index facing (0 left, 1 right), x, y
 // integer pixels of the level. A position is free when no picture of that
-// facing touches rock there and the ship lies inside the level as the
-// scrolling boundary keeps it.
+// facing touches rock there (solid interior rock left out, as the collision
+// pass leaves it out), the ship lies inside the level as the scrolling
+// boundary keeps it, and its centre is not inside solid rock: the game
+// would let a ship that slipped in fly on, but inside the rock.
 struct ShipSpace {
     int width = 0, height = 0;
     std::vector<std::uint8_t> free[2];
@@ -60,12 +62,9 @@ struct ShipSpace {
     long freeCount() const;  // positions free in at least one facing
 };
 
-ShipSpace shipSpace(const WallMask& walls, int playerNumber);
-
-// Takes out the positions whose centre lies in solid interior rock. The
-// collision pass lets a ship that gets there fly on, but inside the rock:
-// no way a player should be sent.
-void keepOutOfInterior(ShipSpace& space, const WallMask& walls);
+// intoSolidRock: also the positions whose centre lies in solid rock (the
+// game's rule alone).
+ShipSpace shipSpace(const WallMask& walls, int playerNumber, bool intoSolidRock = false);
 
 // Flood fill by one-pixel steps: up/down keep the facing; a step left needs
 // the left facing free there, a step right the right facing; turning in

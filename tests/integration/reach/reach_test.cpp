@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "actors/bonus.hpp"
@@ -66,15 +67,57 @@ struct Built {
     std::unique_ptr<Level> level;
 };
 
+// As the collision pass tests: solid interior rock is left out.
 bool touchesAnyWall(const Object& o, const std::vector<Wall*>& walls) {
-    return std::any_of(walls.begin(), walls.end(),
-                       [&](const Wall* w) { return o.b_testOneAgainstOne(0.0f, 0.0f, w, 0.0f, 0.0f) != FALSE; });
+    return std::any_of(walls.begin(), walls.end(), [&](const Wall* w) {
+        return !w->isSolidRockWall() && o.b_testOneAgainstOne(0.0f, 0.0f, w, 0.0f, 0.0f) != FALSE;
+    });
 }
 
 // Shows the picture on the ship, as its controller would.
 void show(Player& ship, const reach::ShipPicture& p) {
     ship.spriteController.selectAnimation(p.animation);
     ship.spriteController.selectSpriteFrame(p.frame);
+}
+
+// The frames an object's animation can show.
+std::vector<int> framesOf(const Object& o) {
+    SpriteController c(o.spriteController);
+    std::vector<int> out;
+    for (int f = 0; f < 256; ++f) {
+        c.selectSpriteFrame(f);
+        if (c.getFrame() != f) break;
+        out.push_back(f);
+    }
+    if (out.empty()) out.push_back(0);
+    return out;
+}
+
+// The whole pixels the ship's start is tested at that the grid lets it stand on.
+std::vector<std::pair<int, int>> startCells(const reach::ShipSpace& space, const Player& p) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& c : reach::cellsAround(p.xGetPos(), p.yGetPos()))
+        if (space.ok(p.getFacing(), c.first, c.second)) out.push_back(c);
+    return out;
+}
+
+// Some reachable position of either facing from which a ship touches o:
+// the centres whose boxes overlap o's, nearest first.
+bool touchedFromReach(const reach::Reach& r, int playerNumber, const Object& o) {
+    const reach::ShipPicture ship = reach::steadyPictures(playerNumber, 0).at(0);
+    const int cx = static_cast<int>(o.xGetPos()), cy = static_cast<int>(o.yGetPos());
+    const int rx = (o.xGetSize() + ship.sprite->xGetSize()) / 2 + 1;
+    const int ry = (o.yGetSize() + ship.sprite->yGetSize()) / 2 + 1;
+    std::vector<std::pair<int, int>> near;
+    for (int dy = -ry; dy <= ry; ++dy)
+        for (int dx = -rx; dx <= rx; ++dx) near.emplace_back(dx, dy);
+    std::stable_sort(near.begin(), near.end(), [](const auto& a, const auto& b) {
+        return a.first * a.first + a.second * a.second < b.first * b.first + b.second * b.second;
+    });
+    for (const auto& [dx, dy] : near)
+        for (int f = 0; f < 2; ++f)
+            if (r.at(f, cx + dx, cy + dy) && reach::shipTouches(playerNumber, f, cx + dx, cy + dy, o)) return true;
+    return false;
 }
 
 class ReachTest : public ::testing::Test {
@@ -88,6 +131,7 @@ class ReachTest : public ::testing::Test {
         loaded = true;
     }
     static void TearDownTestSuite() {
+        reaches.clear();
         spaces.clear();
         if (loaded) freeAllStatics();
         loaded = false;
@@ -105,16 +149,27 @@ class ReachTest : public ::testing::Test {
         return it->second;
     }
 
+    // Where a ship flies from its start through the caves; the start depends
+    // on the level and the number of players only.
+    static const reach::Reach& reachOf(int levelIndex, int players, const Player& ship, const Level& level) {
+        const auto key = std::make_tuple(levelIndex, players, ship.getPlayerNumber());
+        auto it = reaches.find(key);
+        if (it == reaches.end()) {
+            const reach::ShipSpace& space = spaceOf(levelIndex, ship.getPlayerNumber(), level);
+            it = reaches.emplace(key, reach::reachFrom(space, startCells(space, ship), ship.getFacing())).first;
+        }
+        return it->second;
+    }
+
     static inline std::filesystem::path startDir;
     static inline bool loaded = false;
     static inline std::map<std::pair<int, int>, reach::ShipSpace> spaces;
+    static inline std::map<std::tuple<int, int, int>, reach::Reach> reaches;
 };
 
 // The grid against the collision pass's own pair test of the ship and every
 // wall, at every picture of the facing, over the whole level (edges and the
-// rim of the rock weighed heavily, where a slip would show). Solid interior
-// rock is tested here as well: the grid counts it as rock, and the pass only
-// leaves it out because nothing reaches it.
+// rim of the rock weighed heavily, where a slip would show).
 TEST_F(ReachTest, GridAgreesWithTheGamesPixelTestOnEveryLevel) {
     std::mt19937 rng(20261224u);
     for (int li = 0; li < levelCount; ++li) {
@@ -131,8 +186,10 @@ TEST_F(ReachTest, GridAgreesWithTheGamesPixelTestOnEveryLevel) {
                 const std::vector<reach::ShipPicture> pictures = reach::shipPictures(number, facing);
                 ASSERT_GE(pictures.size(), 2u) << "a steady picture and a turn";
                 // The game's answer: inside the boundary and touching no wall,
-                // whichever picture shows.
+                // whichever picture shows; and not inside solid rock.
                 auto gameFree = [&](float x, float y) {
+                    for (const auto& [cx, cy] : reach::cellsAround(x, y))
+                        if (mask.interiorAt(cx, cy)) return false;
                     for (const reach::ShipPicture& p : pictures) {
                         show(*ship, p);
                         ship->xSetPos(x);
@@ -218,6 +275,149 @@ TEST_F(ReachTest, ShipTouchesIsTheGamesPairTest) {
     }
     EXPECT_GT(touches, 100);
     EXPECT_GT(misses, 100);
+}
+
+// A ship that touches a wall goes back to where it was every frame: at the
+// start, that is where it stays.
+TEST_F(ReachTest, EveryShipStartsClearOfTheRockAndOfTheOtherShip) {
+    for (int li = 0; li < levelCount; ++li)
+        for (int players = 1; players <= 2; ++players) {
+            Built b(li, players, 1234u);
+            const std::vector<Wall*> walls = b.children<Wall>();
+            for (const auto& ship : b.ships) {
+                const std::string where = levelName(li) + ", " + std::to_string(players) + " player(s), ship " +
+                                          std::to_string(ship->getPlayerNumber());
+                EXPECT_FALSE(touchesAnyWall(*ship, walls)) << where << " starts in the rock";
+                for (const auto& other : b.ships) {
+                    if (other == ship) continue;
+                    EXPECT_FALSE(ship->b_testOneAgainstOne(0.0f, 0.0f, other.get(), 0.0f, 0.0f))
+                        << where << " starts on the other ship";
+                }
+                EXPECT_FALSE(startCells(spaceOf(li, ship->getPlayerNumber(), *b.level), *ship).empty())
+                    << where << ": the grid has no free pixel at the start";
+            }
+        }
+}
+
+// Random souls and bonuses go where the seed puts them: a few seeds.
+constexpr unsigned placementSeeds[] = {1234u, 7u, 2026u};
+
+// Fixed things no tile can bring within reach, and why.
+struct Unreachable {
+    int level;
+    int x, y;
+    const char* why;
+};
+const Unreachable knownUnreachable[] = {
+    // Inside the dressed stone of the bottom course: a notch cut for it would
+    // show in every block of that kind and open pockets for random
+    // placements. The level's map must move it.
+    {14, 660, 310, "energy bonus inside the bottom course of stone"},
+};
+
+const Unreachable* knownAt(int level, const Object& o) {
+    for (const Unreachable& u : knownUnreachable)
+        if (u.level == level && static_cast<float>(u.x) == o.xGetPos() && static_cast<float>(u.y) == o.yGetPos())
+            return &u;
+    return nullptr;
+}
+
+// From each ship's start, with one and with two players, every soul (whatever
+// frame of its animation shows) and every bonus can be touched, flying
+// through the caves (never inside solid rock). The special bonus only
+// silences the weapon of the wall it acts on (the wall and its rock stay), so
+// the walls are the same before and after it.
+TEST_F(ReachTest, EverySoulAndBonusCanBeTouchedFromWhereEachShipFlies) {
+    struct Row {
+        std::string name;
+        double share[3] = {0, 0, 0};  // one player; two players, ships 0 and 1
+        long intoRock = 0;            // positions inside solid rock the game would let ship 0 reach
+    };
+    std::vector<Row> table;
+    for (int li = 0; li < levelCount; ++li) {
+        Row row{levelName(li)};
+        for (int players = 1; players <= 2; ++players)
+            for (unsigned seed : placementSeeds) {
+                Built b(li, players, seed);
+                for (const auto& ship : b.ships) {
+                    const int number = ship->getPlayerNumber();
+                    const std::string where = levelName(li) + ", " + std::to_string(players) +
+                                              " player(s), seed " + std::to_string(seed) + ", ship " +
+                                              std::to_string(number);
+                    const reach::Reach& r = reachOf(li, players, *ship, *b.level);
+                    ASSERT_GT(r.reachedCount(), 0) << where << " cannot move";
+                    if (seed == placementSeeds[0]) {
+                        const long free = spaceOf(li, number, *b.level).freeCount();
+                        row.share[players - 1 + number] =
+                            static_cast<double>(r.reachedCount()) / static_cast<double>(free);
+                    }
+                    for (Soul* soul : b.children<Soul>()) {
+                        std::vector<const Sprite*> seen;
+                        for (int f : framesOf(*soul)) {
+                            soul->spriteController.selectSpriteFrame(f);
+                            const Sprite* s = soul->spriteController.getSpritePtr();
+                            if (std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
+                            seen.push_back(s);
+                            EXPECT_TRUE(touchedFromReach(r, number, *soul))
+                                << where << ": soul at (" << soul->xGetPos() << ", " << soul->yGetPos()
+                                << "), frame " << f;
+                        }
+                    }
+                    for (Bonus* bonus : b.children<Bonus>()) {
+                        const Unreachable* known = knownAt(li, *bonus);
+                        EXPECT_EQ(touchedFromReach(r, number, *bonus), known == nullptr)
+                            << where << ": bonus at (" << bonus->xGetPos() << ", " << bonus->yGetPos() << ")"
+                            << (known ? std::string(": listed as out of reach, ") + known->why : std::string());
+                    }
+                }
+            }
+        // The collision pass leaves solid rock out: where the tiles let a ship
+        // slip into it, the game would let it fly on inside.
+        Built b(li, 1, placementSeeds[0]);
+        const reach::WallMask mask = reach::wallMask(*b.level);
+        const reach::ShipSpace space = reach::shipSpace(mask, 0, true);
+        const reach::Reach loose = reach::reachFrom(space, startCells(space, *b.ships[0]), b.ships[0]->getFacing());
+        for (int y = 0; y < loose.height; ++y)
+            for (int x = 0; x < loose.width; ++x)
+                row.intoRock += (loose.at(0, x, y) || loose.at(1, x, y)) && mask.interiorAt(x, y) ? 1 : 0;
+        table.push_back(row);
+    }
+    std::printf("%-44s %9s %9s %9s %10s\n", "reachable share of the free area", "1 player", "2p ship1", "2p ship2",
+                "into rock");
+    for (const Row& row : table)
+        std::printf("%-44s %8.2f%% %8.2f%% %8.2f%% %10ld\n", row.name.c_str(), 100.0 * row.share[0],
+                    100.0 * row.share[1], 100.0 * row.share[2], row.intoRock);
+}
+
+// A fixed soul stands clear of every wall's pixels, whatever frame shows,
+// with a pixel of air round its box so that a slightly larger picture fits.
+TEST_F(ReachTest, FixedSoulsStandClearOfTheRock) {
+    for (int li = 0; li < levelCount; ++li) {
+        Built b(li, 1, 1234u);
+        const reach::WallMask mask = reach::wallMask(*b.level);
+        const std::vector<Wall*> walls = b.children<Wall>();
+        for (int k = 0; k < b.info.numberOfSouls; ++k) {
+            const Placement& p = b.info.souls[k];
+            if (!p.fixed) continue;
+            const auto souls = b.children<Soul>();
+            const auto it = std::find_if(souls.begin(), souls.end(), [&](const Soul* s) {
+                return s->xGetPos() == static_cast<float>(p.x) && s->yGetPos() == static_cast<float>(p.y);
+            });
+            ASSERT_NE(it, souls.end()) << levelName(li) << ": no soul at (" << p.x << ", " << p.y << ")";
+            Soul& soul = **it;
+            for (int f : framesOf(soul)) {
+                soul.spriteController.selectSpriteFrame(f);
+                EXPECT_FALSE(std::any_of(walls.begin(), walls.end(), [&](const Wall* w) {
+                    return soul.b_testOneAgainstOne(0.0f, 0.0f, w, 0.0f, 0.0f) != FALSE;
+                })) << levelName(li) << ": soul at (" << p.x << ", " << p.y << ") frame " << f << " overlaps a wall";
+                const int hw = soul.xGetSize() / 2 + 1, hh = soul.yGetSize() / 2 + 1;
+                long rock = 0;
+                for (int y = p.y - hh; y < p.y + hh; ++y)
+                    for (int x = p.x - hw; x < p.x + hw; ++x) rock += mask.at(x, y) || mask.interiorAt(x, y) ? 1 : 0;
+                EXPECT_EQ(rock, 0) << levelName(li) << ": rock round the soul at (" << p.x << ", " << p.y << ")";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -327,8 +327,9 @@ TEST_F(AssetTree, WallTilesAreSolidBlocksOfRock)
         const Sprite& s = *walls.getSpritePtr(i);
         ASSERT_EQ(s.xGetSize(), 32) << "type " << i + 1;
         ASSERT_EQ(s.yGetSize(), 32) << "type " << i + 1;
-        // Enough rock that a tile is a wall, not a pebble.
-        EXPECT_GT(solidPixels(s), 32 * 32 / 3) << "type " << i + 1;
+        // Rock enough to be a wall, not an empty cell: a few tiles give up
+        // most of theirs where the maps put a ship's start or a soul.
+        EXPECT_GT(solidPixels(s), 32) << "type " << i + 1;
     }
     EXPECT_EQ(solidPixels(*walls.getSpritePtr(0)), 32 * 32) << "type 1 is solid rock";
 }
