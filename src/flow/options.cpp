@@ -209,7 +209,7 @@ std::string usageText(const char* program)
     return "usage: " + p +
            " [options]\n"
            "  --headless             no window; pictures stay in memory\n"
-           "  --frames N             end after N presented frames, as F10 would\n"
+           "  --frames N             show frames 0 to N, then end as F10 would (N >= 1)\n"
            "  --hash-every N         print a hash of the picture and palette every N frames\n"
            "  --seed S               fix the random generator\n"
            "  --input FILE           replay the key events of a script\n"

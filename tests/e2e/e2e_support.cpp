@@ -42,7 +42,7 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& extra)
 }
 
 int startProcess(std::vector<std::string> argv, const std::vector<std::string>& extraEnv,
-                 const std::string& outFile, const std::string& errFile)
+                 const std::string& outFile, const std::string& errFile, const std::string& cwd = "")
 {
     std::vector<std::string> env = environmentWith(extraEnv);
     std::vector<char*> a = cStrings(argv);
@@ -55,6 +55,7 @@ int startProcess(std::vector<std::string> argv, const std::vector<std::string>& 
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         execve(a[0], a.data(), e.data());
         _exit(127);
     }
@@ -70,12 +71,12 @@ int waitFor(int pid)
 
 }  // namespace
 
-GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env)
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd)
 {
     TempDir dir;
     std::vector<std::string> argv{SR_GAME};
     argv.insert(argv.end(), args.begin(), args.end());
-    const int pid = startProcess(argv, env, dir.file("out"), dir.file("err"));
+    const int pid = startProcess(argv, env, dir.file("out"), dir.file("err"), cwd);
     GameRun run;
     run.status = waitFor(pid);
     run.out = readBytes(dir.file("out"));
@@ -111,6 +112,11 @@ int Process::waitFor(double seconds)
     }
     kill();
     return -2;
+}
+
+void Process::signal(int signo)
+{
+    if (pid > 0) ::kill(pid, signo);
 }
 
 void Process::kill()

@@ -15,8 +15,9 @@ struct GameRun {
 };
 
 // Runs the game with these arguments (and extra environment entries
-// "NAME=value"); waits for it to end.
-GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+// "NAME=value", in directory cwd if given); waits for it to end.
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                const std::string& cwd = "");
 
 // A started process that runs on while the test does other things.
 struct Process {
@@ -25,6 +26,7 @@ struct Process {
     int wait();
     // Waits at most this long; on a timeout kills it and returns -2.
     int waitFor(double seconds);
+    void signal(int signo);
     void kill();
 };
 Process spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},

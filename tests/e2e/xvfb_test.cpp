@@ -1,6 +1,7 @@
 // The game in a real window under an Xvfb of the test's own, played with
 // real key presses; its recording then replays headless to the same pictures.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -54,40 +55,72 @@ std::vector<std::string> screenshotArgs(const TempDir& dir, const std::string& p
     return args;
 }
 
+// An X server of the test's own; killed at the end of its scope.
+struct PrivateDisplay {
+    bool start(const TempDir& dir)
+    {
+        xvfb = findProgram("Xvfb");
+        xdotool = findProgram("xdotool");
+        if (xvfb.empty() || xdotool.empty()) return false;
+        int number = 90 + getpid() % 400;
+        while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+        const std::string display = std::string(":").append(std::to_string(number));
+        // -noreset: the helper programs connect and leave; the server must not
+        // reset between them and refuse the next one.
+        server = spawn({xvfb, display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"}, {},
+                       dir.file("xvfb.log"));
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) sleepSeconds(0.02);
+        env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"};
+        return std::filesystem::exists(socket);
+    }
+    ~PrivateDisplay() { server.kill(); }
+
+    // The game's window id, once it has appeared ("" if it does not).
+    std::string gameWindow()
+    {
+        std::string window;
+        for (int i = 0; i < 100 && window.empty(); ++i) {
+            command({xdotool, "search", "--name", "Soul Rescue"}, env, &window);
+            if (window.empty()) sleepSeconds(0.1);
+        }
+        window = window.substr(0, window.find('\n'));
+        if (!window.empty()) command({xdotool, "windowfocus", "--sync", window}, env, nullptr);
+        return window;
+    }
+    void key(const char* name) { command({xdotool, "key", "--delay", "60", name}, env, nullptr); }
+
+    std::string xvfb, xdotool;
+    Process server;
+    std::vector<std::string> env;
+};
+
+class XvfbGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (findProgram("Xvfb").empty() || findProgram("xdotool").empty())
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ASSERT_TRUE(x.start(dir)) << "Xvfb did not start";
+    }
+    TempDir dir;
+    PrivateDisplay x;
+};
+
 }  // namespace
 
-TEST(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
+TEST_F(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
 {
-    const std::string xvfb = findProgram("Xvfb"), xdotool = findProgram("xdotool");
-    if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-
-    int number = 90 + getpid() % 400;
-    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
-    const std::string display = ":" + std::to_string(number);
-    TempDir dir;
-    // -noreset: the helper programs connect and leave; the server must not
-    // reset between them and refuse the next one.
-    Process server = spawn({xvfb, display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"}, {},
-                           dir.file("xvfb.log"));
-    for (int i = 0; i < 500 && !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)); ++i) sleepSeconds(0.02);
-    ASSERT_TRUE(std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) << "Xvfb did not start";
-    const std::vector<std::string> env{"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"};
+    const std::vector<std::string>& env = x.env;
+    const std::string& xdotool = x.xdotool;
 
     const std::string recording = dir.file("recording.txt");
     std::vector<std::string> args{SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "2", "--frames", "6000"};
     for (const std::string& a : screenshotArgs(dir, "live")) args.push_back(a);
     Process game = spawn(args, env, dir.file("game.log"));
+    ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
 
-    std::string window;
-    for (int i = 0; i < 100 && window.empty(); ++i) {
-        command({xdotool, "search", "--name", "Soul Rescue"}, env, &window);
-        if (window.empty()) sleepSeconds(0.1);
-    }
-    ASSERT_FALSE(window.empty()) << "no game window appeared";
-    window = window.substr(0, window.find('\n'));
-    command({xdotool, "windowfocus", "--sync", window}, env, nullptr);
-
-    auto key = [&](const char* name) { command({xdotool, "key", "--delay", "60", name}, env, nullptr); };
+    auto key = [&](const char* name) { x.key(name); };
     sleepSeconds(2.5);  // the title fades in
     key("1");
     sleepSeconds(4.5);  // red fade, link screen, the level fades in
@@ -99,7 +132,6 @@ TEST(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     sleepSeconds(3.0);
     key("Escape");      // and out
     const int status = game.waitFor(30);
-    server.kill();
     ASSERT_EQ(status, 0) << readBytes(dir.file("game.log"));
 
     const std::string rec = readBytes(recording);
@@ -136,4 +168,28 @@ TEST(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
         ++compared;
     }
     EXPECT_GT(compared, (esc2 - 1) / shotEvery);
+}
+
+// SIGTERM ends a windowed game as closing the window would: the keys pressed
+// so far are a complete script in place of the old file.
+TEST_F(XvfbGame, SigtermCompletesTheRecording)
+{
+    const std::string recording = dir.file("recording.txt");
+    writeText(recording, "old\n");
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "1"}, x.env,
+                         dir.file("game.log"));
+    ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
+    sleepSeconds(1.0);
+    x.key("s");  // the stage choice on the title screen
+    sleepSeconds(0.5);
+    EXPECT_EQ(readBytes(recording), "old\n") << "replaced before the end";
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitFor(30), 143) << readBytes(dir.file("game.log"));
+
+    EXPECT_FALSE(std::filesystem::exists(recording + ".part"));
+    const std::string rec = readBytes(recording);
+    EXPECT_EQ(rec.rfind("seed ", 0), 0u) << rec;
+    const long down = recordedFrame(rec, "S");
+    EXPECT_GT(down, 0) << rec;
+    EXPECT_NE(rec.find(" up S\n"), std::string::npos) << rec;
 }

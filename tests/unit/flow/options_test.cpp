@@ -111,6 +111,10 @@ TEST(CommandLine, BadOptionsAreRefusedWithOneLine)
         {{"--frames"}, "--frames"},
         {{"--frames", "12x"}, "12x"},
         {{"--frames", "-3"}, "-3"},
+        {{"--frames", "0"}, "1 or more"},
+        {{"--headless"}, "--headless"},
+        {{"--headless", "--seed", "3", "--record", "r.script"}, "--frames"},
+        {{"--frames", "\x1b[2J"}, "\\x1b[2J"},
         {{"--seed", ""}, "--seed"},
         {{"--seed", "99999999999"}, "99999999999"},
         {{"--scale", "0"}, "--scale"},
@@ -133,4 +137,35 @@ TEST(CommandLine, BadOptionsAreRefusedWithOneLine)
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, AHeadlessRunIsAcceptedWithAnyOfItsEnds)
+{
+    const std::vector<std::vector<const char*>> ends = {
+        {"--headless", "--frames", "1"}, {"--headless", "--input", "in.txt"}, {"--headless", "--timedemo", "d.txt"},
+        {"--headless", "--help"}, {"--headless", "--version"},
+    };
+    for (const auto& args : ends) {
+        CommandLine line;
+        std::string error;
+        EXPECT_TRUE(parse(args, &line, &error)) << args[1] << ": " << error;
+    }
+}
+
+TEST(CommandLine, FileNamesAreTakenFromTheStartingDirectory)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({"--input", "keys/in.txt", "--record", "../out.txt", "--screenshot", "5:shot.png", "--screenshot",
+                       "6:/abs/b.png", "--data", "data", "--frames", "9"},
+                      &line, &error))
+        << error;
+    resolveUserPaths(&line, "/home/player/games");
+    EXPECT_EQ(line.input, "/home/player/games/keys/in.txt");
+    EXPECT_EQ(line.record, "/home/player/games/../out.txt");
+    EXPECT_EQ(line.screenshots[0].second, "/home/player/games/shot.png");
+    EXPECT_EQ(line.screenshots[1].second, "/abs/b.png");
+    EXPECT_EQ(line.data, "/home/player/games/data");
+    EXPECT_TRUE(line.timedemo.empty());
+    EXPECT_EQ(resolveUserPath("", "/x"), "");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <random>
 
 #include "flow/startup.hpp"
@@ -59,4 +61,46 @@ TEST_F(DataDirectory, WithoutOneBesideTheExecutableItStaysWhereItWasStarted)
     std::string error;
     ASSERT_TRUE(enterDataDirectory(line, (root / "other").string(), &error));
     EXPECT_EQ(std::filesystem::current_path(), start);
+}
+
+TEST(TimedemoLimit, IsTheLastEventAndATailSaturatingAtTheTop)
+{
+    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    const std::pair<std::uint64_t, std::uint64_t> cases[] = {
+        {0, 1000}, {900, 1900}, {top - 1000, top}, {top - 999, top}, {top - 1, top}, {top, top},
+    };
+    for (const auto& [last, limit] : cases) EXPECT_EQ(timedemoFrameLimit(last), limit) << last;
+}
+
+TEST_F(DataDirectory, OutputsOverTheInputOrIntoTheAssetFoldersAreRefused)
+{
+    std::filesystem::create_directories(root / "other" / "palettes");
+    std::filesystem::current_path(root / "other");
+    const std::string keys = (root / "keys.script").string();
+    std::ofstream(keys) << "seed 1\n";
+    std::filesystem::create_hard_link(keys, root / "linked.script");
+
+    struct Case {
+        std::string record, screenshot;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {(root / "out.script").string(), (root / "shot.png").string(), true},
+        {keys, "", false},
+        {(root / "bin" / ".." / "keys.script").string(), "", false},
+        {(root / "linked.script").string(), "", false},
+        {"", (root / "other" / "palettes" / "intro.pal").string(), false},
+        {"", (root / "other" / "palettes" / ".." / ".." / "shot.png").string(), true},
+        {(root / "other" / "palettes" / "rec.script").string(), "", false},
+        {"", (root / "other" / "shot.png").string(), true},
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        line.input = keys;
+        line.record = c.record;
+        if (!c.screenshot.empty()) line.screenshots.emplace_back(1, c.screenshot);
+        std::string error;
+        EXPECT_EQ(checkOutputs(line, &error), c.accepted) << c.record << " " << c.screenshot;
+        EXPECT_EQ(error.empty(), c.accepted) << error;
+    }
 }

@@ -2,8 +2,10 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/platform.hpp"
@@ -32,6 +34,12 @@ protected:
     }
     std::filesystem::path dir;
 };
+
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // Reads a PNG back as 8-bit RGB rows.
 bool readPng(const std::string& path, int* w, int* h, std::vector<unsigned char>* rgb)
@@ -195,7 +203,7 @@ TEST_F(Headless, ScreenshotIsTakenWhenItsFrameIsPresented)
     EXPECT_EQ(rgb[0], 255);
 }
 
-TEST_F(Headless, FrameLimitRequestsQuit)
+TEST_F(Headless, FrameLimitShowsFramesZeroToTheLimit)
 {
     platform::setFrameLimit(3);
     present();
@@ -203,6 +211,56 @@ TEST_F(Headless, FrameLimitRequestsQuit)
     EXPECT_FALSE(platform::quitRequested());
     present();
     EXPECT_TRUE(platform::quitRequested());
+    // On its way out the game shows frame 3, and nothing after it.
+    present(7);
+    present(9);
+    present(9);
+    EXPECT_EQ(platform::framesPresented(), 4u);
+    EXPECT_EQ(platform::lastPicture()[0], 7);
+}
+
+TEST_F(Headless, TheRecordingHoldsTheSeedAndEveryKeyDeliveredOnceComplete)
+{
+    const auto keys = dir / "keys.script";
+    const auto target = dir / "out.script";
+    {
+        std::ofstream(keys) << "seed 4\n1 down S\n2 up S\n5 down ESC\n";
+        std::ofstream(target) << "old\n";
+    }
+    platform::Options o;
+    o.backend = platform::Backend::Headless;
+    o.inputScript = keys.string();
+    o.recordScript = target.string();
+    ASSERT_TRUE(platform::init(o)) << platform::lastError();
+    // Nothing is written before the game has started.
+    EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+    ASSERT_TRUE(platform::recordSeed(4));
+    for (int i = 0; i < 8; ++i) present();
+    EXPECT_EQ(readAll(target), "old\n");
+    platform::shutdown();
+    EXPECT_EQ(readAll(target), "seed 4\n1 down S\n2 up S\n5 down ESC\n");
+    EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+    EXPECT_FALSE(platform::outputFailed());
+}
+
+TEST_F(Headless, AnOutputThatCannotBeWrittenIsRememberedPastShutdown)
+{
+    platform::Options o;
+    o.backend = platform::Backend::Headless;
+    o.recordScript = "/dev/full";
+    ASSERT_TRUE(platform::init(o));
+    EXPECT_FALSE(platform::outputFailed());
+    EXPECT_FALSE(platform::recordSeed(1));
+    EXPECT_TRUE(platform::outputFailed());
+    platform::shutdown();
+    EXPECT_TRUE(platform::outputFailed());
+
+    o.recordScript.clear();
+    ASSERT_TRUE(platform::init(o));
+    EXPECT_FALSE(platform::outputFailed());
+    platform::addScreenshot(0, dir.string());
+    present();
+    EXPECT_TRUE(platform::outputFailed());
 }
 
 TEST_F(Headless, InitStartsAfresh)
@@ -218,6 +276,21 @@ TEST_F(Headless, InitStartsAfresh)
     EXPECT_EQ(platform::millisecondClock(), 0u);
     EXPECT_FALSE(platform::quitRequested());
     EXPECT_EQ(platform::keyHandler(), nullptr);
+}
+
+TEST(QuitSignals, ASignalIsAQuitRequestAndTheKeyWaitDoesNotStart)
+{
+    for (int signo : {SIGINT, SIGTERM}) {
+        platform::catchQuitSignals();
+        EXPECT_FALSE(platform::quitRequested());
+        std::raise(signo);
+        EXPECT_TRUE(platform::quitRequested());
+        EXPECT_EQ(platform::quitSignal(), signo);
+        platform::consoleWaitKey();
+    }
+    platform::releaseQuitSignals();
+    EXPECT_FALSE(platform::quitRequested());
+    EXPECT_EQ(platform::quitSignal(), 0);
 }
 
 TEST(Console, WaitKeyReturnsAtOnceWithoutATerminal)

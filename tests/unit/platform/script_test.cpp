@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,6 +92,39 @@ TEST(InputScriptParser, MalformedLinesNameTheirLine)
         EXPECT_FALSE(platform::parseInputScript(c.text, &s, &error)) << c.text;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error;
     }
+}
+
+TEST(InputScriptParser, QuotedTextIsShortEscapedAndOneLine)
+{
+    auto quoted = [](const std::string& inner, const char* tail = "") {
+        std::string out(1, '\'');
+        out += inner;
+        out += '\'';
+        return out + tail;
+    };
+    std::string newlines;
+    for (int i = 0; i < 60; ++i) newlines += "\\x0a";
+    const std::pair<std::string, std::string> cases[] = {
+        {"FOO", quoted("FOO")},
+        {"", quoted("")},
+        {"a\tb\rc\nd", quoted("a\\tb\\rc\\x0ad")},
+        {"\x1b[2J\x07\x7f\xff", quoted("\\x1b[2J\\x07\\x7f\\xff")},
+        {"it's \\", quoted("it\\'s \\\\")},
+        {std::string(60, 'x'), quoted(std::string(60, 'x'))},
+        {std::string(61, 'x'), quoted(std::string(60, 'x'), "...")},
+        {std::string(5000, '\n'), quoted(newlines, "...")},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(platform::quotedText(text), expected);
+}
+
+TEST(InputScriptParser, ABadLineIsQuotedAtMostSixtyCharacters)
+{
+    std::string error;
+    EXPECT_FALSE(platform::parseInputScript("0 down " + std::string(1000, 'Q') + "\n", nullptr, &error));
+    EXPECT_EQ(error, "line 1: unknown key '" + std::string(60, 'Q') + "'...");
+    EXPECT_FALSE(platform::parseInputScript(std::string(100, '\0') + "\n", nullptr, &error));
+    EXPECT_LT(error.size(), 60u * 4 + 80u) << error;
+    EXPECT_EQ(error.find('\0'), std::string::npos);
 }
 
 TEST(InputScriptParser, FormatIsReadBack)
@@ -206,6 +240,36 @@ TEST_F(ScriptDelivery, ScriptFileFromInitAndMissingFile)
     EXPECT_FALSE(platform::init(o));
     EXPECT_NE(platform::lastError().find("missing.txt"), std::string::npos);
     EXPECT_EQ(platform::lastError().find('\n'), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+// Anything but a regular file of at most 64 MB is refused at once, with the
+// reason, and the old script stays.
+TEST_F(ScriptDelivery, OnlyARegularFileOfAtMostTheLimitIsRead)
+{
+    auto dir = std::filesystem::temp_directory_path() / ("sr_bounds_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "folder");
+    const auto large = dir / "large.script";
+    { std::ofstream(large) << "0 down P\n"; }
+    std::filesystem::resize_file(large, platform::MAX_SCRIPT_BYTES + 1);
+    const auto pipe = dir / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::string, const char*> cases[] = {
+        {"/dev/zero", "not a regular file"},
+        {"/dev/urandom", "not a regular file"},
+        {pipe.string(), "not a regular file"},
+        {(dir / "folder").string(), "a directory, not a script"},
+        {large.string(), "larger than 64 MB"},
+        {(dir / "missing").string(), "No such file or directory"},
+    };
+    ASSERT_TRUE(platform::loadInputScriptText("0 down P\n"));
+    for (const auto& [path, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(platform::loadInputScript(path, &error)) << path;
+        EXPECT_EQ(error, "cannot read the input script " + path + ": " + reason) << error;
+    }
+    present();
+    EXPECT_EQ(received, (std::vector<int>{25}));
     std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,239 @@
+// The files a user names, the scripts and the signals, through the real game:
+// nothing lost, nothing overwritten, nothing endless.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_support.hpp"
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Name, size and bytes of every file below a directory.
+std::map<std::string, std::string> treeContents(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = readBytes(entry.path().string());
+    return files;
+}
+
+bool isOneLine(const std::string& text)
+{
+    return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+std::vector<std::string> headless(std::vector<std::string> extra)
+{
+    std::vector<std::string> args{"--headless", "--data", SR_DATA_DIR};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+}  // namespace
+
+TEST(UserFiles, ARelativeScreenshotLandsWhereTheGameWasStartedAndTheDataIsUntouched)
+{
+    TempDir start;
+    // The same folder name as one of the game's own, to catch a write into the data.
+    fs::create_directories(start.path / "palettes");
+    const auto before = treeContents(SR_DATA_DIR);
+    GameRun r = runGame(headless({"--frames", "20", "--screenshot", "10:palettes/intro.pal"}), {}, start.path.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture shot;
+    EXPECT_TRUE(readPng(start.file("palettes/intro.pal"), &shot));
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_FALSE(fs::exists(start.file("palettes/intro.pal.part")));
+    const auto after = treeContents(SR_DATA_DIR);
+    for (const auto& [name, bytes] : after)
+        EXPECT_TRUE(before.count(name) && before.at(name) == bytes) << "the game wrote into its data: " << name;
+    EXPECT_EQ(after.size(), before.size());
+}
+
+TEST(UserFiles, AnOutputIntoTheGamesOwnDataIsRefused)
+{
+    const std::string inside = std::string(SR_DATA_DIR) + "/palettes/shot.png";
+    GameRun r = runGame(headless({"--frames", "20", "--screenshot", "10:" + inside}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    EXPECT_FALSE(fs::exists(inside));
+}
+
+TEST(UserFiles, ScriptsThatAreNoRegularFileOrTooLargeAreRefused)
+{
+    TempDir dir;
+    // Sparse: 65 MB long, no time or space to write.
+    const std::string large = dir.file("large.script");
+    { std::ofstream(large) << "0 down 1\n"; }
+    fs::resize_file(large, 65ull * 1024 * 1024);
+    fs::create_directories(dir.path / "folder");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/dev/zero", "not a regular file"},
+        {"/dev/urandom", "not a regular file"},
+        {dir.file("folder"), "directory"},
+        {large, "64 MB"},
+    };
+    for (const char* option : {"--input", "--timedemo"}) {
+        for (const auto& [path, reason] : cases) {
+            GameRun r = runGame(headless({"--frames", "20", option, path}));
+            EXPECT_EQ(r.status, 1) << option << " " << path;
+            EXPECT_TRUE(isOneLine(r.err)) << r.err;
+            EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST(UserFiles, ABadScriptLineIsQuotedShortAndEscaped)
+{
+    TempDir dir;
+    writeText(dir.file("bad.script"), "seed 1\n" + std::string(500, 'x') + "\x1b[2J\x07 down\n");
+    GameRun r = runGame(headless({"--input", dir.file("bad.script")}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string(60, 'x') + "'..."), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(std::string(61, 'x')), std::string::npos) << r.err;
+    EXPECT_LT(r.err.size(), 200u) << r.err;
+}
+
+TEST(UserFiles, AFailedStartLeavesAnEarlierRecordingAsItWas)
+{
+    TempDir dir;
+    const std::string record = dir.file("precious.script");
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> starts = {
+        {{"--headless", "--frames", "20", "--data", dir.file("no-such-data")}, {}},
+        {{"--frames", "20", "--data", SR_DATA_DIR}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"}},
+    };
+    for (const auto& [args, env] : starts) {
+        writeText(record, "seed 5\n10 down 1\n");
+        std::vector<std::string> withRecord = args;
+        withRecord.insert(withRecord.end(), {"--record", record});
+        GameRun r = runGame(withRecord, env);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+        EXPECT_EQ(readBytes(record), "seed 5\n10 down 1\n");
+        EXPECT_FALSE(fs::exists(record + ".part"));
+    }
+}
+
+TEST(UserFiles, RecordingOverTheInputScriptIsRefused)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "sub");
+    const std::string script = "seed 5\n10 down 1\n12 up 1\n";
+    writeText(dir.file("keys.script"), script);
+    fs::create_hard_link(dir.file("keys.script"), dir.file("linked.script"));
+    for (const std::string& same : {dir.file("keys.script"), dir.file("sub/../keys.script"), dir.file("linked.script")}) {
+        GameRun r = runGame(headless({"--frames", "20", "--input", dir.file("keys.script"), "--record", same}));
+        EXPECT_EQ(r.status, 2) << same;
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+        EXPECT_EQ(readBytes(dir.file("keys.script")), script);
+    }
+}
+
+// Each output that cannot be written: status 3 and one line naming it. As the
+// tests run as root, permission bits stop nothing: /proc takes no new files
+// from anyone, and no file can be made below a regular file.
+TEST(UserFiles, AnOutputThatCannotBeWrittenEndsWithStatusThree)
+{
+    TempDir dir;
+    writeText(dir.file("plain"), "x");
+    fs::create_directories(dir.path / "folder");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--screenshot", "5:/proc/soulrescue-shot.png"}, "/proc/soulrescue-shot.png"},
+        {{"--screenshot", "5:" + dir.file("plain/shot.png")}, dir.file("plain/shot.png")},
+        {{"--screenshot", "5:" + dir.file("folder")}, dir.file("folder")},
+        {{"--screenshot", "5:/dev/full"}, "/dev/full"},
+        {{"--record", "/dev/full"}, "/dev/full"},
+    };
+    for (const auto& [output, named] : cases) {
+        std::vector<std::string> args = headless({"--frames", "20"});
+        args.insert(args.end(), output.begin(), output.end());
+        GameRun r = runGame(args);
+        EXPECT_EQ(r.status, 3) << output.back() << "\n" << r.err;
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(readBytes(dir.file("plain")), "x");
+    EXPECT_TRUE(fs::is_empty(dir.path / "folder"));
+}
+
+TEST(UserFiles, AHeadlessRunWithoutAnEndIsRefused)
+{
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless"},
+                                                 std::vector<std::string>{"--headless", "--seed", "4"},
+                                                 std::vector<std::string>{"--headless", "--frames", "0"}}) {
+        // Watched: the fault this guards against is a run that never ends.
+        TempDir dir;
+        std::vector<std::string> argv{SR_GAME};
+        argv.insert(argv.end(), args.begin(), args.end());
+        Process game = spawn(argv, {}, dir.file("log"));
+        EXPECT_EQ(game.waitFor(30), 2) << args.back();
+        EXPECT_TRUE(isOneLine(readBytes(dir.file("log")))) << readBytes(dir.file("log"));
+    }
+}
+
+// A last event near the top of the frame range: the limit saturates, it does
+// not wrap to "none" (616) or to a frame at the very start (617), so the
+// Escape at frame 100 ends the demo on the title screen.
+TEST(UserFiles, ATimedemoLimitNearTheTopOfTheRangeSaturates)
+{
+    TempDir dir;
+    for (const char* last : {"18446744073709550616", "18446744073709550617", "18446744073709551615"}) {
+        writeText(dir.file("demo.script"), std::string("seed 3\n100 down ESC\n102 up ESC\n") + last + " down 1\n");
+        GameRun r = runGame({"--data", SR_DATA_DIR, "--timedemo", dir.file("demo.script")});
+        EXPECT_EQ(r.status, 0) << last << "\n" << r.err;
+        const std::size_t at = r.out.find("timedemo: ");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        EXPECT_GT(std::stoull(r.out.substr(at + 10)), 100u) << last;
+    }
+}
+
+namespace {
+
+// Waits until the game's output shows this frame's hash line.
+bool waitForHash(const std::string& outFile, std::uint64_t frame, double seconds)
+{
+    const std::string line = "hash " + std::to_string(frame) + " ";
+    for (int i = 0; i < seconds * 100; ++i) {
+        if (readBytes(outFile).find(line) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+}  // namespace
+
+// A signal during a long headless run: the recording so far is completed in
+// place of the old file, with every key of the input script already played.
+TEST(UserFiles, ASignalEndsAHeadlessRecordingCleanly)
+{
+    for (int signo : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        const std::string keys = "seed 8\n40 down S\n42 up S\n60 down S\n62 up S\n";
+        writeText(dir.file("keys.script"), keys);
+        const std::string record = dir.file("out.script");
+        writeText(record, "old\n");
+        Process game = spawn({SR_GAME, "--headless", "--data", SR_DATA_DIR, "--input", dir.file("keys.script"),
+                              "--record", record, "--frames", "4000000000", "--hash-every", "500"},
+                             {}, dir.file("game.log"));
+        ASSERT_TRUE(waitForHash(dir.file("game.log"), 1000, 60)) << readBytes(dir.file("game.log"));
+        // Under way: the old file stands, the new one grows beside it.
+        EXPECT_EQ(readBytes(record), "old\n");
+        EXPECT_EQ(readBytes(record + ".part"), keys);
+        game.signal(signo);
+        EXPECT_EQ(game.waitFor(60), 128 + signo);
+        EXPECT_EQ(readBytes(record), keys);
+        EXPECT_FALSE(fs::exists(record + ".part"));
+    }
+}
