@@ -400,7 +400,8 @@ struct Silhouette {
     struct Run {
         int row, first, last;  // inclusive, margin included, relative to the top left
     };
-    std::vector<Run> runs;
+    std::vector<Run> runs;   // with the margin: the room a ship is given
+    std::vector<Run> exact;  // without: where it really needs it
 
     void add(const Canvas& c)
     {
@@ -413,16 +414,23 @@ struct Silhouette {
     }
     void finish()
     {
-        runs.clear();
-        for (int row = -ROOM_MARGIN; row < h + ROOM_MARGIN; ++row) {
-            int first = w + ROOM_MARGIN, last = -ROOM_MARGIN - 1;
+        runs = runsWithin(ROOM_MARGIN);
+        exact = runsWithin(0);
+    }
+    // Per row, the run from the first to the last pixel within `margin`.
+    std::vector<Run> runsWithin(int margin) const
+    {
+        std::vector<Run> out;
+        for (int row = -margin; row < h + margin; ++row) {
+            int first = w + margin, last = -margin - 1;
             for (const auto& [x, y] : pixels)
-                if (std::abs(y - row) <= ROOM_MARGIN) {
-                    first = std::min(first, x - ROOM_MARGIN);
-                    last = std::max(last, x + ROOM_MARGIN);
+                if (std::abs(y - row) <= margin) {
+                    first = std::min(first, x - margin);
+                    last = std::max(last, x + margin);
                 }
-            if (first <= last) runs.push_back({row, first, last});
+            if (first <= last) out.push_back({row, first, last});
         }
+        return out;
     }
 };
 
@@ -605,8 +613,10 @@ class LevelRooms {
             for (int x = x0; x < x1; ++x) roomAt(x, y);
     }
 
-    // What a ship (with its margin) pays at each centre, the tiles as they
-    // stand now; -1 where the boundary keeps the centre out.
+    // What a ship pays at each centre for the rock under its pictures, the
+    // tiles as they stand now; -1 where the boundary keeps the centre out.
+    // A way cuts only where a ship cannot pass; where it cuts, it leaves
+    // the margin too.
     std::vector<long> shipCosts() const
     {
         std::vector<Mask> masks;
@@ -635,7 +645,7 @@ class LevelRooms {
             for (int x = 0; x < w; ++x) {
                 if (!centreAllowed(x, y)) continue;
                 long c = 0;
-                for (const Silhouette::Run& r : ship.runs)
+                for (const Silhouette::Run& r : ship.exact)
                     c += run(y - ship.h / 2 + r.row, x - ship.w / 2 + r.first, x - ship.w / 2 + r.last);
                 cost[static_cast<std::size_t>(index(x, y))] = c;
             }
