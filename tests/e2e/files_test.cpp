@@ -32,6 +32,21 @@ bool isOneLine(const std::string& text)
     return !text.empty() && text.find('\n') == text.size() - 1;
 }
 
+// For runs that must be refused at once: the fault they guard against is a
+// run that never ends, so it is ended after a while. Output and errors
+// together (a refusal prints nothing else).
+GameRun refusedRun(const std::vector<std::string>& args)
+{
+    TempDir dir;
+    std::vector<std::string> argv{SR_GAME};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Process game = spawn(argv, {}, dir.file("log"));
+    GameRun r;
+    r.status = game.waitFor(60);
+    r.err = readBytes(dir.file("log"));
+    return r;
+}
+
 std::vector<std::string> headless(std::vector<std::string> extra)
 {
     std::vector<std::string> args{"--headless", "--data", SR_DATA_DIR};
@@ -84,7 +99,7 @@ TEST(UserFiles, ScriptsThatAreNoRegularFileOrTooLargeAreRefused)
     };
     for (const char* option : {"--input", "--timedemo"}) {
         for (const auto& [path, reason] : cases) {
-            GameRun r = runGame(headless({"--frames", "20", option, path}));
+            GameRun r = refusedRun(headless({"--frames", "20", option, path}));
             EXPECT_EQ(r.status, 1) << option << " " << path;
             EXPECT_TRUE(isOneLine(r.err)) << r.err;
             EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
@@ -173,13 +188,9 @@ TEST(UserFiles, AHeadlessRunWithoutAnEndIsRefused)
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless"},
                                                  std::vector<std::string>{"--headless", "--seed", "4"},
                                                  std::vector<std::string>{"--headless", "--frames", "0"}}) {
-        // Watched: the fault this guards against is a run that never ends.
-        TempDir dir;
-        std::vector<std::string> argv{SR_GAME};
-        argv.insert(argv.end(), args.begin(), args.end());
-        Process game = spawn(argv, {}, dir.file("log"));
-        EXPECT_EQ(game.waitFor(30), 2) << args.back();
-        EXPECT_TRUE(isOneLine(readBytes(dir.file("log")))) << readBytes(dir.file("log"));
+        GameRun r = refusedRun(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
     }
 }
 

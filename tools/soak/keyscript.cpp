@@ -45,6 +45,26 @@ Shape playShape(std::uint64_t frames, unsigned gameSeed)
     return s;
 }
 
+Shape levelShape(std::uint64_t frames, unsigned gameSeed)
+{
+    Shape s = soakShape(frames, gameSeed);
+    s.oneGame = true;
+    s.stageOneIn = 0;  // the stage is the warp's
+    s.startEveryMin = 150;
+    s.startEveryMax = 400;
+    s.quitOneIn = 20000;  // long games, in which slow growth shows
+    return s;
+}
+
+Shape memoryShape(std::uint64_t frames, unsigned gameSeed)
+{
+    Shape s = soakShape(frames, gameSeed);
+    s.stageOneIn = 0;
+    s.twoPlayersOneIn = 1;
+    s.twoPlayersOnQuit = true;
+    return s;
+}
+
 namespace {
 
 struct Event {
@@ -100,7 +120,13 @@ private:
     void planCommands(std::uint64_t f)
     {
         if (f < busyUntil) return;
-        if (f >= nextStart) {
+        const bool checking = shape.oneGame && f >= static_cast<std::uint64_t>(shape.checksFrom);
+        if (f >= nextStart && checking) {
+            press("P", f);
+            press("ESC", f + 4);
+            nextStart = f + static_cast<std::uint64_t>(rng.between(shape.startEveryMin, shape.startEveryMax));
+        } else if (f >= nextStart) {
+            // Until the checks begin, a missed start key is pressed again.
             std::uint64_t at = f;
             if (shape.stageOneIn > 0 && rng.oneIn(shape.stageOneIn)) {
                 press("S", at);
@@ -111,10 +137,13 @@ private:
         } else if (shape.pauseOneIn > 0 && rng.oneIn(shape.pauseOneIn)) {
             press("P", f);
             press("P", f + static_cast<std::uint64_t>(rng.between(10, 90)));
-        } else if (shape.quitOneIn > 0 && rng.oneIn(shape.quitOneIn)) {
+        } else if (checking && shape.quitOneIn > 0 && rng.oneIn(shape.quitOneIn)) {
+            // Back to the title screen; the next P, Escape there ends the program.
+            press("ESC", f);
+        } else if (!shape.oneGame && shape.quitOneIn > 0 && rng.oneIn(shape.quitOneIn)) {
             // On the title screen the start key begins a game that Escape
             // then leaves at its link screen, so Escape never quits the program.
-            press(rng.oneIn(3) ? "2" : "1", f);
+            press(shape.twoPlayersOnQuit || rng.oneIn(3) ? "2" : "1", f);
             press("ESC", f + 3);
         } else if (shape.toggleOneIn > 0 && rng.oneIn(shape.toggleOneIn)) {
             static constexpr const char* toggles[] = {"F6", "F7", "F8"};

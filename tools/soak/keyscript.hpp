@@ -38,12 +38,27 @@ struct Shape {
     int quitOneIn = 2500;          // per frame: back to the title (a start key, then Escape)
     int toggleOneIn = 4000;        // per frame: one of F6, F7, F8
     int flyFrom = 0;               // the pilots start at this frame
+    // One game per run: from checksFrom on, P and then Escape in place of
+    // the start keys. In a game the pause takes the Escape (no
+    // harm); on the title screen, where a game over leads, Escape ends the
+    // program, so no second game starts at the stage's first level. A quit
+    // is then Escape alone.
+    bool oneGame = false;
+    int checksFrom = 600;          // oneGame: frame of the first check, once the level has begun
+    bool twoPlayersOnQuit = false; // the start key before a quit's Escape is always 2
 };
 
 // The soak shape: everything on.
 Shape soakShape(std::uint64_t frames, unsigned gameSeed);
 // The drill shape: start a game and fly; no pause, no quitting, no toggles.
 Shape playShape(std::uint64_t frames, unsigned gameSeed);
+// The level soak: the soak shape in one game of the level the run warps to;
+// the program ends when that game does (see Shape::oneGame).
+Shape levelShape(std::uint64_t frames, unsigned gameSeed);
+// The memory soak: game after game, all alike (two players, the first level
+// of the stage) once the first is over, so that the program's memory levels
+// out and whatever it keeps growing shows.
+Shape memoryShape(std::uint64_t frames, unsigned gameSeed);
 
 // Script text for the input-script reader: a `seed S` line, then one
 // `FRAME down|up KEY` line per event, frames never decreasing. A start,

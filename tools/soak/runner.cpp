@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -22,7 +23,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t ERR_LIMIT = 1 << 20;
-constexpr int RSS_EVERY_MS = 200;
+// Often enough for a few samples of a run of a few thousand frames.
+constexpr int RSS_EVERY_MS = 10;
 
 double since(Clock::time_point t)
 {
@@ -53,7 +55,7 @@ public:
         lastAdvance = start;
         auto lastRss = start - std::chrono::hours(1);
         while (outFd >= 0 || errFd >= 0) {
-            pump(100);
+            pump(RSS_EVERY_MS);
             if (std::chrono::duration<double, std::milli>(Clock::now() - lastRss).count() >= RSS_EVERY_MS) {
                 long kib = readRss(pid);
                 if (kib > 0) result.rss.push_back({result.lastFrame, kib});
@@ -256,9 +258,34 @@ long rssBefore(const RunResult& r, std::uint64_t frame)
     return best;
 }
 
-long rssLast(const RunResult& r)
+long rssFrom(const RunResult& r, std::uint64_t frame)
 {
-    return r.rss.empty() ? -1 : r.rss.back().kib;
+    long best = -1;
+    for (const RssSample& s : r.rss)
+        if (s.frame >= frame) best = std::max(best, s.kib);
+    return best;
+}
+
+MemoryRun measureMemory(const RunResult& r, std::uint64_t reached)
+{
+    MemoryRun m;
+    if (reached < 2000) return m;
+    m.frames = reached;
+    m.baseKib = rssBefore(r, std::max<std::uint64_t>(500, reached / 2));
+    // The end of the play, not of the program: what it frees on its way out
+    // must not hide what it kept while it played.
+    m.lastKib = rssFrom(r, reached - reached / 10);
+    return m;
+}
+
+std::string memoryFault(const MemoryRun& m)
+{
+    if (!m.measured()) return "";
+    const long allowed = std::min(MEMORY_SLACK_KIB, m.baseKib * MEMORY_SLACK_PERCENT / 100);
+    if (m.lastKib - m.baseKib <= allowed) return "";
+    return "resident memory grew from " + std::to_string(m.baseKib) + " kB after the warm-up to " +
+           std::to_string(m.lastKib) + " kB at frame " + std::to_string(m.frames) + " (more than " +
+           std::to_string(allowed) + " kB)";
 }
 
 bool haveProgram(const std::string& name)

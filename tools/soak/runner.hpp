@@ -45,9 +45,28 @@ std::string sanitizerReport(const std::string& err);
 // exit status 0, no signal, no hang, no sanitizer report).
 std::string runFault(const RunResult& r);
 
-// Resident memory: the highest sample taken before `frame`, and the last one.
+// Resident memory: the highest sample taken before `frame`.
 long rssBefore(const RunResult& r, std::uint64_t frame);
-long rssLast(const RunResult& r);
+// The highest sample taken at `frame` or later.
+long rssFrom(const RunResult& r, std::uint64_t frame);
+
+// Resident memory of one run after its warm-up (its first half, at least 500
+// frames: under the address sanitizer a program that plays game after game
+// takes some 15,000 frames to level out): the highest sample taken during
+// the warm-up, and the highest of its last tenth.
+struct MemoryRun {
+    std::uint64_t frames = 0;  // frames the run reached; 0: not measured
+    long baseKib = -1;
+    long lastKib = -1;
+    bool measured() const { return frames > 0 && baseKib > 0 && lastKib > 0; }
+};
+// Runs shorter than 2000 frames are not measured.
+MemoryRun measureMemory(const RunResult& r, std::uint64_t reached);
+// Growth after the warm-up is allowed up to 1 MB and up to 5 % of the base,
+// whichever is less; "" when within, else a one-line account.
+constexpr long MEMORY_SLACK_KIB = 1024;
+constexpr long MEMORY_SLACK_PERCENT = 5;
+std::string memoryFault(const MemoryRun& m);
 
 bool haveProgram(const std::string& name);
 std::string shellQuote(const std::string& s);

@@ -1,7 +1,8 @@
 // Reliability runs of the game binary:
-//   soak script  --frames N --seed S [--play]           write a key script
-//   soak run     --game BIN --data DIR --warp STAGE LEVEL --frames N --seed S --work DIR
-//                                                       a long seeded run under a watchdog
+//   soak script  --frames N --seed S [--play|--level]   write a key script
+//   soak run     --game BIN --data DIR --warp STAGE LEVEL --frames N --seed S --work DIR [--memory]
+//                                                       seeded games of one level under a watchdog
+//                                                       (--memory: one long program, game after game)
 //   soak drill   --game BIN --data DIR --work DIR [--shard I/N] [--cases LIST] [--intact]
 //                                                       damaged and missing asset files
 //   soak golden  --game BIN --data DIR --dir DIR [--update] [--scripts]
@@ -55,7 +56,8 @@ struct Args {
 };
 
 // Options that take no value; every other --name takes one (--warp takes two).
-const std::set<std::string> FLAG_OPTIONS = {"--play", "--update", "--scripts", "--intact", "--keep"};
+const std::set<std::string> FLAG_OPTIONS = {"--play",   "--level", "--update", "--scripts",
+                                            "--intact", "--keep",  "--memory"};
 
 Args parseArgs(int argc, char** argv, int from)
 {
@@ -165,7 +167,9 @@ int cmdScript(const Args& a)
     const std::uint64_t frames = a.num("--frames", 10000);
     const std::uint64_t seed = a.num("--seed", 1);
     const unsigned gameSeed = static_cast<unsigned>(a.num("--game-seed", seed));
-    Shape s = a.has("--play") ? playShape(frames, gameSeed) : soakShape(frames, gameSeed);
+    Shape s = a.has("--play") ? playShape(frames, gameSeed)
+              : a.has("--level") ? levelShape(frames, gameSeed)
+                                 : soakShape(frames, gameSeed);
     std::fputs(makeScript(s, seed).c_str(), stdout);
     return 0;
 }
@@ -182,20 +186,30 @@ int cmdRun(const Args& a)
     const std::uint64_t seed = a.num("--seed", 1);
     const std::uint64_t every = a.num("--hash-every", 100);
     const double stall = static_cast<double>(a.num("--stall", 60));
-    const std::uint64_t slackKib = a.num("--rss-slack-mb", 24) * 1024;
     fs::create_directories(work);
-    const std::string name = "soak-" + warp.at(0) + warp.at(1) + "-" + std::to_string(seed);
+    const std::string name =
+        std::string(a.has("--memory") ? "memory-" : "soak-") + warp.at(0) + warp.at(1) + "-" + std::to_string(seed);
 
+    // A level run is one game of the level: when it ends, the program does,
+    // and the next run warps there again. A game lasts no longer than the
+    // level's clock, too short to show a slow leak: a memory run plays game
+    // after game in one long program instead (the later ones from the title,
+    // at the stage's first level, all alike). A run that ends within its first 300
+    // frames is a fault, so this many runs are always enough.
+    const bool memoryRun = a.has("--memory");
+    const int maxRuns = static_cast<int>(frames / 300) + 2;
     std::uint64_t done = 0;
     int runs = 0, early = 0;
-    long firstRss = -1, lastRss = -1;
+    MemoryRun longest;
     std::vector<std::string> faults;
     double seconds = 0;
-    while (done < frames && runs < 50) {
+    while (done < frames && runs < maxRuns) {
         const std::uint64_t left = frames - done;
         const std::uint64_t scriptSeed = seed * 1000 + static_cast<std::uint64_t>(runs);
         const fs::path script = work / (name + "-" + std::to_string(runs) + ".script");
-        writeFile(script, makeScript(soakShape(left, static_cast<unsigned>(scriptSeed)), scriptSeed));
+        const Shape shape = memoryRun ? memoryShape(left, static_cast<unsigned>(scriptSeed))
+                                      : levelShape(left, static_cast<unsigned>(scriptSeed));
+        writeFile(script, makeScript(shape, scriptSeed));
         RunPlan plan;
         plan.program = game;
         plan.args = {"--headless", "--data", data, "--input", script.string(), "--frames", std::to_string(left),
@@ -209,8 +223,10 @@ int cmdRun(const Args& a)
         const std::uint64_t reached = r.anyFrame ? r.lastFrame + 1 : 0;
         const bool endedEarly = reached + every < left;
         if (fault.empty() && endedEarly) {
-            // The program ended by itself: an Escape reached the title screen.
-            // Anything that ends it in its first frames is no such accident.
+            // The game ended (its clock, a game over, or Escape) and the
+            // program with it, or an Escape reached the title screen of a
+            // memory run. Anything that ends it in its first frames is no
+            // such accident.
             ++early;
             if (reached < 300) fault = "the program ended after " + std::to_string(reached) + " of " +
                                        std::to_string(left) + " frames";
@@ -220,23 +236,21 @@ int cmdRun(const Args& a)
             break;
         }
         done += endedEarly ? reached : left;
-        // Memory: the highest figure of the first quarter against the last.
-        if (reached >= 2000) {
-            const long base = rssBefore(r, std::max<std::uint64_t>(500, reached / 4));
-            const long last = rssLast(r);
-            if (firstRss < 0) firstRss = base;
-            lastRss = last;
-            if (base > 0 && last > base + static_cast<long>(std::max<std::uint64_t>(slackKib, base / 4))) {
-                faults.push_back("resident memory grew from " + std::to_string(base) + " kB to " +
-                                 std::to_string(last) + " kB over " + std::to_string(reached) + " frames\n  replay: " +
-                                 commandLine(plan));
-            }
+        // Memory is judged in memory runs only: a single game under the
+        // address sanitizer is all warm-up, still meeting its first of each
+        // explosion and message when the level's clock ends it.
+        const MemoryRun m = measureMemory(r, reached);
+        if (m.measured()) {
+            if (m.frames > longest.frames) longest = m;
+            const std::string grew = memoryFault(m);
+            if (memoryRun && !grew.empty()) faults.push_back(grew + "\n  replay: " + commandLine(plan));
         }
-        if (fault.empty() && faults.empty()) fs::remove(script);
+        if (faults.empty()) fs::remove(script);
     }
-    std::printf("soak %s %s: %llu frames in %d runs (%d ended early at the title), %.1f s; memory first %ld kB, last %ld kB\n",
-                warp.at(0).c_str(), warp.at(1).c_str(), static_cast<unsigned long long>(done), runs, early, seconds,
-                firstRss, lastRss);
+    std::printf("soak %s %s%s: %llu frames in %d runs (%d ended early), %.1f s; memory of the longest run "
+                "(%llu frames): %ld kB after the warm-up, %ld kB at the end\n",
+                warp.at(0).c_str(), warp.at(1).c_str(), memoryRun ? " memory" : "", static_cast<unsigned long long>(done), runs, early, seconds,
+                static_cast<unsigned long long>(longest.frames), longest.baseKib, longest.lastKib);
     for (const std::string& f : faults) std::printf("FAULT: %s\n", f.c_str());
     if (faults.empty() && done < frames) {
         std::printf("FAULT: only %llu of %llu frames were played\n", static_cast<unsigned long long>(done),

@@ -1,6 +1,6 @@
 // A stand-in for the game binary that fails in the ways the soak runner must
 // catch. It reads --frames N and --hash-every K like the game and prints hash
-// lines; FAKE_MODE chooses the failure.
+// lines; FAKE_MODE chooses the failure (or "level": steady memory).
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,7 +36,15 @@ int main(int argc, char** argv)
         }
         if (mode == "quit" && frames > 2500 && f == 2000) return 0;
         if (mode == "quit-at-once" && f == 10) return 0;
-        if ((mode == "grow" || mode == "level") && f % 10 == 0) usleep(4000);
+        if (mode == "grow" && f % 10 == 0) usleep(4000);
+        // About 20,000 frames a second: a long run's memory is sampled often.
+        if ((mode == "leak" || mode == "level") && f % 20 == 0) usleep(1000);
+        // A small leak: 100 bytes a frame, written so that they are resident.
+        if (mode == "leak") {
+            char* block = static_cast<char*>(std::malloc(100));
+            std::memset(block, 1, 100);
+            hoard.push_back(block);
+        }
         if (mode == "grow" && f % 100 == 0) {
             char* block = static_cast<char*>(std::malloc(1 << 20));
             std::memset(block, 1, 1 << 20);

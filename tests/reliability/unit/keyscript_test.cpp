@@ -108,3 +108,43 @@ TEST(KeyScript, DrillShapeStartsOneGameAndNeverLeavesIt)
     }
     EXPECT_EQ(name(s.events.front()), "1");
 }
+
+// After its first frames a level script presses no start or stage key, so no
+// second game can begin at the stage's first level: each P is followed four
+// frames later by the Escape the pause takes (on the title screen that Escape
+// ends the program), or stands alone as a pause and its end.
+TEST(KeyScript, LevelShapeNeverStartsASecondGame)
+{
+    const soak::Shape shape = soak::levelShape(60000, 5);
+    const platform::InputScript s = parse(soak::makeScript(shape, 13));
+    std::map<std::uint64_t, std::string> downs;
+    for (const auto& e : s.events)
+        if (e.down && COMMAND_KEYS.count(name(e))) downs[e.frame] = name(e);
+    int checks = 0, starts = 0;
+    for (const auto& [frame, key] : downs) {
+        if (key == "1" || key == "2") {
+            ++starts;
+            EXPECT_LT(frame, static_cast<std::uint64_t>(shape.checksFrom)) << key << " at frame " << frame;
+        }
+        EXPECT_NE(key, "S") << "at frame " << frame;
+        EXPECT_NE(key, "F10") << "at frame " << frame;
+        if (key == "P" && downs.count(frame + 4) && downs[frame + 4] == "ESC") ++checks;
+    }
+    EXPECT_GE(starts, 1);
+    EXPECT_GT(checks, 100);
+}
+
+TEST(KeyScript, MemoryShapePlaysAlikeGames)
+{
+    const platform::InputScript s = parse(soak::makeScript(soak::memoryShape(200000, 6), 12));
+    int starts = 0, escapes = 0;
+    for (const auto& e : s.events) {
+        if (!e.down) continue;
+        EXPECT_NE(name(e), "S") << "at frame " << e.frame;
+        EXPECT_NE(name(e), "1") << "at frame " << e.frame;
+        starts += name(e) == "2";
+        escapes += name(e) == "ESC";
+    }
+    EXPECT_GT(starts, 100);
+    EXPECT_GT(escapes, 10);
+}

@@ -19,12 +19,13 @@ soak::RunResult runFake(const std::string& mode, unsigned frames = 1000, double 
     return soak::runWatched(plan);
 }
 
-soak::RunResult runSoak(const std::string& mode, unsigned frames)
+soak::RunResult runSoak(const std::string& mode, unsigned frames, bool memoryRun = false)
 {
     soak::RunPlan plan;
     plan.program = SR_SOAK;
     plan.args = {"run", "--game", SR_FAKE_GAME, "--data", "/nonexistent", "--work",
                  ::testing::TempDir() + "soak-runner-test", "--warp", "easy", "1", "--frames", std::to_string(frames)};
+    if (memoryRun) plan.args.push_back("--memory");
     plan.env = {"FAKE_MODE=" + mode};
     return soak::runWatched(plan);
 }
@@ -76,16 +77,51 @@ TEST(Runner, SanitizerReportIsFoundAmongOtherLines)
 
 TEST(Runner, SoakFailsOnGrowingMemory)
 {
-    soak::RunResult r = runSoak("grow", 5000);
+    soak::RunResult r = runSoak("grow", 5000, true);
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_TRUE(says(r, "FAULT: resident memory grew")) << (r.out.empty() ? "" : r.out[0]);
 }
 
-TEST(Runner, SoakKeepsLevelMemoryAndRestartsAfterAQuitFromTheTitle)
+// 100 bytes a frame is 3 MB over 30,000 frames; the same run without the leak
+// passes.
+TEST(Runner, SoakFailsOnASmallLeakAndPassesWithout)
 {
-    soak::RunResult level = runSoak("level", 5000);
-    EXPECT_EQ(level.exitStatus, 0) << (level.out.empty() ? "" : level.out.back());
+    soak::RunResult leak = runSoak("leak", 30000, true);
+    EXPECT_EQ(leak.exitStatus, 1);
+    EXPECT_TRUE(says(leak, "FAULT: resident memory grew")) << (leak.out.empty() ? "" : leak.out[0]);
 
+    soak::RunResult level = runSoak("level", 30000, true);
+    EXPECT_EQ(level.exitStatus, 0) << (level.out.empty() ? "" : level.out.back());
+    EXPECT_TRUE(says(level, "30000 frames in 1 runs")) << (level.out.empty() ? "" : level.out[0]);
+    EXPECT_FALSE(says(level, "(0 frames)")) << "the run's memory was not measured";
+}
+
+TEST(Runner, MemoryMayGrowByOneMegabyteOrFivePercentWhicheverIsLess)
+{
+    struct Case {
+        long base, last;
+        bool fault;
+    };
+    const Case cases[] = {
+        {100000, 101024, false},  // 1 MB on a large process
+        {100000, 101025, true},
+        {10000, 10500, false},    // 5 % of a small one
+        {10000, 10501, true},
+        {10000, 9000, false},     // shrinking is fine
+    };
+    for (const Case& c : cases) {
+        soak::MemoryRun m;
+        m.frames = 30000;
+        m.baseKib = c.base;
+        m.lastKib = c.last;
+        EXPECT_EQ(!soak::memoryFault(m).empty(), c.fault) << c.base << " kB to " << c.last << " kB";
+    }
+    soak::MemoryRun unmeasured;
+    EXPECT_EQ(soak::memoryFault(unmeasured), "");
+}
+
+TEST(Runner, SoakRestartsAfterAQuitFromTheTitle)
+{
     soak::RunResult quit = runSoak("quit", 6000);
     EXPECT_EQ(quit.exitStatus, 0) << (quit.out.empty() ? "" : quit.out.back());
     EXPECT_TRUE(says(quit, "6000 frames in")) << (quit.out.empty() ? "" : quit.out[0]);
