@@ -172,6 +172,22 @@ void finishRecord()
 
 // Bounded: a device, a pipe or a directory named as a script is refused
 // rather than read for ever.
+std::string tooLargeForAScript()
+{
+    return "larger than " + std::to_string(MAX_SCRIPT_BYTES / (1024 * 1024)) + " MB";
+}
+
+// Why this open file cannot be read as a script, "" when it can.
+std::string unreadableScript(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "a directory, not a script";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (static_cast<std::uint64_t>(st.st_size) > MAX_SCRIPT_BYTES) return tooLargeForAScript();
+    return "";
+}
+
 bool readScriptFile(const std::string& path, std::string* text, std::string* error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -179,40 +195,22 @@ bool readScriptFile(const std::string& path, std::string* text, std::string* err
         *error = std::strerror(errno);
         return false;
     }
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0;
-    if (!ok) {
-        *error = std::strerror(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        *error = "a directory, not a script";
-        ok = false;
-    } else if (!S_ISREG(st.st_mode)) {
-        *error = "not a regular file";
-        ok = false;
-    } else if (static_cast<std::uint64_t>(st.st_size) > MAX_SCRIPT_BYTES) {
-        *error = "larger than " + std::to_string(MAX_SCRIPT_BYTES / (1024 * 1024)) + " MB";
-        ok = false;
-    }
+    *error = unreadableScript(fd);
     text->clear();
     char buffer[65536];
-    while (ok) {
+    while (error->empty()) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            *error = std::strerror(errno);
-            ok = false;
-        } else if (got == 0) {
-            break;
-        } else if (text->size() + static_cast<std::size_t>(got) > MAX_SCRIPT_BYTES) {
-            // It grew while being read.
-            *error = "larger than " + std::to_string(MAX_SCRIPT_BYTES / (1024 * 1024)) + " MB";
-            ok = false;
-        } else {
+        if (got == 0) break;
+        if (got < 0 && errno != EINTR) *error = std::strerror(errno);
+        if (got <= 0) continue;
+        // Also when it grows while being read.
+        if (text->size() + static_cast<std::size_t>(got) > MAX_SCRIPT_BYTES)
+            *error = tooLargeForAScript();
+        else
             text->append(buffer, static_cast<std::size_t>(got));
-        }
     }
     ::close(fd);
-    return ok;
+    return error->empty();
 }
 
 }  // namespace
