@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "flow/game.hpp"
+#include "levels/levelsetupseasy.hpp"
+#include "levels/levelsetupshard.hpp"
 #include "session.hpp"
 
 namespace fs = std::filesystem;
@@ -33,6 +35,7 @@ namespace {
 
 constexpr std::uint64_t GOLDEN_EVERY = 10;
 constexpr const char* GOLDEN_PREFIX = "pilot-";
+constexpr int HELPED_RETRIES = 2;
 
 struct Args {
     std::map<std::string, std::string> values;
@@ -245,13 +248,32 @@ int cmdTable(const Args& a)
             againIndex.push_back(i);
         }
     std::vector<RunOutcome> helped = runAll(again, jobs, work);
+    // A helped run that still fails gets two more seeds.
+    for (int retry = 1; retry <= HELPED_RETRIES; ++retry) {
+        std::vector<RunSpec> more;
+        std::vector<std::size_t> moreIndex;
+        for (std::size_t k = 0; k < again.size(); ++k)
+            if (!helped[k].completed) {
+                RunSpec h = again[k];
+                h.seed += static_cast<unsigned>(retry);
+                more.push_back(h);
+                moreIndex.push_back(k);
+            }
+        const std::vector<RunOutcome> got = runAll(more, jobs, work);
+        for (std::size_t m = 0; m < more.size(); ++m)
+            if (got[m].completed) {
+                helped[moreIndex[m]] = got[m];
+                again[moreIndex[m]].seed = more[m].seed;
+            }
+    }
     std::vector<const RunOutcome*> final(runs.size());
-    for (std::size_t i = 0; i < runs.size(); ++i) final[i] = &plain[i];
-    for (std::size_t k = 0; k < again.size(); ++k) final[againIndex[k]] = &helped[k];
+    std::vector<unsigned> seedUsed(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) final[i] = &plain[i], seedUsed[i] = runs[i].seed;
+    for (std::size_t k = 0; k < again.size(); ++k) final[againIndex[k]] = &helped[k], seedUsed[againIndex[k]] = again[k].seed;
 
     int done = 0, unhelped = 0;
-    std::printf("%-8s %-7s %-5s %-9s %-10s %7s %7s  %s\n", "level", "players", "seed", "completed", "unhelped",
-                "frames", "clock", "note");
+    std::printf("%-8s %-7s %-5s %-9s %-9s %7s %7s %9s  %s\n", "level", "players", "seed", "completed", "unhelped",
+                "frames", "clock", "time x 70", "note");
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const RunOutcome& o = *final[i];
         done += o.completed;
@@ -259,9 +281,11 @@ int cmdTable(const Args& a)
         const std::string clock = o.clockFrames > 0 ? std::to_string(o.clockFrames) : "none";
         std::string note = o.completed ? (plain[i].completed ? "" : "unhelped: " + plain[i].why) : o.why;
         if (o.energyGiven > 0) note += "; help gave " + std::to_string(o.energyGiven) + " energy";
-        std::printf("%-8s %-7d %-5u %-9s %-10s %7d %7s  %s\n", label(runs[i]).c_str(), runs[i].players, runs[i].seed,
+        const int time = runs[i].easy ? EASY_LEVELS[runs[i].level - 1]->time : HARD_LEVELS[runs[i].level - 1]->time;
+        const std::string seventy = o.clockFrames > 0 ? std::to_string(time * 70) : "none";
+        std::printf("%-8s %-7d %-5u %-9s %-9s %7d %7s %9s  %s\n", label(runs[i]).c_str(), runs[i].players, seedUsed[i],
                     o.completed ? "yes" : "NO", plain[i].completed ? "yes" : "no", o.framesTaken, clock.c_str(),
-                    note.c_str());
+                    seventy.c_str(), note.c_str());
     }
     std::printf("autopilot: %d of %zu runs completed (help where needed), %d of %zu without help\n", done,
                 runs.size(), unhelped, runs.size());
@@ -354,7 +378,7 @@ int cmdRecord(const Args& a)
     const std::string data = absolute(need(a, "--data"));
     const std::string game = absolute(need(a, "--game"));
     const fs::path goldens = absolute(need(a, "--goldens"));
-    const int seeds = a.num("--seeds", 8);
+    const int seeds = a.num("--seeds", 24);
     const int jobs = a.num("--jobs", 2);
     const std::string work = workDir(a);
     std::vector<RunSpec> runs = everyRun(data, a.get("--only"));

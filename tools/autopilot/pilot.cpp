@@ -223,7 +223,8 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
     std::unique_ptr<Field>& field = goal.field[n][kind];
     if (field && !(moving && frame - goal.builtAt[n][kind] >= HUNT_REFRESH)) return *field;
     const reach::ShipSpace& space = this->space(n, kind);
-    const auto [sw, sh] = shipSize(n);
+    const std::pair<int, int> size = shipSize(n);
+    const int sw = size.first, sh = size.second;
     std::vector<std::uint8_t> marks[2];
     for (auto& m : marks) m.assign(static_cast<std::size_t>(space.width) * static_cast<std::size_t>(space.height), 0);
     auto markBox = [&](const std::array<float, 4>& b, bool exact) {
