@@ -25,6 +25,7 @@
 #include "flow/gamestate.hpp"
 #include "flow/intro.hpp"
 #include "flow/levellink.hpp"
+#include "flow/manifest.hpp"
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
 #include "graphics/textsmall.hpp"
@@ -212,6 +213,10 @@ int runGame(const CommandLine& given)
     if (!checkOutputs(line, &error)) {
         platform::shutdown();
         return fail(error, BAD_COMMAND_LINE);
+    }
+    if (!checkGameData(executableDirectory(), &error)) {
+        platform::shutdown();
+        return fail(error);
     }
     loadAllStatics();
 

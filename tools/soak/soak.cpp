@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/manifest.hpp"
 #include "keyscript.hpp"
 #include "runner.hpp"
 
@@ -157,6 +158,21 @@ std::vector<std::string> reportedMissing(const RunResult& r)
     std::vector<std::string> names;
     for (std::size_t i = 0; i < r.out.size(); ++i)
         if (r.out[i].rfind(DISK_ERROR, 0) == 0) names.push_back(r.out[i].substr(DISK_ERROR.size()));
+    return names;
+}
+
+// The data files named by the game's start-up warnings ("data file NAME is
+// missing", "data file NAME differs ...").
+std::vector<std::string> warnedFiles(const RunResult& r)
+{
+    static const std::string mark = "soulrescue: warning: data file ";
+    std::vector<std::string> names;
+    std::istringstream in(r.err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(mark, 0) != 0) continue;
+        const std::string rest = line.substr(mark.size());
+        names.push_back(rest.substr(0, rest.find(' ')));
+    }
     return names;
 }
 
@@ -317,22 +333,63 @@ struct Drill {
         }
     }
 
-    // Every file the game opens: what it reports missing from an empty tree.
-    std::vector<std::string> loadedFiles(std::vector<std::string>* problems) const
+    // The game's files, as the build listed them beside the game.
+    std::vector<std::string> builtFiles(std::vector<std::string>* problems) const
+    {
+        const fs::path path = fs::path(game).parent_path() / MANIFEST_FILE;
+        std::vector<ManifestEntry> entries;
+        std::string why;
+        if (!parseManifest(readFile(path), &entries, &why)) {
+            problems->push_back("no manifest of the data beside the game (" + path.string() + "): " + why);
+            return {};
+        }
+        std::vector<std::string> names;
+        for (const ManifestEntry& e : entries) names.push_back(e.name);
+        return names;
+    }
+
+    // Every file the game opens: what it reports missing from a tree that
+    // holds one of its files (with none at all it refuses to start), once
+    // with the first file and once with the last, so that each is seen
+    // missing once.
+    std::set<std::string> openedFiles(const std::vector<std::string>& built, std::vector<std::string>* problems) const
+    {
+        std::set<std::string> names;
+        if (built.size() < 2) return names;
+        const fs::path tree = work / "one-file";
+        for (const std::string& kept : {built.front(), built.back()}) {
+            fs::remove_all(tree);
+            fs::create_directories((tree / kept).parent_path());
+            fs::copy_file(data / kept, tree / kept);
+            for (const StageRun& stage : STAGE_RUNS) {
+                RunPlan plan;
+                RunResult r = play(tree, stage, script(), &plan);
+                std::string fault = runFault(r);
+                if (!fault.empty())
+                    problems->push_back("with only " + kept + " (" + stage.label + "): " + fault +
+                                        "\n  replay: " + commandLine(plan));
+                for (const std::string& n : reportedMissing(r)) names.insert(mapName(n));
+            }
+        }
+        return names;
+    }
+
+    // With no file at all: one line naming the folder, status 1, no report.
+    std::string emptyTreeFault() const
     {
         const fs::path empty = work / "empty";
         fs::remove_all(empty);
         fs::create_directories(empty);
-        std::set<std::string> names;
-        for (const StageRun& stage : STAGE_RUNS) {
-            RunPlan plan;
-            RunResult r = play(empty, stage, script(), &plan);
-            std::string fault = runFault(r);
-            if (!fault.empty()) problems->push_back("with no data at all (" + std::string(stage.label) + "): " + fault +
-                                                    "\n  replay: " + commandLine(plan));
-            for (const std::string& n : reportedMissing(r)) names.insert(mapName(n));
-        }
-        return {names.begin(), names.end()};
+        RunPlan plan;
+        RunResult r = play(empty, STAGE_RUNS[0], script(), &plan);
+        const std::string err = r.err.substr(0, r.err.find_last_not_of('\n') + 1);
+        std::string why;
+        if (r.exitStatus != 1) why = "exit status " + std::to_string(r.exitStatus) + ", not 1";
+        else if (err.find('\n') != std::string::npos || err.find("no game data in") == std::string::npos)
+            why = "not one line naming the folder on standard error: " + err;
+        else if (!reportedMissing(r).empty())
+            why = "a missing-file report";
+        return why.empty() ? "" : "an empty data folder: " + why + "\n  replay: " + commandLine(plan);
     }
 };
 
@@ -413,13 +470,16 @@ int cmdDrill(const Args& a)
     }
 
     std::vector<std::string> faults;
-    const std::vector<std::string> loaded = d.loadedFiles(&faults);
-    if (loaded.empty()) faults.push_back("the game reported no file missing from an empty tree");
+    const std::vector<std::string> built = d.builtFiles(&faults);
+    const std::set<std::string> opened = d.openedFiles(built, &faults);
+    if (opened.empty()) faults.push_back("the game reported no file missing from a tree of one file");
 
     if (a.has("--intact")) {
-        // The whole tree as the build made it: nothing missing, every run clean.
-        for (const std::string& f : loaded)
-            if (!fs::exists(d.data / f)) faults.push_back("the game loads " + f + ", which the build did not make");
+        // The whole tree as the build made it: nothing missing, no warning,
+        // every run clean; and no tree at all is refused.
+        const std::set<std::string> made(built.begin(), built.end());
+        for (const std::string& f : opened)
+            if (!made.count(f)) faults.push_back("the game loads " + f + ", which the build did not make");
         for (const StageRun& stage : STAGE_RUNS) {
             RunPlan plan;
             RunResult r = d.play(d.data, stage, d.script(), &plan);
@@ -427,18 +487,23 @@ int cmdDrill(const Args& a)
             if (!fault.empty()) faults.push_back(std::string(stage.label) + ": " + fault);
             for (const std::string& n : reportedMissing(r))
                 faults.push_back(std::string(stage.label) + ": DISK ERROR LOADING " + n + " from the intact tree");
+            for (const std::string& n : warnedFiles(r))
+                faults.push_back(std::string(stage.label) + ": a warning about " + n + " from the intact tree");
             if (fault.empty() && r.lastFrame + d.every < d.frames())
                 faults.push_back(std::string(stage.label) + ": ended after " + std::to_string(r.lastFrame) + " frames");
         }
-        std::printf("drill intact: %zu files loaded, %zu faults\n", loaded.size(), faults.size());
+        const std::string empty = d.emptyTreeFault();
+        if (!empty.empty()) faults.push_back(empty);
+        std::printf("drill intact: %zu files built, %zu of them loaded, %zu faults\n", built.size(), opened.size(),
+                    faults.size());
         for (const std::string& f : faults) std::printf("FAULT: %s\n", f.c_str());
         return faults.empty() ? 0 : 1;
     }
 
     std::set<std::string> kinds = splitList(a.get("--cases", "delete,half,one,random,huge,flat"));
     std::vector<Case> cases;
-    for (const std::string& f : loaded) {
-        if (!fs::exists(d.data / f)) continue;  // the intact check reports it
+    for (const std::string& f : built) {
+        if (!fs::exists(d.data / f)) continue;  // the game's own check reports it
         for (const char* k : {"delete", "half", "one", "random", "huge", "flat"}) {
             const std::string kind = k;
             if (!kinds.count(kind)) continue;
@@ -466,7 +531,14 @@ int cmdDrill(const Args& a)
                 why = "the game stopped after frame " + std::to_string(r.lastFrame) + " of " +
                       std::to_string(d.frames());
             const std::vector<std::string> missing = reportedMissing(r);
-            if (why.empty() && c.kind == "delete") {
+            // The start-up check names the damaged file, and no other.
+            const std::vector<std::string> warned = warnedFiles(r);
+            if (why.empty() && (warned.size() != 1 || warned[0] != c.file))
+                why = "the start-up warnings name " + (warned.empty() ? std::string("no file") : warned[0]) +
+                      (warned.size() > 1 ? " and " + std::to_string(warned.size() - 1) + " more" : "") +
+                      ", not just " + c.file;
+            // A file the game never opens is reported by that check alone.
+            if (why.empty() && c.kind == "delete" && opened.count(c.file)) {
                 bool named = false;
                 for (std::size_t k = 0; k + 1 < r.out.size(); ++k)
                     if (r.out[k].rfind(DISK_ERROR, 0) == 0 && mapName(r.out[k].substr(DISK_ERROR.size())) == c.file &&
@@ -487,8 +559,9 @@ int cmdDrill(const Args& a)
         std::fflush(stdout);
         if (ok && !a.has("--keep")) fs::remove_all(tree);
     }
-    std::printf("drill shard %u/%u: %d cases (%d runs of %llu frames) over %zu loaded files, %zu faults\n", shard,
-                shards, ran, runs, static_cast<unsigned long long>(d.frames()), loaded.size(), faults.size());
+    std::printf("drill shard %u/%u: %d cases (%d runs of %llu frames) over %zu files (%zu loaded), %zu faults\n",
+                shard, shards, ran, runs, static_cast<unsigned long long>(d.frames()), built.size(), opened.size(),
+                faults.size());
     for (const std::string& f : faults) std::printf("FAULT: %s\n", f.c_str());
     return faults.empty() ? 0 : 1;
 }

@@ -1,0 +1,50 @@
+// The manifest of the game's data files, written by the build beside the
+// data tree: name, size and hash of every file below the folders the game
+// reads. At start the game compares the tree it found with it, so that a
+// damaged or incomplete tree is told apart from the one that was built
+// (modified data is allowed: a difference is a warning), and a folder that
+// holds none of the game's files is refused.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Where the build writes it, relative to the directory of the executable.
+inline constexpr const char* MANIFEST_FILE = "data.manifest";
+
+struct ManifestEntry {
+    std::string name;  // relative to the data tree, '/' separated, as the game maps it
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+};
+
+// Size and hash (64-bit FNV-1a) of a regular file; false if it cannot be read.
+bool hashFile(const std::string& path, std::uint64_t* size, std::uint64_t* hash);
+
+// Every file below the game's folders of the tree at `root`, sorted by name.
+std::vector<ManifestEntry> scanDataTree(const std::string& root);
+
+// One line per file, "SIZE HASH NAME", after a heading line.
+std::string formatManifest(const std::vector<ManifestEntry>& entries);
+// False with a one-line reason for text that is not a manifest.
+bool parseManifest(const std::string& text, std::vector<ManifestEntry>* entries, std::string* error);
+
+struct DataDifference {
+    std::string name;
+    std::string how;  // "32002 bytes, not 64004", ...
+};
+struct DataComparison {
+    std::vector<std::string> missing;
+    std::vector<DataDifference> differing;
+    std::size_t present = 0;  // files of the manifest found, alike or not
+};
+// The tree at `root` against the manifest.
+DataComparison compareDataTree(const std::vector<ManifestEntry>& manifest, const std::string& root);
+
+// The start-up check of the working directory against the manifest beside
+// the executable in `exeDir`: one warning line on standard error per file
+// missing or different. False, with the reason in *error, when none of the
+// manifest's files is there. With no readable manifest there is nothing to
+// compare against and the check passes.
+bool checkGameData(const std::string& exeDir, std::string* error);
