@@ -38,6 +38,7 @@ constexpr float SHOT_MARGIN = 3;       // pixels kept clear of it        // fram
 constexpr int GIVE_UP_FRAMES = 450;    // frames without getting closer before another goal
 constexpr int SHUN_FRAMES = 700;       // how long a goal given up is passed over
 constexpr int FIRE_REACH = 220;        // pixels ahead a shot is worth firing at
+constexpr float BIG_BALL_REACH = 120;  // pixels a big ball must fly before it bursts
 constexpr int LOW_ENERGY = 90;         // energy below which a ship turns aside for an energy bonus
 constexpr int ENERGY_DETOUR = 200;     // frames of detour an energy bonus is worth then
 constexpr int KEEP_GOAL = 40;
@@ -498,6 +499,8 @@ bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Playe
     for (const Alien* a : living<Alien>(lv)) consider(*a);
     for (const Building* b : living<Building>(lv)) consider(*b);
     if (target < 0) return false;
+    // A big ball bursts into fragments that hurt its own ship: only at a distance.
+    if (p.getWeapon().getWeaponType() == WEAPON_BIG_BALL && target < BIG_BALL_REACH) return false;
     // Never through the other ship: shots hurt it.
     for (const Player* o : ships) {
         if (o == &p) continue;
@@ -581,6 +584,12 @@ std::array<Keys, 2> Pilot::step(Game& game)
         std::vector<std::array<float, 4>> avoid = planned;
         if (ship[n].ram > 0) --ship[n].ram;
         if (ship[n].ram == 0) avoid.insert(avoid.end(), shots.begin(), shots.end());
+        // The big ball's fragments fall on the ship that fired it: its bonus is left lying.
+        if (ship[n].ram == 0)
+            for (const Bonus* b : living<Bonus>(*lv))
+                if (b->getBonusType() == BONUS_BIG_BALL && b != goal->object)
+                    avoid.push_back({b->xGetPos(), b->yGetPos(), b->xGetSize() + 2 * ALIEN_MARGIN,
+                                     b->yGetSize() + 2 * ALIEN_MARGIN});
         for (const Alien* a : living<Alien>(*lv))
             if (ship[n].ram == 0)
                 avoid.push_back({a->xGetPos(), a->yGetPos(), a->xGetSize() + 2 * ALIEN_MARGIN,

@@ -3,13 +3,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "actors/alien.hpp"
+#include "actors/missile.hpp"
 #include "actors/player.hpp"
+#include "levels/level.hpp"
 #include "flow/game.hpp"
 #include "flow/gamestate.hpp"
 #include "flow/startup.hpp"
@@ -101,6 +107,25 @@ std::vector<std::string> runArgs(const RunSpec& spec, std::uint64_t frames)
     return {"--warp", spec.easy ? "easy" : "hard", std::to_string(spec.level), "--frames", std::to_string(frames)};
 }
 
+// What took a helped ship's energy, for the trace: an alien touching it, or
+// the kind of the nearest hostile shot.
+std::map<std::string, int> blamed;
+void blame(Game& game, const Player& p, int lost)
+{
+    std::string what = "other";
+    float best = 40;
+    for (TIterator<Object*> it(game.getLevel()->attached); it.more();) {
+        const Object* o = it.next();
+        const float d = std::max(std::fabs(o->xGetPos() - p.xGetPos()), std::fabs(o->yGetPos() - p.yGetPos()));
+        if (const Alien* a = dynamic_cast<const Alien*>(o)) {
+            if (d < (a->xGetSize() + p.xGetSize()) / 2.0f + 2 && d < best) best = 0, what = "alien " + std::to_string(a->getAlienType());
+        } else if (const Missile* m = dynamic_cast<const Missile*>(o)) {
+            if (m->getOwnerId() != p.getId() && d < best) best = d, what = "missile " + std::to_string(m->getMissileType());
+        }
+    }
+    blamed[what] += lost;
+}
+
 RunOutcome runHere(const RunSpec& spec)
 {
     RunOutcome out;
@@ -120,6 +145,7 @@ RunOutcome runHere(const RunSpec& spec)
             for (TIterator<Player*> it(game.getPlayers()); it.more();) {
                 Player* p = it.next();
                 if (!p->isDead() && p->getEnergy() < Player::maxEnergy_) {
+                    if (std::getenv("AUTOPILOT_TRACE")) blame(game, *p, Player::maxEnergy_ - p->getEnergy());
                     out.energyGiven += Player::maxEnergy_ - p->getEnergy();
                     p->fullEnergy();
                 }
@@ -200,6 +226,7 @@ RunOutcome runHere(const RunSpec& spec)
     line.warpLevel = spec.level;
     line.screenshots = spec.screenshots;
     const int status = runGame(line);
+    for (const auto& [what, n] : blamed) std::fprintf(stderr, "energy lost to %s: %d\n", what.c_str(), n);
     Game::onCreate = nullptr;
     out.ran = status == 0;
     if (!out.ran && out.why.empty()) out.why = "the game failed to start";
