@@ -326,16 +326,6 @@ Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
 
 // ---- steering ---------------------------------------------------------------------
 
-namespace {
-
-struct Motion {
-    float x, y;
-    int facing;
-};
-
-// Where one frame's keys take a ship, by the ship's own rules: a held key
-// makes the motion 2 on its axis (up and left only v - 2 against a carry),
-// the velocity adds, and only a push sideways turns the ship.
 Motion predict(const Player& p, const Keys& k)
 {
     const float vx = p.xGetVel(), vy = p.yGetVel();
@@ -349,6 +339,8 @@ Motion predict(const Player& p, const Keys& k)
     if (px > 0) facing = 1;
     return {p.xGetPos() + vx + px, p.yGetPos() + vy + py, facing};
 }
+
+namespace {
 
 // The field's value near a position, for a ship that stands where no step
 // of the field begins (pushed into a corner, or a start the turns do not fit).

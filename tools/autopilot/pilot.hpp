@@ -51,6 +51,16 @@ struct Keys {
     friend bool operator==(const Keys&, const Keys&) = default;
 };
 
+// Where one frame's keys take a ship (before walls and the screen's edge
+// have their say), by the ship's own rules: a held key makes the motion 2 on
+// its axis (up and left only v - 2 against a carry), the velocity adds, and
+// only a push sideways turns the ship.
+struct Motion {
+    float x, y;
+    int facing;
+};
+Motion predict(const Player& p, const Keys& k);
+
 // Plays the levels of one game: ask it once per simulation step for the keys
 // of ship 0 and ship 1. Uses its own random numbers, never the game's, so a
 // replay of the keys alone presents the same pictures.

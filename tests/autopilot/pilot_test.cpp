@@ -1,0 +1,155 @@
+// The autopilot's model of the game: the motion it predicts for a frame's
+// keys is the ship's own, and its distance fields follow the key steps a
+// ship can make (2 pixels, a step sideways shows that facing, positions
+// between pixels need room on both sides).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "actors/key_struct.hpp"
+#include "actors/player.hpp"
+#include "display/keyint.hpp"
+#include "flow/game.hpp"
+#include "flow/startup.hpp"
+#include "pilot.hpp"
+#include "platform/platform.hpp"
+
+namespace {
+
+class PilotTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        startDir = std::filesystem::current_path();
+        const std::filesystem::path data = std::filesystem::path(SR_BINARY_DIR) / "data";
+        ASSERT_TRUE(std::filesystem::is_directory(data)) << "the game data is not built: " << data;
+        std::filesystem::current_path(data);
+        loadAllStatics();
+    }
+    static void TearDownTestSuite()
+    {
+        freeAllStatics();
+        std::filesystem::current_path(startDir);
+    }
+    static std::filesystem::path startDir;
+};
+std::filesystem::path PilotTest::startDir;
+
+void holdKeys(const KeyStruct& keys, const pilot::Keys& k)
+{
+    KEYLIST[keys.up] = k.y < 0;
+    KEYLIST[keys.down] = k.y > 0;
+    KEYLIST[keys.left] = k.x < 0;
+    KEYLIST[keys.right] = k.x > 0;
+}
+
+TEST_F(PilotTest, PredictedMotionIsTheShipsOwn)
+{
+    const KeyStruct keys = Game::currentKeys_[0];
+    // Carried either way on each axis (the up and left keys only add v - 2
+    // against a carry), at rest, and at the velocity limit.
+    const float velocities[] = {0.0f, 1.5f, -1.5f, 2.0f, -2.0f, 0.3f};
+    int cases = 0;
+    for (int facing = 0; facing < 2; ++facing)
+        for (float vx : velocities)
+            for (float vy : velocities)
+                for (int ky = -1; ky <= 1; ++ky)
+                    for (int kx = -1; kx <= 1; ++kx) {
+                        Player ship(0, PlayerInfo{}, keys);
+                        ship.startLevel(500.5f, 400.0f, facing ? DIRECTION_RIGHT : DIRECTION_LEFT, FALSE);
+                        Player::setBoundary(0, 2000, 0, 2000);
+                        ship.xSetVel(vx);
+                        ship.ySetVel(vy);
+                        const pilot::Keys k{kx, ky, false};
+                        const pilot::Motion want = pilot::predict(ship, k);
+                        holdKeys(keys, k);
+                        ship.move(0.0f, 0.0f);
+                        holdKeys(keys, pilot::Keys{});
+                        const std::string what = "facing " + std::to_string(facing) + " velocity " +
+                                                 std::to_string(vx) + ", " + std::to_string(vy) + " keys " +
+                                                 std::to_string(kx) + ", " + std::to_string(ky);
+                        EXPECT_EQ(ship.xGetPos(), want.x) << what;
+                        EXPECT_EQ(ship.yGetPos(), want.y) << what;
+                        EXPECT_EQ(static_cast<int>(ship.getFacing()), want.facing) << what;
+                        ++cases;
+                    }
+    EXPECT_EQ(cases, 2 * 6 * 6 * 9);
+}
+
+// A space of w x h positions, all free in both facings unless cleared.
+reach::ShipSpace openSpace(int w, int h)
+{
+    reach::ShipSpace s;
+    s.width = w;
+    s.height = h;
+    for (auto& f : s.free) f.assign(static_cast<std::size_t>(w * h), 1);
+    return s;
+}
+
+void mark(std::vector<std::uint8_t> (&goal)[2], int w, int x, int y)
+{
+    for (auto& g : goal) g[static_cast<std::size_t>(y * w + x)] = 1;
+}
+
+TEST(DistanceField, CountsTwoPixelStepsAndGoesRoundWalls)
+{
+    constexpr int W = 60, H = 30;
+    reach::ShipSpace space = openSpace(W, H);
+    // A wall across at x = 30 with a gap at y 20..23.
+    for (int y = 0; y < H; ++y)
+        for (auto& f : space.free)
+            if (y < 20 || y > 23) f[static_cast<std::size_t>(y * W + 30)] = 0;
+    std::vector<std::uint8_t> goal[2];
+    for (auto& g : goal) g.assign(W * H, 0);
+    // Every parity of the goal cell, so that every position can land on it.
+    for (int y = 4; y <= 5; ++y)
+        for (int x = 50; x <= 51; ++x) mark(goal, W, x, y);
+    const pilot::Field f = pilot::distanceField(space, goal);
+    EXPECT_EQ(f.at(1, 50, 4), 0);
+    EXPECT_EQ(f.at(0, 48, 4), 1);   // one step right
+    EXPECT_EQ(f.at(1, 50, 12), 4);  // four steps up: the facing stays
+    EXPECT_EQ(f.at(1, 40, 14), 5);  // diagonal steps count once
+    // From the far side of the wall, through the gap: down to it, across, up.
+    const int behind = f.at(1, 20, 4);
+    EXPECT_GT(behind, 15);           // more than the straight 15 steps
+    EXPECT_LE(behind, 15 + 16);
+    EXPECT_EQ(f.at(0, 30, 10), pilot::Field::FAR);  // in the wall
+}
+
+TEST(DistanceField, AStepSidewaysNeedsRoomForThatFacing)
+{
+    constexpr int W = 40, H = 10;
+    reach::ShipSpace space = openSpace(W, H);
+    // A ship that cannot face left anywhere: only steps right and up or down.
+    space.free[0].assign(W * H, 0);
+    std::vector<std::uint8_t> goal[2];
+    for (auto& g : goal) g.assign(W * H, 0);
+    for (int x = 20; x <= 21; ++x) mark(goal, W, x, 5);
+    const pilot::Field f = pilot::distanceField(space, goal);
+    EXPECT_EQ(f.at(1, 10, 5), 5);                     // from the left: steps right
+    EXPECT_EQ(f.at(1, 30, 5), pilot::Field::FAR);     // from the right it would have to face left
+    EXPECT_EQ(f.at(0, 10, 5), pilot::Field::FAR);     // nothing stands facing left
+}
+
+TEST(ShipSpaceKinds, BetweenPixelsNeedsRoomOnBothSides)
+{
+    constexpr int W = 8, H = 8;
+    reach::ShipSpace whole = openSpace(W, H);
+    for (auto& f : whole.free) f[static_cast<std::size_t>(4 * W + 4)] = 0;  // one blocked pixel at (4, 4)
+    EXPECT_EQ(pilot::kindOf(3.0f, 3.0f), 0);
+    EXPECT_EQ(pilot::kindOf(3.5f, 3.0f), 1);
+    EXPECT_EQ(pilot::kindOf(3.0f, 12.5f), 2);
+    EXPECT_EQ(pilot::kindOf(3.25f, 3.5f), 3);
+    const reach::ShipSpace halfY = pilot::spaceOfKind(whole, 2);
+    EXPECT_TRUE(halfY.ok(0, 4, 2));    // y 2.5 needs 2 and 3
+    EXPECT_FALSE(halfY.ok(0, 4, 3));   // y 3.5 needs 3 and 4: 4 is blocked
+    EXPECT_FALSE(halfY.ok(0, 4, 4));
+    EXPECT_TRUE(halfY.ok(0, 3, 3));
+    const reach::ShipSpace both = pilot::spaceOfKind(whole, 3);
+    EXPECT_FALSE(both.ok(1, 3, 3));    // (3.5, 3.5) needs (4, 4) too
+    EXPECT_TRUE(both.ok(1, 2, 3));
+}
+
+}  // namespace
