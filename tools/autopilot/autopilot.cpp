@@ -378,7 +378,7 @@ int cmdRecord(const Args& a)
     const std::string data = absolute(need(a, "--data"));
     const std::string game = absolute(need(a, "--game"));
     const fs::path goldens = absolute(need(a, "--goldens"));
-    const int seeds = a.num("--seeds", 24);
+    const int seeds = a.num("--seeds", 64);
     const int jobs = a.num("--jobs", 2);
     const std::string work = workDir(a);
     std::vector<RunSpec> runs = everyRun(data, a.get("--only"));

@@ -4,7 +4,7 @@
 # completes without help (the seed recorded before first, then 1, 2, ...),
 # checked to replay in the game binary to the same pictures. Names the runs it
 # could not record and exits 1 if there are any; their old replays are removed.
-#   tools/autopilot/record-golden.sh [--seeds K] [--only easy1-1p,...]   (BUILD=dir to use another build)
+#   tools/autopilot/record-golden.sh [--seeds K (64)] [--only easy1-1p,...]   (BUILD=dir to use another build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${BUILD:-$root/build/release}
