@@ -107,6 +107,8 @@ std::vector<std::string> runArgs(const RunSpec& spec, std::uint64_t frames)
     return {"--warp", spec.easy ? "easy" : "hard", std::to_string(spec.level), "--frames", std::to_string(frames)};
 }
 
+namespace {
+
 // What took a helped ship's energy, for the trace: an alien touching it, or
 // the kind of the nearest hostile shot.
 std::map<std::string, int> blamed;
@@ -125,6 +127,8 @@ void blame(Game& game, const Player& p, int lost)
     }
     blamed[what] += lost;
 }
+
+}  // namespace
 
 RunOutcome runHere(const RunSpec& spec)
 {
