@@ -21,30 +21,27 @@ namespace pilot {
 
 namespace {
 
-constexpr int STEP = 2;                // pixels a held key moves a ship per frame
-constexpr int STOP_NEAR = 4;           // a field for one ship is complete this far around it
-constexpr int HUNT_REFRESH = 8;        // frames between fields towards moving aliens
-constexpr int STUCK_FRAMES = 6;        // frames without motion before trying another way
-constexpr int NO_PROGRESS_FRAMES = 60; // frames a ship gets no nearer before trying another way
-constexpr float ALIEN_MARGIN = 6;      // pixels kept clear of an alien's box
-constexpr int RAM_FRAMES = 120;
-constexpr float APART_X = 150;         // two ships further apart than this close up first
+constexpr int STEP = 2;                 // pixels a held key moves a ship per frame
+constexpr int STOP_NEAR = 4;            // a field for one ship is complete this far around it
+constexpr int HUNT_REFRESH = 8;         // frames between fields towards moving goals
+constexpr int STUCK_FRAMES = 6;         // frames without motion before trying another way
+constexpr int NO_PROGRESS_FRAMES = 60;  // frames a ship gets no nearer before trying another way
+constexpr float ALIEN_MARGIN = 6;       // pixels kept clear of an alien's box
+constexpr int RAM_FRAMES = 120;         // frames a ship that got stuck ignores the aliens and shots
+constexpr float APART_X = 150;          // two ships further apart than this: the leader waits
 constexpr float APART_Y = 64;
-constexpr float JOIN_BOX_X = 60;       // how near the leader counts as closed up
+constexpr float JOIN_BOX_X = 60;        // how near the leader counts as closed up
 constexpr float JOIN_BOX_Y = 30;
-constexpr float JOIN_MOVED = 12;       // pixels the leader moves before the follower's field is made again
-constexpr int SHOT_LOOKAHEAD = 6;      // frames ahead a hostile shot's path is kept clear of
-constexpr float SHOT_MARGIN = 3;       // pixels kept clear of it        // frames a ship that got stuck ignores the aliens
-constexpr int GIVE_UP_FRAMES = 450;    // frames without getting closer before another goal
-constexpr int SHUN_FRAMES = 700;       // how long a goal given up is passed over
-constexpr int FIRE_REACH = 220;        // pixels ahead a shot is worth firing at
-constexpr float BIG_BALL_REACH = 120;  // pixels a big ball must fly before it bursts
-constexpr int LOW_ENERGY = 90;         // energy below which a ship turns aside for an energy bonus
-constexpr int ENERGY_DETOUR = 200;     // frames of detour an energy bonus is worth then
-constexpr int KEEP_GOAL = 40;
-constexpr float FIGHT_REACH = 160;     // an armed ship turns to an alien this near on its level
-constexpr float FIGHT_BAND = 24;       // pixels above or below that count as its level
-constexpr int FACE_FRAMES = 0;         // frames of detour worth facing such an alien          // frames another goal must be nearer to be taken instead
+constexpr float JOIN_MOVED = 12;        // pixels the leader moves before the follower's field is made again
+constexpr int SHOT_LOOKAHEAD = 6;       // frames ahead a hostile shot's path is kept clear of
+constexpr float SHOT_MARGIN = 3;        // pixels kept clear of it
+constexpr int GIVE_UP_FRAMES = 450;     // frames without getting closer before another goal
+constexpr int SHUN_FRAMES = 700;        // how long a goal given up is passed over
+constexpr int FIRE_REACH = 220;         // pixels ahead a shot is worth firing at
+constexpr float BIG_BALL_REACH = 120;   // pixels a big ball must fly before it bursts
+constexpr int LOW_ENERGY = 90;          // energy below which a ship turns aside for an energy bonus
+constexpr int ENERGY_DETOUR = 200;      // frames of detour an energy bonus is worth then
+constexpr int KEEP_GOAL = 40;           // frames another goal must be nearer to be taken instead
 
 std::size_t cell(int width, int x, int y)
 {
@@ -358,8 +355,7 @@ int valueNear(const Field& field, int facing, float x, float y, int radius)
 
 }  // namespace
 
-Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, int face, ShipState& st,
-                  bool* improved)
+Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, ShipState& st)
 {
     const int n = std::min(p.getPlayerNumber(), 1);
     const float w = static_cast<float>(p.xGetSize()), h = static_cast<float>(p.yGetSize());
@@ -384,31 +380,23 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
                 bool blocked = false;
                 if (pass == 0 || pass == 2)
                     for (const auto& b : avoid) blocked = blocked || boxesMeet(m.x, m.y, w + 2, h + 2, b);
-                if (trace && frame % trace == 0)
-                    std::fprintf(stderr, "    ship %d keys %d,%d to (%.1f, %.1f) f%d free %d blocked %d\n",
-                                 p.getPlayerNumber(), kx, ky, m.x, m.y, m.facing, space(n, kind).ok(m.facing, cx, cy),
-                                 blocked);
-                if (blocked) continue;
                 const Field& field = fieldFor(goal, n, kind);
                 int v = field.at(m.facing, cx, cy);
                 if (trace && frame % trace == 0)
-                    std::fprintf(stderr, "    ship %d keys %d,%d to (%.1f, %.1f) kind %d pass %d raw %d\n",
-                                 p.getPlayerNumber(), kx, ky, m.x, m.y, kind, pass, v);
+                    std::fprintf(stderr, "    ship %d keys %d,%d to (%.1f, %.1f) facing %d kind %d: free %d, %s, value %d\n",
+                                 p.getPlayerNumber(), kx, ky, m.x, m.y, m.facing, kind,
+                                 space(n, kind).ok(m.facing, cx, cy) ? 1 : 0, blocked ? "blocked" : "clear", v);
+                if (blocked) continue;
                 if (v == Field::FAR) {
                     v = valueNear(field, m.facing, m.x, m.y, 12);
                     if (v != Field::FAR) v += 12;
                 }
-                long score = static_cast<long>(v) * 8 + (k == st.last ? 0 : 1) + (m.facing != p.getFacing() ? 2 : 0) +
-                             (face >= 0 && m.facing != face ? 8 * FACE_FRAMES : 0);
+                const long score = static_cast<long>(v) * 8 + (k == st.last ? 0 : 1) + (m.facing != p.getFacing() ? 2 : 0);
                 open.push_back({k, score});
             }
-    if (trace && frame % trace == 0)
-        for (const Choice& c : open)
-            std::fprintf(stderr, "    ship %d keys %d,%d score %ld\n", p.getPlayerNumber(), c.keys.x, c.keys.y, c.score);
     if (open.empty()) return Keys{};
     std::sort(open.begin(), open.end(), [](const Choice& a, const Choice& b) { return a.score < b.score; });
     Keys chosen = open.front().keys;
-    *improved = here == Field::FAR || open.front().score / 8 < here;
     // No nearer for a while (the two ships in each other's way, an alien
     // that will not move): some frames of another open way.
     if (st.goal != &goal) {
@@ -461,20 +449,6 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
     }
     st.last = chosen;
     return chosen;
-}
-
-int Pilot::facingToFight(const Player& p, const Level& lv) const
-{
-    if (p.getWeapon().getWeaponType() == WEAPON_NONE) return -1;
-    float nearestAhead = FIGHT_REACH;
-    int face = -1;
-    for (const Alien* a : living<Alien>(lv)) {
-        const float dx = a->xGetPos() - p.xGetPos();
-        if (a->isDead() || std::fabs(a->yGetPos() - p.yGetPos()) >= FIGHT_BAND || std::fabs(dx) >= nearestAhead) continue;
-        nearestAhead = std::fabs(dx);
-        face = dx > 0 ? 1 : 0;
-    }
-    return face;
 }
 
 bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Player*>& ships) const
@@ -595,8 +569,7 @@ std::array<Keys, 2> Pilot::step(Game& game)
         }
         if (trace && frame % trace == 0)
             for (const auto& b : avoid) std::fprintf(stderr, "    avoid (%.1f, %.1f) %.0fx%.0f\n", b[0], b[1], b[2], b[3]);
-        bool improved = false;
-        Keys k = i == 0 && apart ? Keys{} : steer(*p, towards, avoid, facingToFight(*p, *lv), ship[n], &improved);
+        Keys k = i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]);
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);
         planned.push_back({m.x, m.y, static_cast<float>(p->xGetSize()), static_cast<float>(p->yGetSize())});

@@ -72,17 +72,18 @@ public:
 
 private:
     struct Goal;
+    // What steering remembers of a ship from frame to frame.
     struct ShipState {
-        float lastX = 0, lastY = 0;
-        int stillFrames = 0;
-        int wiggle = 0;
+        float lastX = 0, lastY = 0;  // where it stood a frame ago
+        int stillFrames = 0;         // frames it did not move although keys were held
+        int wiggle = 0;              // frames left of trying another way
         Keys wiggleKeys;
-        Keys last;
-        int best = 0xFFFF;      // nearest to the goal so far
+        Keys last;                   // the keys of the last frame
+        int best = 0xFFFF;           // nearest to the goal so far
         int sinceBest = 0;
-        int tries = 0;  // times it got no nearer
-        int ram = 0;    // frames left of flying through the aliens
-        const void* goal = nullptr;
+        int tries = 0;               // times it got no nearer
+        int ram = 0;                 // frames left of flying through the aliens and shots
+        const void* goal = nullptr;  // the goal best and sinceBest are for
     };
 
     void enterLevel(Level* level, Game& game);
@@ -92,10 +93,10 @@ private:
     int valueAt(Goal& goal, int playerNumber, int facing, float x, float y);
     Goal* goalOf(const Object* target);
     Goal* chooseGoal(Level& level, const std::vector<Player*>& ships);
-    // face: the facing wanted for a fight, -1 for none.
-    Keys steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, int face, ShipState& st,
-               bool* improved);
-    int facingToFight(const Player& p, const Level& level) const;
+    // The keys that step down the goal's field from where the ship is,
+    // clear of the boxes to avoid (other ships, aliens, shots) where it can.
+    Keys steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, ShipState& st);
+    // Armed, something to hit ahead, and the other ship out of the way.
     bool shouldFire(const Player& p, const Level& level, const std::vector<Player*>& ships) const;
 
     std::mt19937 rng;
