@@ -35,7 +35,7 @@ namespace {
 
 constexpr std::uint64_t GOLDEN_EVERY = 10;
 constexpr const char* GOLDEN_PREFIX = "pilot-";
-constexpr int HELPED_RETRIES = 2;
+constexpr int HELPED_RETRIES = 5;
 
 struct Args {
     std::map<std::string, std::string> values;
@@ -248,7 +248,7 @@ int cmdTable(const Args& a)
             againIndex.push_back(i);
         }
     std::vector<RunOutcome> helped = runAll(again, jobs, work);
-    // A helped run that still fails gets two more seeds.
+    // A helped run that still fails gets more seeds.
     for (int retry = 1; retry <= HELPED_RETRIES; ++retry) {
         std::vector<RunSpec> more;
         std::vector<std::size_t> moreIndex;

@@ -500,14 +500,15 @@ std::array<Keys, 2> Pilot::step(Game& game)
     }
     if (!goal) return out;
 
-    // Shots that can hurt a ship, where they are and where they are about to be.
-    std::vector<std::array<float, 4>> shots;
+    // Shots that can hurt a ship (the other ship's too), where they are and
+    // where they are about to be, with the id of the ship that fired them.
+    std::vector<std::pair<int, std::array<float, 4>>> shots;
     for (const Missile* m : living<Missile>(*lv)) {
-        const bool own = std::any_of(all.begin(), all.end(), [&](const Player* p) { return p->getId() == m->getOwnerId(); });
-        if (own || m->getMissileType() >= MISSILE_FIREWORK_1) continue;
+        if (m->getMissileType() >= MISSILE_FIREWORK_1) continue;
         for (int t = 0; t <= SHOT_LOOKAHEAD; t += SHOT_LOOKAHEAD / 2)
-            shots.push_back({m->xGetPos() + m->xGetVel() * t, m->yGetPos() + m->yGetVel() * t,
-                             m->xGetSize() + 2 * SHOT_MARGIN, m->yGetSize() + 2 * SHOT_MARGIN});
+            shots.push_back({m->getOwnerId(),
+                             {m->xGetPos() + m->xGetVel() * t, m->yGetPos() + m->yGetVel() * t,
+                              m->xGetSize() + 2 * SHOT_MARGIN, m->yGetSize() + 2 * SHOT_MARGIN}});
     }
     // The ship nearer the goal moves first; the other keeps clear of where it goes.
     std::vector<std::pair<int, Player*>> order;
@@ -549,7 +550,9 @@ std::array<Keys, 2> Pilot::step(Game& game)
         Goal& towards = i == 1 ? *join : *goal;
         std::vector<std::array<float, 4>> avoid = planned;
         if (ship[n].ram > 0) --ship[n].ram;
-        if (ship[n].ram == 0) avoid.insert(avoid.end(), shots.begin(), shots.end());
+        if (ship[n].ram == 0)
+            for (const auto& [owner, box] : shots)
+                if (owner != p->getId()) avoid.push_back(box);
         // The big ball's fragments fall on the ship that fired it: its bonus is left lying.
         if (ship[n].ram == 0)
             for (const Bonus* b : living<Bonus>(*lv))
