@@ -118,7 +118,9 @@ TEST_F(KeyHandler, UninstallPutsTheOldHandlerBack)
 {
     uninstallKeyboardInt();
     EXPECT_EQ(platform::keyHandler(), nullptr);
-    static int seen = 0;
+    // The count starts afresh in each repeat of the test.
+    static int seen;
+    seen = 0;
     auto other = [](unsigned char) { ++seen; };
     platform::installKeyHandler(other);
     installKeyboardInt();
