@@ -56,7 +56,7 @@ void Backdrop::filterBlock(const Filter& filter, int x, int y, Bool wrapX, Bool 
                     return;
                 column -= xBlocks;
             }
-            // 16-bit sum, wrapping as the original's int did.
+            // 16-bit sum, wrapping as a 16-bit int does.
             sum = static_cast<std::int16_t>(sum + currentBuffer[row][column] * filter.matrix[r][k]);
         }
     }

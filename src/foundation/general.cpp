@@ -55,7 +55,7 @@ unsigned rawRandom() {
 }
 
 int random(int n) {
-    // 32-bit signed in the original; 64 bits here so no n can overflow.
+    // In 64 bits so that no n can overflow the product.
     const long long r = rawRandom();
     return static_cast<int>(r * n / 32768);
 }
