@@ -213,11 +213,6 @@ void closeWindow()
     W.held.clear();
 }
 
-bool windowOpen()
-{
-    return W.window != nullptr;
-}
-
 void show(const unsigned char* picture, const std::uint32_t palette[256])
 {
     // Straight into the frame kept for redraws on expose and resize.

@@ -22,7 +22,6 @@ void stop();
 
 bool openWindow(bool fullscreen, int scale, std::string* error);
 void closeWindow();
-bool windowOpen();
 
 // Shows a 320 x 200 indexed picture through a palette of 0xAARRGGBB
 // entries, scaled and letterboxed.
