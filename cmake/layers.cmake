@@ -1,50 +1,93 @@
-# The engine is built in layers, one object library per subsystem, so that a
-# layer and its tests build without the layers above it.
-function(sr_layer name)
-  cmake_parse_arguments(L "" "" "GLOBS;EXCLUDE;DEPS" ${ARGN})
-  set(srcs)
-  foreach(g IN LISTS L_GLOBS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${g})
-    list(APPEND srcs ${found})
-  endforeach()
-  foreach(x IN LISTS L_EXCLUDE)
-    list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${x})
-  endforeach()
-  if(NOT srcs)
-    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-  endif()
-  add_library(${name} OBJECT ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  foreach(d IN LISTS L_DEPS)
-    target_link_libraries(${name} PUBLIC ${d})
+# The engine is built in layers, one object library each, so that a layer and
+# its tests build without the layers above it. A file belongs to the layer of
+# its directory under src/ (subdirectories with it) and may include headers of
+# its own layer and of the layers below; the ctest entry `layers.check`
+# (cmake/check-layers.cmake) fails on a file that reaches up.
+#
+# Layers, lowest first, and the directories each is built from.
+set(SR_LAYERS sr_platform sr_foundation sr_leveldata sr_graphics sr_effects sr_world sr_flow)
+set(SR_LAYER_DIRS_sr_platform platform)
+set(SR_LAYER_DIRS_sr_foundation foundation)
+set(SR_LAYER_DIRS_sr_leveldata levels)
+set(SR_LAYER_DIRS_sr_effects effects)
+set(SR_LAYER_DIRS_sr_world world actors)
+set(SR_LAYER_DIRS_sr_flow flow)
+
+# The two allowed exceptions, stated here only:
+# - display/ and graphics/ are one layer: the screen draws its frame rate in
+#   the small font, while sprites and text draw on the screen.
+# - The level builder, levels/level.*, is in the world layer: it makes a
+#   level's actors from the level tables, and the actors see those tables'
+#   types (levels/leveltypes.hpp) below them.
+set(SR_LAYER_DIRS_sr_graphics display graphics)
+set(SR_LAYER_FILES_sr_world levels/level.hpp levels/level.cpp)
+
+# The machine's libraries stay in the platform layer: a header whose name
+# matches the expression may be included only under the directory after it.
+set(SR_SYSTEM_HEADERS
+  "^(SDL2/)?SDL[A-Za-z0-9_]*\\.h$ platform/sdl"
+  "^(libpng[0-9]*/)?png\\.h$ platform")
+
+# The programs' entry point, built into each program rather than a layer.
+set(SR_ENTRY flow/main.cpp)
+
+# sr_layer_of(PATH OUT): the layer of a path relative to src/, empty if none.
+function(sr_layer_of path out)
+  string(REGEX REPLACE "/.*" "" top "${path}")
+  set(${out} "" PARENT_SCOPE)
+  foreach(l IN LISTS SR_LAYERS)
+    if(path IN_LIST SR_LAYER_FILES_${l})
+      set(${out} ${l} PARENT_SCOPE)
+      return()
+    elseif(NOT top STREQUAL path AND top IN_LIST SR_LAYER_DIRS_${l})
+      set(${out} ${l} PARENT_SCOPE)
+    endif()
   endforeach()
 endfunction()
 
-sr_layer(sr_platform GLOBS src/platform/*.cpp src/platform/sdl/*.cpp src/platform/headless/*.cpp
-         DEPS PkgConfig::SDL2 PNG::PNG Threads::Threads)
-sr_layer(sr_foundation GLOBS src/foundation/*.cpp src/flow/gamestate.cpp DEPS sr_platform)
-# Display and graphics are one layer: the screen draws its frame rate in the small font.
-sr_layer(sr_graphics GLOBS src/display/*.cpp src/graphics/*.cpp EXCLUDE src/graphics/makespri.cpp
-         DEPS sr_foundation)
-sr_layer(sr_effects GLOBS src/effects/*.cpp DEPS sr_graphics)
-sr_layer(sr_leveldata GLOBS src/levels/levelsetups*.cpp DEPS sr_foundation)
-sr_layer(sr_world GLOBS src/world/*.cpp src/actors/*.cpp src/levels/level.cpp DEPS sr_graphics sr_leveldata)
-sr_layer(sr_flow GLOBS src/flow/*.cpp src/graphics/makespri.cpp
-         EXCLUDE src/flow/main.cpp src/flow/gamestate.cpp DEPS sr_world sr_effects)
+# The check runs this file for the table above and the function alone.
+if(CMAKE_SCRIPT_MODE_FILE)
+  return()
+endif()
 
-add_library(soulrescue_core STATIC
-  $<TARGET_OBJECTS:sr_foundation> $<TARGET_OBJECTS:sr_platform> $<TARGET_OBJECTS:sr_graphics> $<TARGET_OBJECTS:sr_effects> $<TARGET_OBJECTS:sr_leveldata>
-  $<TARGET_OBJECTS:sr_world> $<TARGET_OBJECTS:sr_flow>)
+file(GLOB_RECURSE sr_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(REMOVE_ITEM sr_sources ${SR_ENTRY})
+foreach(f IN LISTS sr_sources)
+  sr_layer_of(${f} l)
+  if(NOT l)
+    message(FATAL_ERROR "src/${f} is in no layer: give its directory one in cmake/layers.cmake")
+  endif()
+  list(APPEND sr_sources_${l} ${CMAKE_SOURCE_DIR}/src/${f})
+endforeach()
+
+# Each layer sees its own headers and those below: one chain, in order.
+set(below)
+foreach(l IN LISTS SR_LAYERS)
+  if(NOT sr_sources_${l})
+    set(sr_sources_${l} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${l} OBJECT ${sr_sources_${l}})
+  target_include_directories(${l} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  if(below)
+    target_link_libraries(${l} PUBLIC ${below})
+  endif()
+  set(below ${l})
+endforeach()
+# Private: the include paths stay in the platform layer, only the link goes on.
+target_link_libraries(sr_platform PRIVATE PkgConfig::SDL2 PNG::PNG PUBLIC Threads::Threads)
+
+set(objs)
+foreach(l IN LISTS SR_LAYERS)
+  list(APPEND objs $<TARGET_OBJECTS:${l}>)
+endforeach()
+add_library(soulrescue_core STATIC ${objs})
 target_include_directories(soulrescue_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(soulrescue_core PUBLIC PkgConfig::SDL2 PNG::PNG Threads::Threads)
+target_link_libraries(soulrescue_core PRIVATE PkgConfig::SDL2 PNG::PNG PUBLIC Threads::Threads)
 
 # The game and the tools share one entry point; only FINAL_VERSION differs.
-add_executable(soulrescue src/flow/main.cpp)
+add_executable(soulrescue src/${SR_ENTRY})
 target_compile_definitions(soulrescue PRIVATE SR_FINAL_VERSION=1)
 target_link_libraries(soulrescue PRIVATE soulrescue_core)
-add_executable(soulrescue-tools src/flow/main.cpp)
+add_executable(soulrescue-tools src/${SR_ENTRY})
 target_compile_definitions(soulrescue-tools PRIVATE SR_FINAL_VERSION=0)
 target_link_libraries(soulrescue-tools PRIVATE soulrescue_core)
-
-# Layers in link order; a test directory links its own layer and all below it.
-set(SR_LAYERS sr_platform sr_foundation sr_leveldata sr_graphics sr_effects sr_world sr_flow)

@@ -1,0 +1,2 @@
+#include "graphics/sprite.hpp"
+// #include "flow/unbuilt.hpp"

@@ -1,0 +1,2 @@
+#include "foundation/general.hpp"
+#include "platform/platform.hpp"

@@ -1,0 +1,2 @@
+#include "display/screen.hpp"
+#include "graphics/textsmall.hpp"

@@ -1,0 +1,2 @@
+#include "levels/level.hpp"
+#include "actors/alien.hpp"
