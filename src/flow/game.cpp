@@ -9,6 +9,7 @@
 #include "display/screen.hpp"
 #include "effects/fire.hpp"
 #include "flow/levellink.hpp"
+#include "flow/quit.hpp"
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "graphics/alphabet.hpp"
@@ -298,13 +299,9 @@ GameState Game::fadeInLevel()
 {
     fader->setupFade(Palette(RGBColor(63, 0, 0)), gamePalette_[levelInfo.palette], 1);
     for (;;) {
-        draw();
-        SCREEN->waitRetrace(FALSE);
-        fader->fade();
-        SCREEN->bufferToVideo();
-        animate();
+        playFrame(nullptr, TRUE);
         if (KEYPRESS == KEY_ESC) return GameState(ESCAPE_PRESSED);
-        if (KEYPRESS == KEY_F10 || platform::quitRequested()) return GameState(QUIT_TO_SYSTEM);
+        if (quitAsked()) return GameState(QUIT_TO_SYSTEM);
         if (fader->finished()) return GameState(PLAYING);
     }
 }
@@ -313,10 +310,7 @@ GameState Game::playLevel()
 {
     GameState state;
     do {
-        draw();
-        SCREEN->waitRetrace(FALSE);
-        SCREEN->bufferToVideo();
-        animate();
+        playFrame(nullptr, FALSE);
         state = getGameState();
         switch (KEYPRESS) {
         case KEY_ESC:
@@ -336,14 +330,22 @@ GameState Game::playLevel()
             KEYPRESS = 0;
             WAIT_RETRACES = WAIT_RETRACES ? FALSE : TRUE;
             break;
-        case KEY_F10:
-            return GameState(QUIT_TO_SYSTEM);
         default:
             break;
         }
-        if (platform::quitRequested()) return GameState(QUIT_TO_SYSTEM);
+        if (quitAsked()) return GameState(QUIT_TO_SYSTEM);
     } while (state.primary() == PLAYING);
     return state;
+}
+
+void Game::playFrame(const GameState* message, Bool fadeStep)
+{
+    draw();
+    if (message) drawMessage(*message);
+    SCREEN->waitRetrace(FALSE);
+    if (fadeStep) fader->fade();
+    SCREEN->bufferToVideo();
+    animate();
 }
 
 void Game::draw()
@@ -411,25 +413,17 @@ void Game::messageDelay(GameState s)
 {
     const int t = s.tertiary();
     const int frames = (t >= 0 && t < numTertiaryStates_) ? messageDelay_[t] : 0;
-    for (int i = 0; i < frames && !platform::quitRequested(); ++i) {
-        draw();
-        drawMessage(s);
-        SCREEN->waitRetrace(FALSE);
-        SCREEN->bufferToVideo();
-        animate();
-    }
+    // F10 does not cut the message short; only a closed window does.
+    for (int i = 0; i < frames && !platform::quitRequested(); ++i) playFrame(&s, FALSE);
 }
 
 void Game::fadeOutLevel(GameState s)
 {
     fader->setupFade(gamePalette_[levelInfo.palette], Palette(RGBColor(0, 0, 0)), 1);
+    // The finale fades out without a message.
+    const GameState* message = isFinale() ? nullptr : &s;
     do {
-        draw();
-        if (!isFinale()) drawMessage(s);
-        SCREEN->waitRetrace(FALSE);
-        fader->fade();
-        SCREEN->bufferToVideo();
-        animate();
+        playFrame(message, TRUE);
     } while (!fader->finished() && !platform::quitRequested());
 }
 
@@ -458,7 +452,7 @@ void Game::pause()
     pausePalette_.makeScreenPalette();
     KEYPRESS = 0;
     // A closed window ends the pause too; the level loop then quits.
-    while (KEYPRESS != KEY_P && KEYPRESS != KEY_ESC && KEYPRESS != KEY_F10 && !platform::quitRequested()) {
+    while (KEYPRESS != KEY_P && KEYPRESS != KEY_ESC && !quitAsked()) {
         fire->draw();
         level->draw(X_GAME_ORIGIN, Y_GAME_ORIGIN);
         if (ABC) ABC->draw(pausedText_, 2, 0, DRAW_ONTO, FALSE);

@@ -87,6 +87,10 @@ public:
     GameState outOfTimeCheckForSurvivors() const;
     Bool isLevelComplete() const;
 
+    // One frame of a level in the order every phase keeps: draw(), the
+    // outcome message when one is given, the retrace wait, a palette step
+    // while fading, the picture shown, animate().
+    void playFrame(const GameState* message, Bool fadeStep);
     void draw();
     void animate();
 

@@ -4,6 +4,7 @@
 #include "display/keycodes.hpp"
 #include "display/keyint.hpp"
 #include "display/screen.hpp"
+#include "flow/quit.hpp"
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
 #include "graphics/sprite.hpp"
@@ -71,7 +72,7 @@ GameState Intro::doUntilPress(int& players)
             START_EASY = START_EASY ? FALSE : TRUE;
         }
         // A closed window (or the frame limit) ends the program as F10 does.
-        if (KEYPRESS == KEY_F10 || platform::quitRequested()) return GameState(QUIT_TO_SYSTEM);
+        if (quitAsked()) return GameState(QUIT_TO_SYSTEM);
         if (KEYPRESS == KEY_ESC) return GameState(ESCAPE_PRESSED);
         animate();
     }

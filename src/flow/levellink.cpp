@@ -3,9 +3,9 @@
 #include "display/keycodes.hpp"
 #include "display/keyint.hpp"
 #include "display/screen.hpp"
+#include "flow/quit.hpp"
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
-#include "platform/platform.hpp"
 
 Palette LevelLink::linkPalette_;
 const String LevelLink::retryAwarded_(" RETRY AWARDED");
@@ -35,7 +35,7 @@ GameState LevelLink::go(String* name, String* message, Bool awarded, int retries
         SCREEN->waitRetrace(TRUE);
         SCREEN->bufferToVideo();
         if (KEYPRESS == KEY_ESC) return GameState(ESCAPE_PRESSED);
-        if (KEYPRESS == KEY_F10 || platform::quitRequested()) return GameState(QUIT_TO_SYSTEM);
+        if (quitAsked()) return GameState(QUIT_TO_SYSTEM);
     }
     return GameState(PLAYING);
 }
