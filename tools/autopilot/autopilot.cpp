@@ -7,7 +7,11 @@
 //   autopilot verify --data DIR --game BIN [--stage ... --level ... --players ... --seed S]
 //                    one run, replayed by the game binary: the same hash lines
 //   autopilot record --data DIR --game BIN --goldens DIR [--seeds K] [--jobs N] [--only NAME,...]
-//                    golden replays of unhelped completed runs, seeds searched
+//                    golden replays of unhelped completed runs, seeds searched,
+//                    and of helped ones (pilot-helped-*) for the runs with no unhelped one
+//   autopilot replay --data DIR --script FILE [--helped] [--hash-every N] [--expect HASHES]
+//                    a recorded script, played in this process (with the help of a helped run);
+//                    the hash lines, or their first difference from the expected ones
 //   autopilot survey --data DIR [--seeds K] [--jobs N] [--only NAME,...] [--helped]
 //                    how often each run completes (without help, or with it: how much), seeds 1..K
 #include <unistd.h>
@@ -35,6 +39,8 @@ namespace {
 
 constexpr std::uint64_t GOLDEN_EVERY = 10;
 constexpr const char* GOLDEN_PREFIX = "pilot-";
+constexpr const char* HELPED_PREFIX = "pilot-helped-";
+constexpr const char* HELPED_MARK = "# helped:";
 constexpr int HELPED_RETRIES = 5;
 
 struct Args {
@@ -118,16 +124,16 @@ std::vector<RunSpec> everyRun(const std::string& data, const std::string& only)
     return out;
 }
 
-fs::path goldenPath(const fs::path& dir, const RunSpec& s, const char* ext)
+fs::path goldenPath(const fs::path& dir, const RunSpec& s, const char* ext, bool helped = false)
 {
-    return dir / (std::string(GOLDEN_PREFIX) + runName(s) + ext);
+    return dir / (std::string(helped ? HELPED_PREFIX : GOLDEN_PREFIX) + runName(s) + ext);
 }
 
-// The seed of a recorded golden replay, if there is one.
-bool goldenSeed(const fs::path& dir, const RunSpec& s, unsigned* seed)
+// The seed of a recorded golden replay (or of a helped one), if there is one.
+bool goldenSeed(const fs::path& dir, const RunSpec& s, unsigned* seed, bool helped = false)
 {
     if (dir.empty()) return false;
-    std::istringstream in(readFile(goldenPath(dir, s, ".script")));
+    std::istringstream in(readFile(goldenPath(dir, s, ".script", helped)));
     for (std::string line; std::getline(in, line);)
         if (std::sscanf(line.c_str(), "seed %u", seed) == 1) return true;
     return false;
@@ -150,6 +156,18 @@ std::vector<std::string> hashLines(const std::string& text)
     return out;
 }
 
+// What a shell command prints on standard output.
+std::string commandOutput(const std::string& cmd)
+{
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return {};
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    pclose(p);
+    return text;
+}
+
 // Replays a script with the game binary; its hash lines.
 std::vector<std::string> replayHashes(const std::string& game, const std::string& data, const fs::path& script,
                                       const std::vector<std::string>& args)
@@ -160,24 +178,33 @@ std::vector<std::string> replayHashes(const std::string& game, const std::string
         cmd += ' ';
         cmd += shellQuote(a);
     }
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {};
-    std::string text;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    pclose(p);
-    return hashLines(text);
+    return hashLines(commandOutput(cmd));
 }
 
-// "" when equal; else where they part.
-std::string firstDifference(const std::vector<std::string>& want, const std::vector<std::string>& got)
+// "" when equal; else where they part, from the first frame that differs.
+std::string firstDifference(const std::vector<std::string>& want, const std::vector<std::string>& got,
+                            const std::string& wantName = "in-process", const std::string& gotName = "replay")
 {
     for (std::size_t i = 0; i < std::min(want.size(), got.size()); ++i)
-        if (want[i] != got[i]) return "in-process '" + want[i] + "', replay '" + got[i] + "'";
+        if (want[i] != got[i]) {
+            const std::string frame = want[i].substr(5, want[i].find(' ', 5) - 5);
+            return "first difference at frame " + frame + ": " + wantName + " '" + want[i] + "', " + gotName + " '" +
+                   got[i] + "'";
+        }
     if (want.size() != got.size())
-        return "in-process " + std::to_string(want.size()) + " hash lines, replay " + std::to_string(got.size());
+        return wantName + " " + std::to_string(want.size()) + " hash lines, " + gotName + " " +
+               std::to_string(got.size()) + " (the same up to the shorter)";
     if (want.empty()) return "no hash lines";
     return "";
+}
+
+// A helped script replayed in process by this program (autopilot replay
+// --helped) in a child; what it printed: the hash lines and the outcome.
+std::string helpedReplay(const std::string& data, const fs::path& script)
+{
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    return commandOutput(shellQuote(self) + " replay --helped --data " + shellQuote(data) + " --script " +
+                         shellQuote(script.string()));
 }
 
 std::vector<std::string> goldenArgs(const RunSpec& s, const RunOutcome& o)
@@ -332,19 +359,34 @@ int cmdSurvey(const Args& a)
 
 // One unhelped run with hash lines, replayed by the binary: "" when the
 // replay presents the same pictures, else why not.
+// A helped run cannot replay in the binary (its ships would meet what the
+// help took away), so it replays here, with the same help.
 std::string checkReplay(const RunSpec& s, const RunOutcome& o, const std::string& game, const fs::path& script,
                         const std::string& hashFile, std::vector<std::string>* hashes)
 {
     const std::vector<std::string> inProcess = hashLines(readFile(hashFile));
-    const std::vector<std::string> replay = replayHashes(game, s.data, script, goldenArgs(s, o));
-    *hashes = replay;
-    return firstDifference(inProcess, replay);
+    if (!s.helped) {
+        *hashes = replayHashes(game, s.data, script, goldenArgs(s, o));
+        return firstDifference(inProcess, *hashes);
+    }
+    const std::string text = helpedReplay(s.data, script);
+    *hashes = hashLines(text);
+    const std::string diff = firstDifference(inProcess, *hashes);
+    if (!diff.empty()) return diff;
+    if (text.find("\nreplay: completed") == std::string::npos) return "the helped replay did not complete the level";
+    return "";
 }
 
 std::string goldenScript(const RunSpec& s, const RunOutcome& o)
 {
-    std::string head = "# golden replay " + std::string(GOLDEN_PREFIX) + runName(s) +
-                       ": the autopilot's run (tools/autopilot/record-golden.sh)\n# args:";
+    const std::string name = std::string(s.helped ? HELPED_PREFIX : GOLDEN_PREFIX) + runName(s);
+    std::string head = "# golden replay " + name + ": the autopilot's" + (s.helped ? " helped" : "") +
+                       " run (tools/autopilot/record-golden.sh)\n";
+    if (s.helped)
+        head += std::string(HELPED_MARK) +
+                " needs the ships' energy restored every frame, as when it was recorded; replays with"
+                " autopilot replay --helped, not in the game binary\n";
+    head += "# args:";
     for (const std::string& x : goldenArgs(s, o)) head += " " + x;
     return head + "\n" + o.script;
 }
@@ -391,62 +433,146 @@ int cmdRecord(const Args& a)
             if (std::find(tries[i].begin(), tries[i].end(), k) == tries[i].end()) tries[i].push_back(k);
     }
     std::vector<std::string> failed(runs.size(), "no seed tried");
-    std::vector<bool> recorded(runs.size(), false);
-    for (std::size_t round = 0;; ++round) {
-        std::vector<RunSpec> batch;
-        std::vector<std::size_t> index;
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            if (recorded[i] || round >= tries[i].size()) continue;
-            RunSpec s = runs[i];
-            s.seed = tries[i][round];
-            s.hashEvery = GOLDEN_EVERY;
-            s.hashFile = work + "/" + runName(s) + ".hashes";
-            batch.push_back(s);
-            index.push_back(i);
-        }
-        if (batch.empty()) break;
-        const std::vector<RunOutcome> got = runAll(batch, jobs, work);
-        for (std::size_t k = 0; k < batch.size(); ++k) {
-            const RunSpec& s = batch[k];
-            const RunOutcome& o = got[k];
-            const std::size_t i = index[k];
-            if (!o.completed) {
-                failed[i] = "seeds up to " + std::to_string(s.seed) + " not completed without help (last: " + o.why + ")";
-                continue;
+    std::vector<bool> recorded(runs.size(), false), helped(runs.size(), false);
+    // Tries the seeds of each run not yet recorded, a round at a time; records
+    // the first completed run whose replay agrees.
+    auto search = [&](bool help, const std::vector<std::vector<unsigned>>& seedsOf) {
+        for (std::size_t round = 0;; ++round) {
+            std::vector<RunSpec> batch;
+            std::vector<std::size_t> index;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                if (recorded[i] || round >= seedsOf[i].size()) continue;
+                RunSpec s = runs[i];
+                s.seed = seedsOf[i][round];
+                s.helped = help;
+                s.hashEvery = GOLDEN_EVERY;
+                s.hashFile = work + "/" + runName(s) + ".hashes";
+                batch.push_back(s);
+                index.push_back(i);
             }
-            const fs::path script = fs::path(work) / (runName(s) + ".script");
-            writeFile(script, goldenScript(s, o));
-            std::vector<std::string> hashes;
-            const std::string diff = checkReplay(s, o, game, script, s.hashFile, &hashes);
-            if (!diff.empty()) {
-                failed[i] = "seed " + std::to_string(s.seed) + ": the replay differs: " + diff;
-                continue;
+            if (batch.empty()) break;
+            const std::vector<RunOutcome> got = runAll(batch, jobs, work);
+            for (std::size_t k = 0; k < batch.size(); ++k) {
+                const RunSpec& s = batch[k];
+                const RunOutcome& o = got[k];
+                const std::size_t i = index[k];
+                if (!o.completed) {
+                    failed[i] = "seeds up to " + std::to_string(s.seed) + " not completed" +
+                                (help ? " even with help" : " without help") + " (last: " + o.why + ")";
+                    continue;
+                }
+                const fs::path script = fs::path(work) / (runName(s) + ".script");
+                writeFile(script, goldenScript(s, o));
+                std::vector<std::string> hashes;
+                const std::string diff = checkReplay(s, o, game, script, s.hashFile, &hashes);
+                if (!diff.empty()) {
+                    failed[i] = "seed " + std::to_string(s.seed) + ": the replay differs: " + diff;
+                    continue;
+                }
+                std::string hashText;
+                for (const std::string& h : hashes) hashText += h + "\n";
+                writeFile(goldenPath(goldens, s, ".script", help), readFile(script));
+                writeFile(goldenPath(goldens, s, ".hashes", help), hashText);
+                recorded[i] = true;
+                helped[i] = help;
+                std::printf("recorded %s%s: seed %u, %d frames, %zu hash lines%s\n", help ? HELPED_PREFIX : GOLDEN_PREFIX,
+                            runName(s).c_str(), s.seed, o.framesTaken, hashes.size(),
+                            help ? (", help gave " + std::to_string(o.energyGiven) + " energy").c_str() : "");
+                std::fflush(stdout);
             }
-            std::string hashText;
-            for (const std::string& h : hashes) hashText += h + "\n";
-            writeFile(goldenPath(goldens, s, ".script"), readFile(script));
-            writeFile(goldenPath(goldens, s, ".hashes"), hashText);
-            recorded[i] = true;
-            std::printf("recorded %s%s: seed %u, %d frames, %zu hash lines\n", GOLDEN_PREFIX, runName(s).c_str(),
-                        s.seed, o.framesTaken, hashes.size());
-            std::fflush(stdout);
         }
-    }
-    int bad = 0;
+    };
+    search(false, tries);
+    // A run with no unhelped golden gets a helped one: its seed recorded before, then 1, 2, ...
+    std::vector<std::vector<unsigned>> helpedTries(runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (recorded[i]) continue;
-        ++bad;
         // A replay of an older run would pin pictures of a run that no longer completes.
         std::error_code ec;
-        const bool stale = fs::remove(goldenPath(goldens, runs[i], ".script"), ec);
+        if (fs::remove(goldenPath(goldens, runs[i], ".script"), ec))
+            std::printf("removed %s%s: no unhelped run completes (%s)\n", GOLDEN_PREFIX, runName(runs[i]).c_str(),
+                        failed[i].c_str());
         fs::remove(goldenPath(goldens, runs[i], ".hashes"), ec);
-        std::printf("FAILED %s%s: %s%s\n", GOLDEN_PREFIX, runName(runs[i]).c_str(), failed[i].c_str(),
-                    stale ? " (its old golden replay was removed)" : "");
+        unsigned seed = 0;
+        if (goldenSeed(goldens, runs[i], &seed, true)) helpedTries[i].push_back(seed);
+        for (unsigned k = 1; k <= static_cast<unsigned>(HELPED_RETRIES + 1); ++k)
+            if (std::find(helpedTries[i].begin(), helpedTries[i].end(), k) == helpedTries[i].end())
+                helpedTries[i].push_back(k);
     }
-    std::printf("autopilot record: %zu of %zu golden replays recorded, %d failed\n", runs.size() - bad, runs.size(),
-                bad);
+    search(true, helpedTries);
+    int bad = 0, withHelp = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        std::error_code ec;
+        if (recorded[i] && !helped[i]) {
+            // The unhelped golden supersedes a helped one.
+            if (fs::remove(goldenPath(goldens, runs[i], ".script", true), ec))
+                std::printf("removed %s%s: an unhelped run completes\n", HELPED_PREFIX, runName(runs[i]).c_str());
+            fs::remove(goldenPath(goldens, runs[i], ".hashes", true), ec);
+            continue;
+        }
+        if (recorded[i]) {
+            ++withHelp;
+            continue;
+        }
+        ++bad;
+        const bool stale = fs::remove(goldenPath(goldens, runs[i], ".script", true), ec);
+        fs::remove(goldenPath(goldens, runs[i], ".hashes", true), ec);
+        std::printf("FAILED %s: %s%s\n", runName(runs[i]).c_str(), failed[i].c_str(),
+                    stale ? " (its old helped replay was removed)" : "");
+    }
+    std::printf("autopilot record: %zu runs, %zu golden replays without help, %d with help, %d failed\n", runs.size(),
+                runs.size() - static_cast<std::size_t>(bad + withHelp), withHelp, bad);
     fs::remove_all(work);
     return bad == 0 ? 0 : 1;
+}
+
+// One recorded script played here; with --expect, its hash lines against those.
+int cmdReplay(const Args& a)
+{
+    ReplaySpec r;
+    r.data = absolute(need(a, "--data"));
+    r.script = absolute(need(a, "--script"));
+    r.helped = a.flags.count("--helped") > 0;
+    r.hashEvery = static_cast<std::uint64_t>(std::max(0, a.num("--hash-every", 0)));
+    // The game changes into its data directory: every path is made absolute first.
+    const std::string expect = a.get("--expect").empty() ? "" : absolute(a.get("--expect"));
+    if (!fs::is_regular_file(r.script)) {
+        std::fprintf(stderr, "autopilot: cannot read %s\n", r.script.c_str());
+        return 2;
+    }
+    if (!expect.empty() && !fs::is_regular_file(expect)) {
+        std::fprintf(stderr, "autopilot: cannot read %s\n", expect.c_str());
+        return 2;
+    }
+    const bool marked = readFile(r.script).find(std::string("\n") + HELPED_MARK) != std::string::npos;
+    if (marked && !r.helped)
+        std::fprintf(stderr, "autopilot: %s was recorded with help; without --helped it plays out otherwise\n",
+                     r.script.c_str());
+    // With --expect the game's hash lines go to a file, to be compared.
+    const std::string caught = fs::temp_directory_path() / ("autopilot-replay-" + std::to_string(getpid()) + ".out");
+    int saved = -1;
+    if (!expect.empty()) {
+        std::fflush(stdout);
+        saved = dup(1);
+        if (saved < 0 || !std::freopen(caught.c_str(), "w", stdout)) {
+            std::fprintf(stderr, "autopilot: cannot write %s\n", caught.c_str());
+            return 2;
+        }
+    }
+    const ReplayOutcome o = replayHere(r);
+    std::string diff;
+    if (!expect.empty()) {
+        std::fflush(stdout);
+        dup2(saved, 1);
+        close(saved);
+        diff = firstDifference(hashLines(readFile(expect)), hashLines(readFile(caught)), "expected", "replay");
+        std::error_code ec;
+        fs::remove(caught, ec);
+    }
+    std::printf("replay: %s in %d frames%s%s\n", o.completed ? "completed" : ("not completed: " + o.why).c_str(),
+                o.framesTaken, r.helped ? (", help gave " + std::to_string(o.energyGiven) + " energy").c_str() : "",
+                expect.empty() ? "" : (diff.empty() ? "; the hash lines agree" : "; " + diff).c_str());
+    return o.ran && o.completed && diff.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -454,7 +580,7 @@ int cmdRecord(const Args& a)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: autopilot run|table|verify|record|survey [options]\n");
+        std::fprintf(stderr, "usage: autopilot run|table|verify|record|replay|survey [options]\n");
         return 2;
     }
     const std::string cmd = argv[1];
@@ -464,6 +590,7 @@ int main(int argc, char** argv)
     if (cmd == "verify") return cmdVerify(a);
     if (cmd == "record") return cmdRecord(a);
     if (cmd == "survey") return cmdSurvey(a);
+    if (cmd == "replay") return cmdReplay(a);
     std::fprintf(stderr, "autopilot: unknown command %s\n", cmd.c_str());
     return 2;
 }

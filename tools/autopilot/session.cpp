@@ -18,6 +18,7 @@
 #include "levels/level.hpp"
 #include "flow/game.hpp"
 #include "flow/gamestate.hpp"
+#include "flow/options.hpp"
 #include "flow/startup.hpp"
 #include "foundation/titerator.hpp"
 #include "levels/levelsetupseasy.hpp"
@@ -130,41 +131,69 @@ void blame(Game& game, const Player& p, int lost)
 
 }  // namespace
 
+int restoreEnergy(Game& game)
+{
+    int given = 0;
+    for (TIterator<Player*> it(game.getPlayers()); it.more();) {
+        Player* p = it.next();
+        if (!p->isDead() && p->getEnergy() < Player::maxEnergy_) {
+            if (std::getenv("AUTOPILOT_TRACE")) blame(game, *p, Player::maxEnergy_ - p->getEnergy());
+            given += Player::maxEnergy_ - p->getEnergy();
+            p->fullEnergy();
+        }
+    }
+    return given;
+}
+
+bool LevelCourse::step(Game& game)
+{
+    decidedNow_ = false;
+    if (decided_) return false;
+    if (game.getLevel() != level_) {
+        level_ = game.getLevel();
+        steps_ = 0;
+    }
+    ++steps_;
+    if (game.getGameState().primary() != PLAYING) {
+        // The ships as the outcome finds them: what befalls them in the gate
+        // while the message shows changes nothing.
+        decided_ = decidedNow_ = true;
+        through_ = inGame_ = 0;
+        ships_.clear();
+        for (TIterator<Player*> it(game.getPlayers()); it.more();) {
+            const Player* p = it.next();
+            ++inGame_;
+            if (p->isThroughGate() && !p->isDead()) ++through_;
+            ships_ += " ship " + std::to_string(p->getPlayerNumber()) + (p->isThroughGate() ? " through" : "") +
+                      (p->isDead() ? " destroyed" : "") + (p->isEnd() ? " ended" : "");
+        }
+    }
+    if (helped_) given_ += restoreEnergy(game);
+    return true;
+}
+
+bool LevelCourse::completed(GameState end, int players, std::string* why) const
+{
+    const bool won = end.tertiary() == LEVEL_COMPLETE || end.tertiary() == FAST_TIME;
+    const int want = players > 0 ? players : inGame_;
+    const bool done = won && want > 0 && inGame_ == want && through_ == want;
+    if (!done) {
+        *why = won ? std::to_string(through_) + " of " + std::to_string(want) + " ships through the gate"
+                   : "outcome " + std::to_string(end.tertiary());
+        *why += ";" + ships_;
+        if (end.tertiary() == QUIT_TO_SYSTEM) *why = "not done within the frame limit";
+    }
+    return done;
+}
+
 RunOutcome runHere(const RunSpec& spec)
 {
     RunOutcome out;
     out.clockFrames = clockOf(spec);
     Recorder rec(spec.seed);
     Pilot pilot(spec.seed * 2654435761u + static_cast<unsigned>(spec.players));
+    LevelCourse course(spec.helped);
     std::array<Keys, 2> now{};
-    bool decided = false;
-    const Level* level = nullptr;
-    int steps = 0;
-    int through = 0, inGame = 0;  // ships through the gate of the ships in the game, at the outcome
-    std::string ships;
-
-    auto press = [&](Game& game) {
-        const std::uint64_t frame = platform::framesPresented();
-        if (spec.helped) {
-            for (TIterator<Player*> it(game.getPlayers()); it.more();) {
-                Player* p = it.next();
-                if (!p->isDead() && p->getEnergy() < Player::maxEnergy_) {
-                    if (std::getenv("AUTOPILOT_TRACE")) blame(game, *p, Player::maxEnergy_ - p->getEnergy());
-                    out.energyGiven += Player::maxEnergy_ - p->getEnergy();
-                    p->fullEnergy();
-                }
-            }
-        }
-        std::array<Keys, 2> want{};
-        if (!decided) want = pilot.step(game);
-        for (int s = 0; s < 2; ++s) {
-            const std::array<bool, 5> before = held(now[s]), after = held(want[s]);
-            for (int k = 0; k < 5; ++k)
-                if (before[k] != after[k]) rec.add(frame, after[k], SHIP_KEYS[s][k]);
-        }
-        now = want;
-        rec.flush();
-    };
 
     Game::onCreate = [&](Game& g) {
         const char* count = spec.players == 2 ? "2" : "1";
@@ -172,40 +201,22 @@ RunOutcome runHere(const RunSpec& spec)
         rec.add(TITLE_PRESS + 2, false, count);
         rec.flush();
         g.onAnimate = [&](Game& game) {
-            if (decided) return;
-            if (game.getLevel() != level) {
-                level = game.getLevel();
-                steps = 0;
+            if (!course.step(game)) return;
+            if (course.decidedNow()) out.framesTaken = course.steps();
+            const std::uint64_t frame = platform::framesPresented();
+            std::array<Keys, 2> want{};
+            if (!course.decidedNow()) want = pilot.step(game);
+            for (int s = 0; s < 2; ++s) {
+                const std::array<bool, 5> before = held(now[s]), after = held(want[s]);
+                for (int k = 0; k < 5; ++k)
+                    if (before[k] != after[k]) rec.add(frame, after[k], SHIP_KEYS[s][k]);
             }
-            ++steps;
-            if (game.getGameState().primary() != PLAYING) {
-                // The ships as the outcome finds them: what befalls them in
-                // the gate while the message shows changes nothing.
-                decided = true;
-                out.framesTaken = steps;
-                through = inGame = 0;
-                ships.clear();
-                for (TIterator<Player*> it(game.getPlayers()); it.more();) {
-                    const Player* p = it.next();
-                    ++inGame;
-                    if (p->isThroughGate() && !p->isDead()) ++through;
-                    ships += " ship " + std::to_string(p->getPlayerNumber()) + (p->isThroughGate() ? " through" : "") +
-                             (p->isDead() ? " destroyed" : "") + (p->isEnd() ? " ended" : "");
-                }
-            }
-            press(game);
+            now = want;
+            rec.flush();
         };
         g.onLevelEnd = [&](Game&, GameState s) {
             out.outcome = s.tertiary();
-            const bool won = s.tertiary() == LEVEL_COMPLETE || s.tertiary() == FAST_TIME;
-            out.completed = won && inGame == spec.players && through == spec.players;
-            if (!out.completed) {
-                out.why = won ? std::to_string(through) + " of " + std::to_string(spec.players) +
-                                    " ships through the gate"
-                              : "outcome " + std::to_string(s.tertiary());
-                out.why += ";" + ships;
-                if (s.tertiary() == QUIT_TO_SYSTEM) out.why = "not done within the frame limit";
-            }
+            out.completed = course.completed(s, spec.players, &out.why);
             // Quit: at the link screen that follows, or at the title after a
             // stage's end screen (which ignores the first press).
             const std::uint64_t f = platform::framesPresented();
@@ -232,10 +243,69 @@ RunOutcome runHere(const RunSpec& spec)
     const int status = runGame(line);
     for (const auto& [what, n] : blamed) std::fprintf(stderr, "energy lost to %s: %d\n", what.c_str(), n);
     Game::onCreate = nullptr;
+    out.energyGiven = course.energyGiven();
     out.ran = status == 0;
     if (!out.ran && out.why.empty()) out.why = "the game failed to start";
     if (out.outcome < 0 && out.why.empty()) out.why = "the level never ended";
     out.script = rec.script();
+    return out;
+}
+
+bool scriptArgs(const std::string& text, std::vector<std::string>* args)
+{
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("# args:", 0) != 0) continue;
+        std::istringstream words(line.substr(7));
+        args->clear();
+        for (std::string w; words >> w;) args->push_back(w);
+        return true;
+    }
+    return false;
+}
+
+ReplayOutcome replayHere(const ReplaySpec& spec)
+{
+    ReplayOutcome out;
+    std::ifstream in(spec.script, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> args;
+    if (!in || !scriptArgs(text.str(), &args)) {
+        out.why = "cannot read an \"# args:\" line from " + spec.script;
+        return out;
+    }
+    std::vector<std::string> words = {"soulrescue", "--headless", "--data", spec.data, "--input", spec.script};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(static_cast<int>(argv.size()), argv.data(), &line, &error)) {
+        out.why = "the script's arguments: " + error;
+        return out;
+    }
+    if (spec.hashEvery > 0) line.hashEvery = spec.hashEvery;
+
+    LevelCourse course(spec.helped);
+    bool ended = false;
+    Game::onCreate = [&](Game& g) {
+        g.onAnimate = [&](Game& game) {
+            if (course.step(game) && course.decidedNow()) out.framesTaken = course.steps();
+        };
+        g.onLevelEnd = [&](Game&, GameState s) {
+            // The first level's end is the run's outcome; a script that plays on is not an autopilot run.
+            if (ended) return;
+            ended = true;
+            out.completed = course.completed(s, 0, &out.why);
+        };
+    };
+    const int status = runGame(line);
+    Game::onCreate = nullptr;
+    out.energyGiven = course.energyGiven();
+    out.ran = status == 0;
+    if (!out.ran && out.why.empty()) out.why = "the game failed (status " + std::to_string(status) + ")";
+    if (!ended && out.why.empty()) out.why = "the level never ended";
     return out;
 }
 

@@ -10,6 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "flow/gamestate.hpp"
+
+class Game;
+class Level;
+
 namespace pilot {
 
 struct RunSpec {
@@ -36,6 +41,38 @@ struct RunOutcome {
     std::string why;          // for a run that did not complete
 };
 
+// The course of one level, one call of step per game step (the game's
+// onAnimate): the steps taken, the ships at the step its outcome shows and,
+// for a helped run, the help: every ship alive gets its energy back at each
+// step up to and including that one, then no more. The runs and their
+// replays share it, so a helped replay gets the very help its run had.
+class LevelCourse {
+public:
+    explicit LevelCourse(bool helped) : helped_(helped) {}
+    // False once the outcome showed at an earlier step: nothing more to do.
+    bool step(Game& game);
+    // The outcome showed at the step just taken.
+    bool decidedNow() const { return decidedNow_; }
+    int steps() const { return steps_; }
+    int energyGiven() const { return given_; }
+    // At the level's end (the game's onLevelEnd): whether every one of
+    // `players` ships (0: the ships the game has) flew through the gate in
+    // time, and if not, why not.
+    bool completed(GameState end, int players, std::string* why) const;
+
+private:
+    bool helped_;
+    bool decided_ = false, decidedNow_ = false;
+    const Level* level_ = nullptr;
+    int steps_ = 0, given_ = 0;
+    int through_ = 0, inGame_ = 0;  // ships through the gate of the ships in the game, at the outcome
+    std::string ships_;
+};
+
+// The help of a helped run at one step: every ship alive gets its energy
+// back. Returns the energy given.
+int restoreEnergy(Game& game);
+
 // "easy1-1p" and the like.
 std::string runName(const RunSpec& spec);
 // The game's arguments that go with the script: --warp and the frame limit.
@@ -44,5 +81,28 @@ std::vector<std::string> runArgs(const RunSpec& spec, std::uint64_t frames);
 RunOutcome runHere(const RunSpec& spec);
 // Runs each in a child process, at most `jobs` at once; keeps the order.
 std::vector<RunOutcome> runAll(const std::vector<RunSpec>& specs, int jobs, const std::string& workDir);
+
+// A recorded script replayed in this process: the game's own script player
+// presses its keys, under the script's "# args:" line; the hash lines go to
+// standard output, as the game binary prints them.
+struct ReplaySpec {
+    std::string data;
+    std::string script;
+    bool helped = false;
+    std::uint64_t hashEvery = 0;  // 0: as the script's arguments say
+};
+
+struct ReplayOutcome {
+    bool ran = false;
+    bool completed = false;   // every ship through the gate, within the clock
+    int framesTaken = 0;
+    int energyGiven = 0;
+    std::string why;
+};
+
+// The arguments on a script's "# args:" line; false if it has none.
+bool scriptArgs(const std::string& text, std::vector<std::string>* args);
+// Runs in this process, once: the game's globals are set up by this run.
+ReplayOutcome replayHere(const ReplaySpec& spec);
 
 }  // namespace pilot

@@ -4,6 +4,8 @@
 # replay scripts afresh from their seeds. The autopilot's replays are recorded
 # afresh first (a changed picture may change what its ships meet), unless
 # --no-pilot is given; runs it cannot record are named and make the exit status 1.
+# The helped runs' replays (pilot-helped-*) play only in the autopilot, which
+# writes their hash lines as it records them; the game binary never replays them.
 #   tools/soak/make-golden.sh [--scripts] [--no-pilot]   (BUILD=dir to use another build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

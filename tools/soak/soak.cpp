@@ -684,7 +684,10 @@ std::vector<std::string> goldenNames(const fs::path& dir)
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         const std::string f = e.path().filename().string();
-        if (f.rfind("pilot-", 0) == 0 && e.path().extension() == ".script") pilot.push_back(e.path().stem().string());
+        // A helped run (pilot-helped-*) replays only with its help, in the autopilot.
+        const bool helped = f.rfind("pilot-helped-", 0) == 0;
+        if (f.rfind("pilot-", 0) == 0 && !helped && e.path().extension() == ".script")
+            pilot.push_back(e.path().stem().string());
     }
     std::sort(pilot.begin(), pilot.end());
     names.insert(names.end(), pilot.begin(), pilot.end());
