@@ -3,18 +3,12 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps build run test test-release test-asan debug format clean soak fuzz
+.PHONY: all deps build run test debug format clean soak fuzz
 
 all: build
 
 deps:
 	@bash tools/install-deps.sh
-
-build/release/build.ninja: CMakeLists.txt CMakePresets.json
-	cmake --preset release
-
-build/asan/build.ninja: CMakeLists.txt CMakePresets.json
-	cmake --preset asan
 
 build: deps
 	cmake --preset release

@@ -1,2 +1,3 @@
 #include "foundation/general.hpp"
+
 #include "platform/platform.hpp"

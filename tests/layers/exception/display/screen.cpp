@@ -1,2 +1,3 @@
 #include "display/screen.hpp"
+
 #include "graphics/textsmall.hpp"

@@ -1,2 +1,3 @@
 #include "levels/level.hpp"
+
 #include "actors/alien.hpp"
