@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "graphics/alphabet.hpp"
 #include "levels/level.hpp"
 #include "platform/platform.hpp"
+#include "support/headless.hpp"
+#include "support/screen.hpp"
 
 namespace {
 
@@ -151,13 +154,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_frame: no game data in %s (build the game first)\n", data.c_str());
         return 1;
     }
-    platform::Options o;
-    o.backend = platform::Backend::Headless;
-    o.paced = false;
-    platform::init(o);
+    support::ScopedHeadless headless;
     loadAllStatics();
     pathToReal();
-    SCREEN = new Screen(MODE_320X200X256);
+    std::optional<support::ScopedScreen> screen(std::in_place);
     ABC = new Alphabet(String("font"));
     SCREEN->cameraToMatchScreen();
     GAME = new Game();
@@ -169,8 +169,7 @@ int main(int argc, char** argv)
 
     delete GAME;
     delete ABC;
-    delete SCREEN;
+    screen.reset();
     freeAllStatics();
-    platform::shutdown();
     return 0;
 }

@@ -26,6 +26,8 @@
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
 #include "levels/levelsetupshard.hpp"
+#include "support/inert.hpp"
+#include "support/sprites.hpp"
 #include "world/movingobject.hpp"
 
 namespace {
@@ -41,14 +43,6 @@ constexpr int kFarGap = 1024;       // pixels between the level's right edge and
 // The largest map of the game: 576 x 448 pixels, 157 walls.
 const LevelInfo& benchLevel() { return *HARD_LEVELS[4]; }
 
-Sprite* filledSprite(int w, int h, unsigned char value) {
-    auto* s = new Sprite();
-    s->newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s->pixel(x, y) = value;
-    return s;
-}
-
 // In-memory pictures, alive for the whole program: the 33 wall tiles and
 // the movers' dot.
 struct Assets {
@@ -59,8 +53,8 @@ struct Assets {
 Assets& assets() {
     static Assets* a = [] {
         auto* made = new Assets;
-        for (int i = 0; i < 33; ++i) made->walls.setSprite(i, filledSprite(kCell, kCell, i + 1));
-        made->mover = filledSprite(kMoverSize, kMoverSize, 70);
+        for (int i = 0; i < 33; ++i) made->walls.setSprite(i, support::newSolidSprite(kCell, kCell, i + 1));
+        made->mover = support::newSolidSprite(kMoverSize, kMoverSize, 70);
         Wall::wallSprites_ = SpriteController(static_cast<const SpriteSet*>(&made->walls));
         return made;
     }();
@@ -87,51 +81,31 @@ Rect activeRange() {
 
 // ------------------------------------------------------------ the objects
 
-class Root final : public Object {
+class Root final : public support::Inert<> {
   public:
-    Root() : Object(SpriteController()) {}
-    void collision(Object*) override {}
-    void collision(Player*) override {}
-    void collision(Alien*) override {}
-    void collision(Bonus*) override {}
-    void collision(Soul*) override {}
-    void collision(Gate*) override {}
-    void collision(Missile*) override {}
-    void collision(Wall*) override {}
-    void collision(Effect*) override {}
-    void collision(Building*) override {}
+    Root() : Inert(SpriteController()) {}
 };
 
 // A one-frame object without a picture, standing in for the shots and
 // puffs actors create: it goes through retrieval and, a frame later, removal.
-class Spark final : public Object {
+class Spark final : public support::Inert<> {
   public:
-    Spark() : Object(SpriteController()) {}
+    Spark() : Inert(SpriteController()) {}
     void update(float x, float y) override {
         Object::update(x, y);
         end = TRUE;
     }
-    void collision(Object*) override {}
-    void collision(Player*) override {}
-    void collision(Alien*) override {}
-    void collision(Bonus*) override {}
-    void collision(Soul*) override {}
-    void collision(Gate*) override {}
-    void collision(Missile*) override {}
-    void collision(Wall*) override {}
-    void collision(Effect*) override {}
-    void collision(Building*) override {}
 };
 
 // A small object flying straight, bouncing off walls and off the edges of a
 // box inside the active range, so the population near the camera never
 // changes. Movers pass through each other.
-class Mover final : public MovingObject {
+class Mover final : public support::Inert<MovingObject> {
   public:
     static Rect box;
 
     Mover(float x, float y, float vx, float vy, int phase)
-        : MovingObject(SpriteController(static_cast<const Sprite*>(assets().mover))), clock(phase) {
+        : Inert(SpriteController(static_cast<const Sprite*>(assets().mover))), clock(phase) {
         setMaxVel(2.0f, 2.0f);
         xSetPos(x);
         ySetPos(y);
@@ -160,15 +134,7 @@ class Mover final : public MovingObject {
     void collision(Object* other) override {
         if (other->isWall()) bounce();
     }
-    void collision(Player*) override {}
-    void collision(Alien*) override {}
-    void collision(Bonus*) override {}
-    void collision(Soul*) override {}
-    void collision(Gate*) override {}
-    void collision(Missile*) override {}
     void collision(Wall*) override { bounce(); }
-    void collision(Effect*) override {}
-    void collision(Building*) override {}
 
   private:
     // A pair sharing two or four sectors is reported that often; bounce once.

@@ -17,6 +17,7 @@
 #include "foundation/general.hpp"
 #include "foundation/string.hpp"
 #include "graphics/sprite.hpp"
+#include "support/screen.hpp"
 
 namespace fuzzing {
 
@@ -104,11 +105,10 @@ inline String workPrefix() {
     return String((workDir().string() + "/").c_str());
 }
 
+// The screen the loaders draw on, for the life of the fuzzer.
 inline void openScreen() {
-    SCREEN = new Screen(MODE_320X200X256);
+    static support::ScopedScreen screen;
     SCREEN->cameraToMatchScreen();
-    X_CAMERA_MIN = 0;
-    Y_CAMERA_MIN = 0;
 }
 
 // A broken promise of the code under test: says which, then stops the fuzzer

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
 #include "platform/platform.hpp"
+#include "support/headless.hpp"
+#include "support/screen.hpp"
 
 struct LinkShown {
     std::string name;
@@ -60,12 +63,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dataLoaded) << "the game data is not built";
-        platform::Options o;
-        o.backend = platform::Backend::Headless;
-        o.paced = false;
-        ASSERT_TRUE(platform::init(o));
+        ASSERT_TRUE(headless.emplace().started());
         randomize(1234u);
-        SCREEN = new Screen(MODE_320X200X256);
+        screen.emplace();
         ABC = new Alphabet(String("font"));
         SCREEN->cameraToMatchScreen();
         installKeyboardInt();
@@ -90,10 +90,9 @@ protected:
         uninstallKeyboardInt();
         delete ABC;
         ABC = nullptr;
-        delete SCREEN;
-        SCREEN = nullptr;
+        screen.reset();
         START_EASY = savedStartEasy;
-        platform::shutdown();
+        headless.reset();
     }
 
     static std::vector<Player*> playersOf(Game& g)
@@ -146,6 +145,8 @@ protected:
         if (!p->isDead()) p->decreaseEnergy(10000);
     }
 
+    std::optional<support::ScopedHeadless> headless;
+    std::optional<support::ScopedScreen> screen;
     Game* game = nullptr;
     std::vector<LinkShown> links;
     std::vector<LevelEnded> ended;

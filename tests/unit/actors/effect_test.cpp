@@ -5,6 +5,7 @@
 #include "actors/effect.hpp"
 #include "graphics/animation.hpp"
 #include "graphics/sprite.hpp"
+#include "support/sprites.hpp"
 #include "unit/world/world_support.hpp"
 
 using namespace worldtest;
@@ -15,11 +16,7 @@ namespace {
 std::unique_ptr<Animation> twoFrameAnimation(unsigned char hold) {
     auto anim = std::make_unique<Animation>();
     for (int i = 0; i < 2; ++i) {
-        auto* s = new Sprite();
-        s->newSize(8, 8);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) s->pixel(x, y) = static_cast<unsigned char>(i + 1);
-        anim->getSpriteSet().setSprite(i, s);
+        anim->getSpriteSet().setSprite(i, support::newSolidSprite(8, 8, static_cast<unsigned char>(i + 1)));
         anim->getFrames().setFrame(i, static_cast<unsigned char>(i), 2);
     }
     anim->getFrames().setHoldLastFrame(hold);

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "actors/energybar.hpp"
 #include "display/screen.hpp"
+#include "support/screen.hpp"
 
 namespace {
 
@@ -68,9 +67,7 @@ TEST_F(EnergyBarTest, CopiesKeepEveryField) {
 }
 
 TEST_F(EnergyBarTest, DrawsShownTimesRatioPixelsOnEveryRow) {
-    Screen* saved = SCREEN;
-    auto screen = std::make_unique<Screen>(MODE_320X200X256);
-    SCREEN = screen.get();
+    support::ScopedScreen screen;
     SCREEN->clearBuffer();
     EnergyBar bar(10, 20, 127);
     bar.setEnergy(200);
@@ -87,7 +84,6 @@ TEST_F(EnergyBarTest, DrawsShownTimesRatioPixelsOnEveryRow) {
             EXPECT_EQ(SCREEN->getPixelPtr(190, row)[0], 0);
         }
     }
-    SCREEN = saved;
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "display/screen.hpp"
 #include "foundation/general.hpp"
 #include "graphics/sprite.hpp"
+#include "support/screen.hpp"
+#include "support/sprites.hpp"
 
 namespace {
 
@@ -84,22 +86,8 @@ class GateDrawTest : public GateTest {
   protected:
     void SetUp() override {
         GateTest::SetUp();
-        screen = new Screen(MODE_320X200X256);
-        previous = SCREEN;
-        SCREEN = screen;
-        X_CAMERA_MIN = 0;
-        X_CAMERA_MAX = 319;
-        Y_CAMERA_MIN = 0;
-        Y_CAMERA_MAX = 199;
-        picture.newSize(32, 32);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) picture.pixel(x, y) = 77;
+        support::fillSprite(picture, 32, 32, 77);
         Gate::gateSprites_ = SpriteController(&picture);
-    }
-    void TearDown() override {
-        SCREEN = previous;
-        delete screen;
-        GateTest::TearDown();
     }
     void clear() {
         for (int y = 0; y < 200; ++y)
@@ -113,8 +101,7 @@ class GateDrawTest : public GateTest {
         return n;
     }
 
-    Screen* screen = nullptr;
-    Screen* previous = nullptr;
+    support::ScopedScreen screen;
     Sprite picture;
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <deque>
+#include <optional>
 #include <string>
 
 #include "actors/effect.hpp"
@@ -16,6 +16,8 @@
 #include "foundation/titerator.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spritecontroller.hpp"
+#include "support/screen.hpp"
+#include "support/sprites.hpp"
 #include "unit/actors/actor_support.hpp"
 
 namespace {
@@ -25,11 +27,7 @@ using namespace actortest;
 // A 16 x 16 ship whose only pixels are its leftmost four columns.
 const Sprite* leftEdgeSprite()
 {
-    static Sprite s;
-    s.newSize(16, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) s.pixel(x, y) = x < 4 ? 1 : 0;
-    return &s;
+    return support::maskedSprite(16, 16, [](int x, int) { return x < 4; });
 }
 
 // Scan codes of the first player's keys.
@@ -609,35 +607,19 @@ TEST_F(PlayerTest, TreeUnlinksButNeverDeletesTheShip)
 
 // ---- drawing ----------------------------------------------------------------------
 
-const Sprite* filledSprite(int w, int h, unsigned char value)
-{
-    static std::deque<Sprite> store;
-    store.emplace_back();
-    Sprite& s = store.back();
-    s.newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s.pixel(x, y) = value;
-    return &s;
-}
-
 class PlayerDrawTest : public PlayerTest {
 protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        saved = SCREEN;
-        SCREEN = new Screen(MODE_320X200X256);
-        X_CAMERA_MIN = 0;
-        X_CAMERA_MAX = 319;
-        Y_CAMERA_MIN = 0;
-        Y_CAMERA_MAX = 199;
+        screen.emplace();
+        support::ScopedScreen::clipToScreen();
         std::memset(SCREEN->getBufferPtr(), 0, 64000);
-        Player::playerSprites_[0] = SpriteController(filledSprite(16, 16, 50));
+        Player::playerSprites_[0] = SpriteController(solidSprite(16, 16, 50));
     }
     void TearDown() override
     {
-        delete SCREEN;
-        SCREEN = saved;
+        screen.reset();
         for (SpriteController& c : Player::weaponBox_) c = SpriteController();
         Weapon::weaponSprites_[WEAPON_LASER] = SpriteController();
         PlayerTest::TearDown();
@@ -649,7 +631,7 @@ protected:
             for (int x = x0; x < x0 + w; ++x) n += *SCREEN->getPixelPtr(x, y) == value ? 1 : 0;
         return n;
     }
-    Screen* saved = nullptr;
+    std::optional<support::ScopedScreen> screen;
 };
 
 TEST_F(PlayerDrawTest, ShipDissolvesAfterPassingTheGate)
@@ -676,8 +658,8 @@ TEST_F(PlayerDrawTest, HudShowsBarWeaponBoxAndPicture)
     EnergyBar::xSizeRatio_ = 0.9f;
     EnergyBar::ySize_ = 7;
     EnergyBar::xSpeed_ = 2;
-    Player::weaponBox_[0] = SpriteController(filledSprite(6, 6, 9));
-    Weapon::weaponSprites_[WEAPON_LASER] = SpriteController(filledSprite(2, 2, 7));
+    Player::weaponBox_[0] = SpriteController(solidSprite(6, 6, 9));
+    Weapon::weaponSprites_[WEAPON_LASER] = SpriteController(solidSprite(2, 2, 7));
     Player p(0, INFO, PLAYER1_KEYS);
     p.startLevel(100, 100, DIRECTION_LEFT, TRUE);
     for (int i = 0; i < 10; ++i) p.updatePlayerInfo();  // bar shows 20 points: 18 pixels

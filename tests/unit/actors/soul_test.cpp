@@ -18,9 +18,7 @@ using namespace actortest;
 class SoulTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        figure.newSize(12, 12);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 12; ++x) figure.pixel(x, y) = 40;
+        fillSprite(figure, 12, 12, 40);
         for (auto& c : Soul::soulSprites_) c = SpriteController(&figure);
         Player::playerSprites_[0] = SpriteController(&figure);
         Player::playerSprites_[1] = SpriteController(&figure);

@@ -14,19 +14,12 @@
 #include "foundation/titerator.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
+#include "support/sprites.hpp"
 #include "unit/actors/actor_support.hpp"
 
 namespace {
 
 using namespace actortest;
-
-Sprite* filledSprite(int w, int h, unsigned char value) {
-    Sprite* s = new Sprite();
-    s->newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s->pixel(x, y) = value;
-    return s;
-}
 
 void dropAll(TList<Object*>& list) {
     for (Object* o : ofType<Object>(list)) delete o;
@@ -37,9 +30,9 @@ class WallTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // The 33 wall pictures, picture i filled with colour i + 1.
-        for (int i = 0; i < 33; ++i) walls.setSprite(i, filledSprite(32, 32, i + 1));
+        for (int i = 0; i < 33; ++i) walls.setSprite(i, support::newSolidSprite(32, 32, i + 1));
         Wall::wallSprites_ = SpriteController(&walls);
-        dot.reset(filledSprite(2, 2, 9));
+        dot.reset(support::newSolidSprite(2, 2, 9));
         for (auto& c : Missile::missileSprites_) c = SpriteController(dot.get());
         for (auto& c : Effect::effectSprites_) c = SpriteController(dot.get());
         X_CAMERA_POS = 0;

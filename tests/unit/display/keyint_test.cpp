@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "display/keycodes.hpp"
 #include "display/keyint.hpp"
 #include "platform/platform.hpp"
 #include "platform/sdl/sdl_keys.hpp"
+#include "support/headless.hpp"
 
 namespace {
 
@@ -14,16 +16,14 @@ class KeyHandler : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::Options o;
-        o.backend = platform::Backend::Headless;
-        ASSERT_TRUE(platform::init(o));
+        ASSERT_TRUE(headless.emplace().started());
         installKeyboardInt();
         KEYPRESS = 0;
     }
     void TearDown() override
     {
         uninstallKeyboardInt();
-        platform::shutdown();
+        headless.reset();
     }
     // What the window realisation does with one key event.
     static void sdlKey(int scancode, bool pressed)
@@ -32,6 +32,8 @@ protected:
         int n = platform::sdl::scancodeBytes(scancode, pressed, bytes);
         for (int i = 0; i < n; ++i) platform::keyHandler()(bytes[i]);
     }
+
+    std::optional<support::ScopedHeadless> headless;
 };
 
 TEST_F(KeyHandler, InstallRoutesPlatformBytesToTheHandler)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "display/copybuff.hpp"
@@ -12,6 +13,7 @@
 #include "foundation/general.hpp"
 #include "graphics/textsmall.hpp"
 #include "platform/platform.hpp"
+#include "support/headless.hpp"
 
 namespace {
 
@@ -19,9 +21,7 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::Options o;
-        o.backend = platform::Backend::Headless;
-        ASSERT_TRUE(platform::init(o));
+        ASSERT_TRUE(headless.emplace().started());
         WAIT_RETRACES = FALSE;
         SHOW_FPS = FALSE;
         screen = std::make_unique<Screen>(MODE_320X200X256);
@@ -31,8 +31,9 @@ protected:
         screen.reset();
         WAIT_RETRACES = FALSE;
         SHOW_FPS = FALSE;
-        platform::shutdown();
+        headless.reset();
     }
+    std::optional<support::ScopedHeadless> headless;
     std::unique_ptr<Screen> screen;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/screen.hpp"
+#include "support/screen.hpp"
 
 // Gives the effects a SCREEN to draw into (headless), prefilled with a
 // colour no effect uses, so untouched pixels show.
@@ -14,16 +15,8 @@ class ScreenTest : public ::testing::Test {
     static constexpr int width = 320;
     static constexpr int height = 200;
 
-    void SetUp() override {
-        saved = SCREEN;
-        SCREEN = new Screen(MODE_320X200X256);
-        std::memset(SCREEN->getBufferPtr(), untouched, width * height);
-    }
-    void TearDown() override {
-        delete SCREEN;
-        SCREEN = saved;
-    }
+    void SetUp() override { std::memset(SCREEN->getBufferPtr(), untouched, width * height); }
     unsigned char pixel(int x, int y) const { return SCREEN->getBufferPtr()[y * width + x]; }
 
-    Screen* saved = nullptr;
+    support::ScopedScreen screen;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "display/keyint.hpp"
@@ -11,16 +12,15 @@
 #include "display/screen.hpp"
 #include "foundation/general.hpp"
 #include "platform/platform.hpp"
+#include "support/headless.hpp"
+#include "support/screen.hpp"
 
 class FlowScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::Options o;
-        o.backend = platform::Backend::Headless;
-        o.paced = false;
-        ASSERT_TRUE(platform::init(o));
-        SCREEN = new Screen(MODE_320X200X256);
+        ASSERT_TRUE(headless.emplace().started());
+        screen.emplace();
         SCREEN->cameraToMatchScreen();
         installKeyboardInt();
         KEYPRESS = 0;
@@ -29,10 +29,9 @@ protected:
     void TearDown() override
     {
         uninstallKeyboardInt();
-        delete SCREEN;
-        SCREEN = nullptr;
+        screen.reset();
         START_EASY = savedStartEasy;
-        platform::shutdown();
+        headless.reset();
     }
 
     // A fresh platform within one test: frame count 0, no script.
@@ -70,5 +69,7 @@ protected:
         return true;
     }
 
+    std::optional<support::ScopedHeadless> headless;
+    std::optional<support::ScopedScreen> screen;
     Bool savedStartEasy = TRUE;
 };

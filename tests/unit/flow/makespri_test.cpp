@@ -16,6 +16,7 @@
 #include "graphics/makespri.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
+#include "support/sprites.hpp"
 
 namespace fs = std::filesystem;
 
@@ -49,9 +50,7 @@ protected:
     {
         pathToPool();
         Sprite s;
-        s.newSize(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) s.pixel(x, y) = value;
+        support::fillSprite(s, w, h, value);
         ASSERT_TRUE(s.save(String(name.c_str())));
     }
     static std::vector<unsigned char> bytes(const char* name)

@@ -12,6 +12,8 @@
 #include "graphics/alphabet.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
+#include "support/screen.hpp"
+#include "support/sprites.hpp"
 
 namespace {
 
@@ -27,21 +29,10 @@ protected:
                ("sr-alphabet-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
         fs::create_directories(root / "SSTfiles");
         SPRITE_PATH = String((root.string() + "/").c_str());
-        savedScreen = SCREEN;
-        SCREEN = new Screen(MODE_320X200X256);
         SCREEN->clearBuffer();
-        X_CAMERA_MIN = 0;
-        X_CAMERA_MAX = 319;
-        Y_CAMERA_MIN = 0;
-        Y_CAMERA_MAX = 199;
+        support::ScopedScreen::clipToScreen();
     }
     void TearDown() override {
-        delete SCREEN;
-        SCREEN = savedScreen;
-        X_CAMERA_MIN = savedClip[0];
-        X_CAMERA_MAX = savedClip[1];
-        Y_CAMERA_MIN = savedClip[2];
-        Y_CAMERA_MAX = savedClip[3];
         SPRITE_PATH = savedSpritePath;
         fs::remove_all(root);
     }
@@ -51,11 +42,7 @@ protected:
     void saveFont(int letters) const {
         SpriteSet set;
         for (int i = 0; i < letters; ++i) {
-            Sprite* s = new Sprite();
-            s->newSize(width(i), 3);
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < width(i); ++x) s->pixel(x, y) = static_cast<unsigned char>(i + 1);
-            set.setSprite(i, s);
+            set.setSprite(i, support::newSolidSprite(width(i), 3, static_cast<unsigned char>(i + 1)));
         }
         ASSERT_TRUE(set.save("font"));
     }
@@ -76,8 +63,7 @@ protected:
 
     fs::path root;
     String savedSpritePath = SPRITE_PATH;
-    Screen* savedScreen = nullptr;
-    std::int16_t savedClip[4] = {X_CAMERA_MIN, X_CAMERA_MAX, Y_CAMERA_MIN, Y_CAMERA_MAX};
+    support::ScopedScreen screen;
 };
 
 constexpr int indexA = 10;
@@ -124,11 +110,8 @@ TEST_F(AlphabetTest, CentredTextOfWidth101At160StartsAt110) {
     // "A" 48, "B" 48 and a space: 101 pixels.
     SpriteSet set;
     for (int i = 0; i < 37; ++i) {
-        Sprite* s = new Sprite();
         const int w = (i == indexA || i == indexB) ? 48 : 1;
-        s->newSize(w, 1);
-        for (int x = 0; x < w; ++x) s->pixel(x, 0) = static_cast<unsigned char>(i + 1);
-        set.setSprite(i, s);
+        set.setSprite(i, support::newSolidSprite(w, 1, static_cast<unsigned char>(i + 1)));
     }
     ASSERT_TRUE(set.save("font"));
     Alphabet abc(String("font"));

@@ -11,19 +11,12 @@
 #include "foundation/general.hpp"
 #include "graphics/animation.hpp"
 #include "graphics/sprite.hpp"
+#include "support/sprites.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
-
-Sprite* filled(int w, int h, unsigned char value) {
-    Sprite* s = new Sprite();
-    s->newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s->pixel(x, y) = value;
-    return s;
-}
 
 struct FrameSpec {
     unsigned char sprite;
@@ -160,8 +153,8 @@ TEST(Animation, ValidateClampsPastTheEnd) {
 
 TEST(Animation, SpriteOfAFrameGoesThroughItsIndex) {
     Animation a;
-    a.getSpriteSet().setSprite(0, filled(1, 1, 10));
-    a.getSpriteSet().setSprite(1, filled(1, 1, 11));
+    a.getSpriteSet().setSprite(0, support::newSolidSprite(1, 1, 10));
+    a.getSpriteSet().setSprite(1, support::newSolidSprite(1, 1, 11));
     script(a, {{1, 1}, {0, 1}, {1, 1}}, 0);
     EXPECT_EQ(a.getSpritePtr(0), a.getSpriteSet().getSpritePtr(1));
     EXPECT_EQ(a.getSpritePtr(1), a.getSpriteSet().getSpritePtr(0));
@@ -170,7 +163,7 @@ TEST(Animation, SpriteOfAFrameGoesThroughItsIndex) {
 
 TEST(Animation, FramesOrSpriteIndicesBeyondTheAssetGiveNull) {
     Animation a;
-    a.getSpriteSet().setSprite(0, filled(1, 1, 1));
+    a.getSpriteSet().setSprite(0, support::newSolidSprite(1, 1, 1));
     script(a, {{0, 1}, {7, 1}}, 0);
     EXPECT_NE(a.getSpritePtr(0), nullptr);
     EXPECT_EQ(a.getSpritePtr(1), nullptr);  // sprite 7 of a one-sprite set
@@ -207,8 +200,8 @@ protected:
 
 TEST_F(AnimationFiles, AnmIsTheFrameScriptThenTheSpriteSet) {
     Animation a;
-    a.getSpriteSet().setSprite(0, filled(2, 3, 5));
-    a.getSpriteSet().setSprite(1, filled(4, 1, 6));
+    a.getSpriteSet().setSprite(0, support::newSolidSprite(2, 3, 5));
+    a.getSpriteSet().setSprite(1, support::newSolidSprite(4, 1, 6));
     script(a, {{1, 5}, {0, 7}, {1, 9}}, 1);
     ASSERT_TRUE(a.save("blink"));
     const Bytes bytes = readFile(root / "ANMfiles" / "blink.ANM");
@@ -232,7 +225,7 @@ TEST_F(AnimationFiles, LoadFraAndSstAssemblesTheTwoFilesOfOneName) {
     frames.setFrame(1, 0, 4);
     ASSERT_TRUE(frames.save("pulse"));
     SpriteSet set;
-    set.setSprite(0, filled(1, 2, 8));
+    set.setSprite(0, support::newSolidSprite(1, 2, 8));
     ASSERT_TRUE(set.save("pulse"));
 
     Animation a;

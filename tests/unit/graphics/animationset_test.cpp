@@ -12,6 +12,7 @@
 #include "graphics/animation.hpp"
 #include "graphics/animationset.hpp"
 #include "graphics/sprite.hpp"
+#include "support/sprites.hpp"
 
 namespace {
 
@@ -22,10 +23,7 @@ using Bytes = std::vector<unsigned char>;
 // colour `value`.
 Animation* strip(int frames, int w, unsigned char value) {
     Animation* a = new Animation();
-    Sprite* s = new Sprite();
-    s->newSize(w, 1);
-    for (int x = 0; x < w; ++x) s->pixel(x, 0) = value;
-    a->getSpriteSet().setSprite(0, s);
+    a->getSpriteSet().setSprite(0, support::newSolidSprite(w, 1, value));
     for (int f = 0; f < frames; ++f) a->getFrames().setFrame(f, 0, 1);
     return a;
 }

@@ -16,6 +16,7 @@
 #include "display/screen.hpp"
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
+#include "support/screen.hpp"
 
 namespace fs = std::filesystem;
 
@@ -31,12 +32,6 @@ constexpr int H = 200;
 class SpriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedScreen = SCREEN;
-        savedCamera[0] = X_CAMERA_MIN;
-        savedCamera[1] = X_CAMERA_MAX;
-        savedCamera[2] = Y_CAMERA_MIN;
-        savedCamera[3] = Y_CAMERA_MAX;
-        SCREEN = new Screen(MODE_320X200X256);
         fillBackground();
         setCamera(0, W - 1, 0, H - 1);
 
@@ -58,9 +53,6 @@ protected:
         ::close(savedStdin);
         fs::current_path(savedCwd);
         fs::remove_all(dir);
-        delete SCREEN;
-        SCREEN = savedScreen;
-        setCamera(savedCamera[0], savedCamera[1], savedCamera[2], savedCamera[3]);
         SWIRL_BUFFER = nullptr;
         SWIRL_LUT = nullptr;
     }
@@ -122,8 +114,7 @@ protected:
         }
     }
 
-    Screen* savedScreen = nullptr;
-    int savedCamera[4] = {};
+    support::ScopedScreen screen;
     fs::path dir;
     fs::path savedCwd;
     int savedStdin = -1;

@@ -6,6 +6,7 @@
 #include "graphics/sprite.hpp"
 #include "graphics/spritecontroller.hpp"
 #include "graphics/spriteset.hpp"
+#include "support/sprites.hpp"
 
 namespace {
 
@@ -13,12 +14,7 @@ namespace {
 constexpr int left = 0;
 constexpr int right = 1;
 
-Sprite* tiny() {
-    Sprite* s = new Sprite();
-    s->newSize(1, 1);
-    s->pixel(0, 0) = 1;
-    return s;
-}
+Sprite* tiny() { return support::newSolidSprite(1, 1, 1); }
 
 // An animation of one sprite per frame, each with the given delay.
 Animation* animationOf(int frames, unsigned char delay, unsigned char hold) {

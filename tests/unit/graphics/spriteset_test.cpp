@@ -12,6 +12,7 @@
 #include "foundation/general.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
+#include "support/sprites.hpp"
 
 namespace {
 
@@ -20,11 +21,7 @@ using Bytes = std::vector<unsigned char>;
 
 // w x h pixels, each (x + 3y + seed) & 255, so neighbours differ.
 Sprite* patterned(int w, int h, int seed) {
-    Sprite* s = new Sprite();
-    s->newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s->pixel(x, y) = static_cast<unsigned char>(x + 3 * y + seed);
-    return s;
+    return support::newPaintedSprite(w, h, [seed](int x, int y) { return x + 3 * y + seed; });
 }
 
 bool samePicture(const Sprite* a, const Sprite* b) {

@@ -10,6 +10,7 @@
 #include "display/screen.hpp"
 #include "foundation/general.hpp"
 #include "graphics/textsmall.hpp"
+#include "support/screen.hpp"
 
 namespace {
 
@@ -24,17 +25,11 @@ protected:
                ("sr-textsmall-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
         fs::create_directories(root / "resource");
         RESOURCE_PATH = String((root.string() + "/resource/").c_str());
-        savedScreen = SCREEN;
-        SCREEN = new Screen(MODE_320X200X256);
         SCREEN->clearBuffer();
         X_CAMERA_SIZE = 320;
         Y_CAMERA_SIZE = 200;
     }
     void TearDown() override {
-        delete SCREEN;
-        SCREEN = savedScreen;
-        X_CAMERA_SIZE = savedSize[0];
-        Y_CAMERA_SIZE = savedSize[1];
         RESOURCE_PATH = savedResourcePath;
         fs::remove_all(root);
     }
@@ -61,8 +56,7 @@ protected:
 
     fs::path root;
     String savedResourcePath = RESOURCE_PATH;
-    Screen* savedScreen = nullptr;
-    std::uint16_t savedSize[2] = {X_CAMERA_SIZE, Y_CAMERA_SIZE};
+    support::ScopedScreen screen;
 };
 
 TEST_F(TextSmallTest, ReadsTheGlyphBytesInFileOrder) {

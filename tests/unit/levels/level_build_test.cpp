@@ -8,6 +8,7 @@
 #include "level_support.hpp"
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
+#include "support/inert.hpp"
 
 using namespace leveltest;
 
@@ -482,19 +483,10 @@ TEST_F(LevelBuild, InLevelKeepsTheWholeBoxInside) {
 
 // ---- the level's own collision answer ----------------------------------------
 
-class Recorder : public Object {
+class Recorder : public support::Inert<> {
   public:
-    Recorder() : Object(SpriteController()) {}
+    Recorder() : Inert(SpriteController()) {}
     void collision(Object* other) override { seen.push_back(other); }
-    void collision(Player*) override {}
-    void collision(Alien*) override {}
-    void collision(Bonus*) override {}
-    void collision(Soul*) override {}
-    void collision(Gate*) override {}
-    void collision(Missile*) override {}
-    void collision(Wall*) override {}
-    void collision(Effect*) override {}
-    void collision(Building*) override {}
     std::vector<Object*> seen;
 };
 

@@ -23,29 +23,20 @@
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
 #include "levels/level.hpp"
+#include "support/sprites.hpp"
 
 namespace leveltest {
 
-inline Sprite* filledSprite(int w, int h, unsigned char value = 70) {
-    Sprite* s = new Sprite();
-    s->newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s->pixel(x, y) = value;
-    return s;
-}
+inline Sprite* filledSprite(int w, int h, unsigned char value = 70) { return support::newSolidSprite(w, h, value); }
 
 // A disc filling a size x size square, like the gate.
 inline Sprite* discSprite(int size) {
-    Sprite* s = new Sprite();
-    s->newSize(size, size);
     const float r = static_cast<float>(size) / 2.0f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - r;
-            const float dy = static_cast<float>(y) + 0.5f - r;
-            s->pixel(x, y) = dx * dx + dy * dy <= r * r ? 80 : 0;
-        }
-    return s;
+    return support::newPaintedSprite(size, size, [r](int x, int y) {
+        const float dx = static_cast<float>(x) + 0.5f - r;
+        const float dy = static_cast<float>(y) + 0.5f - r;
+        return dx * dx + dy * dy <= r * r ? 80 : 0;
+    });
 }
 
 // Sizes of the in-memory pictures, pixels.

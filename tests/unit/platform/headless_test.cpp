@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "support/headless.hpp"
 
 namespace {
 
@@ -16,15 +18,13 @@ class Headless : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::Options o;
-        o.backend = platform::Backend::Headless;
-        ASSERT_TRUE(platform::init(o));
+        ASSERT_TRUE(headless.emplace().started());
         dir = std::filesystem::temp_directory_path() / ("sr_headless_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override
     {
-        platform::shutdown();
+        headless.reset();
         std::filesystem::remove_all(dir);
     }
     void present(unsigned char fill = 0)
@@ -32,6 +32,7 @@ protected:
         std::vector<unsigned char> picture(platform::PICTURE_BYTES, fill);
         platform::presentPicture(picture.data());
     }
+    std::optional<support::ScopedHeadless> headless;
     std::filesystem::path dir;
 };
 

@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "support/headless.hpp"
 
 namespace {
 
@@ -151,18 +153,18 @@ class ScriptDelivery : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        platform::Options o;
-        o.backend = platform::Backend::Headless;
-        ASSERT_TRUE(platform::init(o));
+        ASSERT_TRUE(headless.emplace().started());
         received.clear();
         platform::installKeyHandler(collect);
     }
-    void TearDown() override { platform::shutdown(); }
+    void TearDown() override { headless.reset(); }
     void present()
     {
         static const std::vector<unsigned char> picture(platform::PICTURE_BYTES, 0);
         platform::presentPicture(picture.data());
     }
+
+    std::optional<support::ScopedHeadless> headless;
 };
 
 TEST_F(ScriptDelivery, EventsArriveJustBeforeTheFrameTheyName)

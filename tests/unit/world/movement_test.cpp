@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "support/inert.hpp"
 #include "world/dest_object.hpp"
 #include "world/movingobject.hpp"
 #include "world_support.hpp"
@@ -10,19 +11,9 @@ using namespace worldtest;
 
 namespace {
 
-class Steered : public DestObject {
+class Steered : public support::Inert<DestObject> {
 public:
-    Steered() : DestObject(SpriteController{}) {}
-    void collision(Object*) override {}
-    void collision(Player*) override {}
-    void collision(Alien*) override {}
-    void collision(Bonus*) override {}
-    void collision(Soul*) override {}
-    void collision(Gate*) override {}
-    void collision(Missile*) override {}
-    void collision(Wall*) override {}
-    void collision(Effect*) override {}
-    void collision(Building*) override {}
+    Steered() : Inert(SpriteController{}) {}
 };
 
 class Movement : public ::testing::Test {

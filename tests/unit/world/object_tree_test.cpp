@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "display/screen.hpp"
 #include "foundation/general.hpp"
+#include "support/screen.hpp"
 #include "world/object.hpp"
 #include "world_support.hpp"
 
@@ -357,26 +356,15 @@ class ObjectDrawing : public ObjectTree {
 protected:
     void SetUp() override {
         ObjectTree::SetUp();
-        saved = SCREEN;
-        screen = std::make_unique<Screen>(MODE_320X200X256);
-        SCREEN = screen.get();
         SCREEN->clearBuffer();
         X_CAMERA_POS = 0;
         Y_CAMERA_POS = 0;
-        X_CAMERA_MIN = 0;
-        X_CAMERA_MAX = 319;
-        Y_CAMERA_MIN = 0;
-        Y_CAMERA_MAX = 199;
+        support::ScopedScreen::clipToScreen();
         Object::setRange(-64, -64, 448, 384);
-    }
-    void TearDown() override {
-        SCREEN = saved;
-        ObjectTree::TearDown();
     }
     unsigned char at(int x, int y) { return SCREEN->getPixelPtr(x, y)[0]; }
 
-    Screen* saved = nullptr;
-    std::unique_ptr<Screen> screen;
+    support::ScopedScreen screen;
 };
 
 TEST_F(ObjectDrawing, DrawsTheSpriteCentredOnThePositionRelativeToTheCamera) {

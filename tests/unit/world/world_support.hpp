@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,32 +7,14 @@
 #include "actors/effect.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spritecontroller.hpp"
+#include "support/inert.hpp"
+#include "support/sprites.hpp"
 #include "world/movingobject.hpp"
 
 namespace worldtest {
 
-// Sprites made in memory; they live for the whole test program.
-inline const Sprite* solidSprite(int w, int h, unsigned char value = 1) {
-    static std::deque<Sprite> store;
-    store.emplace_back();
-    Sprite& s = store.back();
-    s.newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s.pixel(x, y) = value;
-    return &s;
-}
-
-// A sprite whose pixels are set only where `mask(x, y)` is true.
-template <typename Mask>
-const Sprite* maskedSprite(int w, int h, Mask mask) {
-    static std::deque<Sprite> store;
-    store.emplace_back();
-    Sprite& s = store.back();
-    s.newSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) s.pixel(x, y) = mask(x, y) ? 1 : 0;
-    return &s;
-}
+using support::maskedSprite;
+using support::solidSprite;
 
 enum class Kind { plain, player, wall, rockWall };
 
@@ -66,9 +47,9 @@ inline Journal& journal() {
 
 // A movable object that records what reaches it. Its kind decides how the
 // tree and the collision pass treat it.
-class Probe : public MovingObject {
+class Probe : public support::Inert<MovingObject> {
 public:
-    explicit Probe(const SpriteController& c, Kind kind = Kind::plain) : MovingObject(c), kind(kind) {
+    explicit Probe(const SpriteController& c, Kind kind = Kind::plain) : Inert(c), kind(kind) {
         journal().alive.insert(this);
     }
     Probe(const Sprite* s, float x, float y, Kind kind = Kind::plain) : Probe(SpriteController(s), kind) {
@@ -85,17 +66,9 @@ public:
         if (endPartnerOnHit) other->end = TRUE;
         if (endSelfOnHit) end = TRUE;
     }
-    void collision(Player*) override {}
-    void collision(Alien*) override {}
-    void collision(Bonus*) override {}
-    void collision(Soul*) override {}
-    void collision(Gate*) override {}
-    void collision(Missile*) override {}
-    void collision(Wall*) override {}
     void collision(Effect* e) override {
         journal().effectReports.push_back({static_cast<const Object*>(e), this});
     }
-    void collision(Building*) override {}
 
     void update(float x, float y) override {
         log("update", x, y);
