@@ -291,3 +291,81 @@ TEST_F(GameTest, PauseIgnoresEscapeAndF10ExceptToEndIt)
     EXPECT_FALSE(movedBetween(42, 60));
     EXPECT_TRUE(movedBetween(62, 100)) << "F10 ended the game, not the pause";
 }
+
+// A death with a retry left fails the mission and the level is played again,
+// the retry spent; the death that finds none left ends the game.
+TEST_F(GameTest, ADeathWithARetryLeftFailsTheMissionUntilTheRetriesAreSpent)
+{
+    game->warpTo(FALSE, 1);
+    game->onAnimate = [&](Game& g) {
+        Player* p = playersOf(g)[0];
+        if (g.getLevelIndex() == 1) {
+            p->fullEnergy();
+            rescueAndLeave(g.getLevel(), p);
+        } else {
+            kill(p);
+        }
+    };
+    GameState s = game->go(1);
+    EXPECT_EQ(s.tertiary(), GAME_OVER);
+    ASSERT_EQ(ended.size(), 4u);
+    EXPECT_EQ(ended[0].levelIndex, 1);
+    const TertiaryGameState outcomes[] = {MISSION_FAILED, MISSION_FAILED, GAME_OVER};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ended[i + 1].levelIndex, 2);
+        EXPECT_EQ(ended[i + 1].outcome, outcomes[i]);
+        // Hard level 3 is entered with two retries, then each failure spends one.
+        ASSERT_EQ(links.size(), 4u);
+        EXPECT_EQ(links[i + 1].name, nameOf(HARD_LEVELS[2]));
+        EXPECT_EQ(links[i + 1].retries, 2 - i);
+    }
+    EXPECT_TRUE(game->getPlayers().isEmpty());
+}
+
+// The controls: up, down, left, right and fire of each ship, as scan codes.
+TEST_F(GameTest, EachShipHasItsOwnKeys)
+{
+    const KeyStruct keys[Game::maxPlayers_] = {
+        {72, 80, 75, 77, 29},  // cursor keys, Ctrl
+        {33, 46, 44, 45, 57},  // F, C, Z, X, Space
+        {38, 51, 49, 50, 39},  // L, comma, N, M, semicolon
+        {16, 16, 16, 16, 16},  // Q
+    };
+    for (int i = 0; i < Game::maxPlayers_; ++i) {
+        SCOPED_TRACE(i);
+        const KeyStruct& k = Game::currentKeys_[i];
+        EXPECT_EQ(k.up, keys[i].up);
+        EXPECT_EQ(k.down, keys[i].down);
+        EXPECT_EQ(k.left, keys[i].left);
+        EXPECT_EQ(k.right, keys[i].right);
+        EXPECT_EQ(k.fire, keys[i].fire);
+    }
+}
+
+// The second ship flies left while Z is held and right while X is held.
+TEST_F(GameTest, TheSecondShipFliesLeftOnZAndRightOnX)
+{
+    int frame = 0;
+    float start = 0, afterLeft = 0, afterRight = 0;
+    game->onAnimate = [&](Game& g) {
+        Player* second = playersOf(g)[1];
+        ++frame;
+        if (frame == 1) {
+            start = second->xGetPos();
+            KEYLIST[KEY_Z] = 1;
+        } else if (frame == 11) {
+            afterLeft = second->xGetPos();
+            KEYLIST[KEY_Z] = 0;
+            KEYLIST[KEY_X] = 1;
+        } else if (frame == 31) {
+            afterRight = second->xGetPos();
+            KEYLIST[KEY_X] = 0;
+            platform::requestQuit();
+        }
+    };
+    game->go(2);
+    ASSERT_EQ(frame, 31);
+    EXPECT_LT(afterLeft, start);
+    EXPECT_GT(afterRight, afterLeft);
+}

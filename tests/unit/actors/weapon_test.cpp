@@ -77,21 +77,34 @@ protected:
 
 TEST_F(WeaponTest, CooldownAndPhaseTables)
 {
-    const std::int16_t laser[7] = {25, 20, 10, 0, 0, 0, 0};
-    const std::int16_t fountain[7] = {6, 4, 3, 10, 6, 4, 3};
-    const std::int16_t turretFlame[7] = {60, 30, 20, 0, 0, 0, 0};
-    for (int f = 0; f < Weapon::NUM_FIRE_TYPES; ++f) {
-        EXPECT_EQ(Weapon::intervalTimes_[WEAPON_NONE][f], 0);
-        EXPECT_EQ(Weapon::intervalTimes_[WEAPON_LASER][f], laser[f]);
-        EXPECT_EQ(Weapon::intervalTimes_[WEAPON_FOUNTAIN][f], fountain[f]);
-        EXPECT_EQ(Weapon::intervalTimes_[WEAPON_FLAME_DOWN][f], turretFlame[f]);
-    }
-    EXPECT_EQ(Weapon::intervalTimes_[WEAPON_ENEMY_DOUBLE_LASER][FIRE_FASTEST], 40);
-    EXPECT_EQ(Weapon::intervalTimes_[WEAPON_HEAT_MISSILE][FIRE_NORMAL], 50);
-    EXPECT_EQ(Weapon::intervalTimes_[WEAPON_BOMB][FIRE_FAST], 25);
-    EXPECT_EQ(Weapon::intervalTimes_[WEAPON_FLAME][FIRE_NORMAL], 1);
-    EXPECT_EQ(Weapon::intervalTimes_[WEAPON_BIG_BALL][FIRE_FASTEST], 20);
-    EXPECT_EQ(Weapon::intervalTimes_[WEAPON_BALL_UP][FIRE_FAST], 40);
+    // Frames of cooldown after a shot, for the weapon types first..last, by
+    // fire type (normal, fast, fastest, none, burst 1, 2, 3).
+    struct Rows {
+        int first, last;
+        std::int16_t frames[Weapon::NUM_FIRE_TYPES];
+    };
+    const Rows cooldown[] = {
+        {WEAPON_NONE, WEAPON_NONE, {0, 0, 0, 0, 0, 0, 0}},
+        {WEAPON_ENEMY_BULLET, WEAPON_ENEMY_DOUBLE_LASER, {40, 40, 40, 0, 0, 0, 0}},
+        {WEAPON_LASER, WEAPON_LASER, {25, 20, 10, 0, 0, 0, 0}},
+        {WEAPON_SMALL_TORPEDO, WEAPON_SMALL_TORPEDO, {30, 20, 10, 0, 0, 0, 0}},
+        {WEAPON_HEAT_MISSILE, WEAPON_HEAT_MISSILE, {50, 30, 20, 0, 0, 0, 0}},
+        {WEAPON_BOMB, WEAPON_BOMB, {30, 25, 10, 0, 0, 0, 0}},
+        {WEAPON_MULTI_TORPEDO, WEAPON_MULTI_TORPEDO, {40, 20, 10, 0, 0, 0, 0}},
+        {WEAPON_FLAME, WEAPON_FLAME, {1, 1, 1, 0, 0, 0, 0}},
+        {WEAPON_BIG_BALL, WEAPON_BIG_BALL, {40, 30, 20, 0, 0, 0, 0}},
+        {WEAPON_FOUNTAIN, WEAPON_FOUNTAIN, {6, 4, 3, 10, 6, 4, 3}},
+        {WEAPON_BALL_LEFT, WEAPON_BALL_DOWN, {60, 40, 30, 0, 0, 0, 0}},
+        {WEAPON_FLAME_LEFT, WEAPON_FLAME_DOWN, {60, 30, 20, 0, 0, 0, 0}},
+    };
+    int rows = 0;
+    for (const Rows& r : cooldown)
+        for (int w = r.first; w <= r.last; ++w, ++rows) {
+            ASSERT_EQ(w, rows) << "the rows above leave a weapon type out";
+            for (int f = 0; f < Weapon::NUM_FIRE_TYPES; ++f)
+                EXPECT_EQ(Weapon::intervalTimes_[w][f], r.frames[f]) << "weapon type " << w << ", fire type " << f;
+        }
+    EXPECT_EQ(rows, Weapon::NUM_WEAPON_TYPES);
 
     const std::int16_t burst3[6] = {90, 50, 90, 70, 90, 120};
     for (int p = 0; p < Weapon::NUM_PHASES; ++p) {
