@@ -2,7 +2,6 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -277,28 +276,6 @@ TEST_F(Headless, InitStartsAfresh)
     EXPECT_EQ(platform::millisecondClock(), 0u);
     EXPECT_FALSE(platform::quitRequested());
     EXPECT_EQ(platform::keyHandler(), nullptr);
-}
-
-TEST(QuitSignals, ASignalIsAQuitRequestAndTheKeyWaitDoesNotStart)
-{
-    for (int signo : {SIGINT, SIGTERM}) {
-        platform::catchQuitSignals();
-        EXPECT_FALSE(platform::quitRequested());
-        std::raise(signo);
-        EXPECT_TRUE(platform::quitRequested());
-        EXPECT_EQ(platform::quitSignal(), signo);
-        platform::consoleWaitKey();
-    }
-    platform::releaseQuitSignals();
-    EXPECT_FALSE(platform::quitRequested());
-    EXPECT_EQ(platform::quitSignal(), 0);
-}
-
-TEST(Console, WaitKeyReturnsAtOnceWithoutATerminal)
-{
-    if (isatty(STDIN_FILENO)) GTEST_SKIP() << "standard input is a terminal";
-    platform::consoleWaitKey();
-    SUCCEED();
 }
 
 }  // namespace

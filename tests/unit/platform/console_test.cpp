@@ -1,0 +1,136 @@
+// The text console: the quit signals and the one key the console waits for.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/platform.hpp"
+#include "support/headless.hpp"
+
+namespace {
+
+TEST(QuitSignals, ASignalIsAQuitRequestAndTheKeyWaitDoesNotStart)
+{
+    for (int signo : {SIGINT, SIGTERM}) {
+        platform::catchQuitSignals();
+        EXPECT_FALSE(platform::quitRequested());
+        std::raise(signo);
+        EXPECT_TRUE(platform::quitRequested());
+        EXPECT_EQ(platform::quitSignal(), signo);
+        platform::consoleWaitKey();
+    }
+    platform::releaseQuitSignals();
+    EXPECT_FALSE(platform::quitRequested());
+    EXPECT_EQ(platform::quitSignal(), 0);
+}
+
+// Standard input read from another descriptor for one scope.
+class StdinFrom {
+public:
+    explicit StdinFrom(int fd) : saved_(::dup(STDIN_FILENO)) { ::dup2(fd, STDIN_FILENO); }
+    ~StdinFrom()
+    {
+        ::dup2(saved_, STDIN_FILENO);
+        ::close(saved_);
+    }
+    StdinFrom(const StdinFrom&) = delete;
+    StdinFrom& operator=(const StdinFrom&) = delete;
+
+private:
+    int saved_;
+};
+
+// Bytes ready to be read on fd.
+int pending(int fd)
+{
+    int n = -1;
+    return ::ioctl(fd, FIONREAD, &n) == 0 ? n : -1;
+}
+
+// A pseudo-terminal: the keyboard side (master) and the program's side.
+// It starts without line editing, echo on, so every byte can be counted.
+class Terminal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0) GTEST_SKIP() << "no pseudo-terminal on this machine";
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        side = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+        ASSERT_GE(side, 0);
+        termios t{};
+        ASSERT_EQ(::tcgetattr(side, &t), 0);
+        t.c_lflag = static_cast<tcflag_t>((t.c_lflag & ~ICANON) | ECHO);
+        ASSERT_EQ(::tcsetattr(side, TCSANOW, &t), 0);
+    }
+    void TearDown() override
+    {
+        if (side >= 0) ::close(side);
+        if (master >= 0) ::close(master);
+    }
+    void typeLater(const char* keys, int size)
+    {
+        typist = std::thread([this, keys, size] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_EQ(::write(master, keys, static_cast<std::size_t>(size)), size);
+        });
+    }
+
+    int master = -1;
+    int side = -1;
+    std::thread typist;
+};
+
+TEST(Console, WithoutATerminalTheWaitReturnsAndReadsNothing)
+{
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    ASSERT_EQ(::write(p[1], "k", 1), 1);
+    {
+        StdinFrom in(p[0]);
+        platform::consoleWaitKey();
+    }
+    EXPECT_EQ(pending(p[0]), 1);
+    ::close(p[0]);
+    ::close(p[1]);
+}
+
+TEST_F(Terminal, TheWaitTakesOneKeyWithoutEchoAndPutsTheSettingsBack)
+{
+    typeLater("ab", 2);
+    {
+        StdinFrom in(side);
+        platform::consoleWaitKey();
+    }
+    typist.join();
+    EXPECT_EQ(pending(side), 1);    // "b" is left for whoever reads next
+    EXPECT_EQ(pending(master), 0);  // nothing was echoed
+    termios t{};
+    ASSERT_EQ(::tcgetattr(side, &t), 0);
+    EXPECT_NE(t.c_lflag & ECHO, 0u);
+    EXPECT_EQ(t.c_lflag & ICANON, 0u);
+}
+
+TEST_F(Terminal, AfterAQuitRequestTheWaitDoesNotStart)
+{
+    support::ScopedHeadless headless;
+    ASSERT_EQ(::write(master, "k", 1), 1);
+    pollfd ready{side, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 2000), 1);  // the key has reached the program's side
+    platform::requestQuit();
+    {
+        StdinFrom in(side);
+        platform::consoleWaitKey();
+    }
+    EXPECT_EQ(pending(side), 1);
+}
+
+}  // namespace
