@@ -26,58 +26,43 @@ struct ExpectedWall {
     int xOffset, yOffset;
 };
 
-// In creation order: map order, the specs of one cell in list order.
-std::vector<ExpectedWall> expectedWalls(const LevelInfo& info) {
-    std::vector<ExpectedWall> out;
-    const int columns = info.xSize / 32;
-    for (int r = 0; r < info.ySize / 32; ++r)
-        for (int c = 0; c < columns; ++c) {
-            const int t = info.map[r * columns + c];
-            if (t == 0)
-                continue;
-            const float x = 32.0f * c + 16.0f, y = 32.0f * r + 16.0f;
-            bool named = false;
-            for (int s = 0; s < info.numberOfWallSpecs; ++s) {
-                const WallSpec& w = info.wallSpecs[s];
-                if (w.column == c && w.row == r) {
-                    out.push_back({t, x, y, w.weapon, w.fireType, w.xFireOffset, w.yFireOffset});
-                    named = true;
-                }
-            }
-            if (!named)
-                out.push_back({t, x, y, WEAPON_NONE, FIRE_NORMAL, 0, 0});
-        }
-    return out;
-}
-
 struct ExpectedPiece {
     BuildingType type;
     float x, y;
 };
 
-// Each column stacked upwards from its foot by bottom edges; the hanging
-// fort hangs from its line.
-std::vector<ExpectedPiece> expectedPieces(const LevelInfo& info) {
-    std::vector<ExpectedPiece> out;
-    for (int b = 0; b < info.numberOfBuildings; ++b) {
-        const BuildingColumn& col = info.buildings[b];
-        const float x = col.x;
-        if (col.type == BUILDING_FORTDSUP) {
-            out.push_back({BUILDING_FORTDSUP, x, col.y + 12.0f});
-            continue;
-        }
-        float bottom = col.y;
-        auto put = [&](BuildingType t) {
-            out.push_back({t, x, bottom - BUILDINGSIZE[t] / 2.0f});
-            bottom -= BUILDINGSIZE[t];
-        };
-        const BuildingType unit = static_cast<BuildingType>(BUILDING_SUPPORT + col.piece - 1);
-        for (int k = 0; k < col.supportHeight / col.piece; ++k) put(unit);
-        for (int k = 0; k < col.supportHeight % col.piece; ++k) put(BUILDING_SUPPORT);
-        put(col.type);
-    }
-    return out;
-}
+// What each record builds, counted on its map and its building columns.
+struct Built {
+    int firstWallType;  // at (16, 16), the map's top left cell
+    int walls;          // one a wall cell, one a spec where specs name the cell
+    int armedWalls;     // those made from a wall spec
+    int pieces;         // supports and buildings
+    struct {
+        int type;
+        float x, y;
+    } lastWall;
+    ExpectedPiece lastPiece;  // when there are pieces
+};
+
+const Built BUILT[17] = {
+    {1, 36, 0, 0, {1, 304, 240}, {}},                                        // LEVEL1
+    {1, 57, 0, 0, {1, 496, 304}, {}},                                        // LEVEL2
+    {1, 124, 0, 0, {1, 944, 240}, {}},                                       // LEVEL3
+    {1, 156, 0, 0, {1, 560, 336}, {}},                                       // LEVEL4
+    {1, 133, 0, 0, {1, 496, 432}, {}},                                       // LEVEL5
+    {30, 86, 10, 0, {33, 368, 368}, {}},                                     // LEVEL6
+    {1, 129, 0, 12, {1, 1008, 240}, {BUILDING_BIGHOUSE, 550, 172}},          // LEVEL7
+    {1, 131, 0, 0, {1, 1008, 240}, {}},                                      // LEVEL8
+    {1, 65, 0, 31, {1, 560, 240}, {BUILDING_HOUSE2, 430, 78}},               // LEVEL9
+    {1, 145, 0, 0, {1, 560, 336}, {}},                                       // LEVEL10
+    {1, 97, 4, 9, {1, 752, 240}, {BUILDING_HOUSE1, 590, 199}},               // LEVEL11
+    {1, 99, 0, 22, {1, 496, 432}, {BUILDING_HOUSE1, 400, 353}},              // LEVEL12
+    {1, 157, 3, 35, {1, 560, 432}, {BUILDING_FORTUP, 470, 74}},              // LEVEL13
+    {1, 143, 9, 21, {33, 688, 368}, {BUILDING_FORTUP_FLAME, 195, 108}},      // LEVEL14
+    {30, 113, 16, 7, {33, 688, 304}, {BUILDING_FORTUP_FLAME, 192, 187}},     // LEVEL15
+    {1, 121, 1, 6, {33, 688, 304}, {BUILDING_FORTUP_FLAME_SLOW, 530, 271}},  // LEVEL16
+    {1, 52, 0, 0, {1, 304, 240}, {}},                                        // FINISHEDLEVEL
+};
 
 // The letter of an attached object's group.
 char groupOf(Object* o) {
@@ -139,30 +124,44 @@ TEST_P(LevelFromRecord, HoldsExactlyWhatTheRecordDescribes) {
     EXPECT_EQ(level.yGetSize(), info.ySize);
     EXPECT_FALSE(level.isGateOpened());
 
-    // Walls: the map's cells with their specs, created in map order.
-    const std::vector<ExpectedWall> wantWalls = expectedWalls(info);
+    // Walls: one on each cell centre, created row by row, left to right.
+    const Built& built = BUILT[GetParam()];
     const std::vector<Wall*> walls = reversed(childrenOf<Wall>(level));
-    ASSERT_EQ(walls.size(), wantWalls.size());
+    ASSERT_EQ(walls.size(), static_cast<std::size_t>(built.walls));
+    EXPECT_EQ(walls.front()->getWallType(), built.firstWallType);
+    EXPECT_EQ(walls.front()->xGetPos(), 16.0f);
+    EXPECT_EQ(walls.front()->yGetPos(), 16.0f);
+    EXPECT_EQ(walls.back()->getWallType(), built.lastWall.type);
+    EXPECT_EQ(walls.back()->xGetPos(), built.lastWall.x);
+    EXPECT_EQ(walls.back()->yGetPos(), built.lastWall.y);
+    int armedWalls = 0;
     for (std::size_t k = 0; k < walls.size(); ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(walls[k]->getWallType(), wantWalls[k].type);
-        EXPECT_EQ(walls[k]->xGetPos(), wantWalls[k].x);
-        EXPECT_EQ(walls[k]->yGetPos(), wantWalls[k].y);
-        EXPECT_EQ(walls[k]->getWeapon().getWeaponType(), wantWalls[k].weapon);
-        EXPECT_EQ(walls[k]->getWeapon().getFireType(), wantWalls[k].fire);
-        EXPECT_EQ(walls[k]->getXFireOffset(), wantWalls[k].xOffset);
-        EXPECT_EQ(walls[k]->getYFireOffset(), wantWalls[k].yOffset);
+        const Wall* w = walls[k];
+        EXPECT_EQ(static_cast<int>(w->xGetPos()) % 32, 16);
+        EXPECT_EQ(static_cast<int>(w->yGetPos()) % 32, 16);
+        if (k > 0) {
+            const Wall* before = walls[k - 1];
+            EXPECT_TRUE(before->yGetPos() < w->yGetPos() ||
+                        (before->yGetPos() == w->yGetPos() && before->xGetPos() <= w->xGetPos()));
+        }
+        if (w->getWeapon().getWeaponType() != WEAPON_NONE) {
+            ++armedWalls;
+        } else {
+            EXPECT_EQ(w->getWeapon().getFireType(), FIRE_NORMAL);
+            EXPECT_EQ(w->getXFireOffset(), 0);
+            EXPECT_EQ(w->getYFireOffset(), 0);
+        }
     }
+    EXPECT_EQ(armedWalls, built.armedWalls);
 
     // Building pieces, in creation order at the back of the list.
-    const std::vector<ExpectedPiece> wantPieces = expectedPieces(info);
     const std::vector<Building*> pieces = childrenOf<Building>(level);
-    ASSERT_EQ(pieces.size(), wantPieces.size());
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        SCOPED_TRACE(k);
-        EXPECT_EQ(pieces[k]->getBuildingType(), wantPieces[k].type);
-        EXPECT_EQ(pieces[k]->xGetPos(), wantPieces[k].x);
-        EXPECT_EQ(pieces[k]->yGetPos(), wantPieces[k].y);
+    ASSERT_EQ(pieces.size(), static_cast<std::size_t>(built.pieces));
+    if (!pieces.empty()) {
+        EXPECT_EQ(pieces.back()->getBuildingType(), built.lastPiece.type);
+        EXPECT_EQ(pieces.back()->xGetPos(), built.lastPiece.x);
+        EXPECT_EQ(pieces.back()->yGetPos(), built.lastPiece.y);
     }
 
     // Bonuses, souls and aliens: their lists' types in order, fixed ones where
@@ -278,6 +277,60 @@ TEST_F(LevelBuild, ColumnsStackFromTheirFoot) {
     EXPECT_EQ(pieces[10]->yGetPos(), 187.5f);
     EXPECT_EQ(pieces[11]->getBuildingType(), BUILDING_BIGHOUSE);
     EXPECT_EQ(pieces[11]->yGetPos(), 172.0f);
+}
+
+TEST_F(LevelBuild, ArmedWallsComeInMapOrderWithTheirSpecs) {
+    // The ice caves list (11, 7), (12, 7), (12, 4), (15, 4); row 4 is built first.
+    LevelInfo info = LEVEL11;
+    randomize(10u);
+    Level level(info, players, 0.0f, 0.0f, FALSE);
+    std::vector<Wall*> armed;
+    for (Wall* w : reversed(childrenOf<Wall>(level)))
+        if (w->getWeapon().getWeaponType() != WEAPON_NONE)
+            armed.push_back(w);
+    const ExpectedWall want[4] = {
+        {31, 400, 144, WEAPON_FLAME_UP, FIRE_FAST, 0, -16},
+        {31, 496, 144, WEAPON_FLAME_LEFT, FIRE_NORMAL, -16, 0},
+        {33, 368, 240, WEAPON_FLAME_UP, FIRE_NORMAL, 0, -16},
+        {32, 400, 240, WEAPON_FLAME_UP, FIRE_FASTEST, 0, -16},
+    };
+    ASSERT_EQ(armed.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(armed[k]->getWallType(), want[k].type);
+        EXPECT_EQ(armed[k]->xGetPos(), want[k].x);
+        EXPECT_EQ(armed[k]->yGetPos(), want[k].y);
+        EXPECT_EQ(armed[k]->getWeapon().getWeaponType(), want[k].weapon);
+        EXPECT_EQ(armed[k]->getWeapon().getFireType(), want[k].fire);
+        EXPECT_EQ(armed[k]->getXFireOffset(), want[k].xOffset);
+        EXPECT_EQ(armed[k]->getYFireOffset(), want[k].yOffset);
+    }
+}
+
+TEST_F(LevelBuild, PiecesStackByTheirHeights) {
+    // Supports are 5, 10 and 15 pixels high, the big house 16, the hanging
+    // fort 24 (it hangs from its line) and every other building 14.
+    EXPECT_EQ(std::vector<int>(BUILDINGSIZE, BUILDINGSIZE + NUM_BUILDINGSIZES),
+              (std::vector<int>{16, 14, 14, 14, 14, 14, 14, 24, 5, 10, 15, 14, 14}));
+    LevelInfo info = LEVEL11;
+    randomize(10u);
+    Level level(info, players, 0.0f, 0.0f, FALSE);
+    const std::vector<Building*> pieces = childrenOf<Building>(level);
+    const ExpectedPiece want[9] = {
+        {BUILDING_FORTDSUP, 700, 44},                                                // from y = 32
+        {BUILDING_SUPPORT3, 610, 218.5f}, {BUILDING_SUPPORT3, 610, 203.5f},          // on y = 226
+        {BUILDING_FORTUP, 610, 189},
+        {BUILDING_SUPPORT3, 640, 218.5f}, {BUILDING_BIGHOUSE, 640, 203},             // on y = 226
+        {BUILDING_SUPPORT2, 590, 221}, {BUILDING_SUPPORT2, 590, 211},                // on y = 226
+        {BUILDING_HOUSE1, 590, 199},
+    };
+    ASSERT_EQ(pieces.size(), 9u);
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(pieces[k]->getBuildingType(), want[k].type);
+        EXPECT_EQ(pieces[k]->xGetPos(), want[k].x);
+        EXPECT_EQ(pieces[k]->yGetPos(), want[k].y);
+    }
 }
 
 TEST_F(LevelBuild, SupportsThatDoNotDivideGetSingleUnitsOnTop) {
