@@ -280,7 +280,7 @@ TEST_F(LevelBuild, ColumnsStackFromTheirFoot) {
 }
 
 TEST_F(LevelBuild, ArmedWallsComeInMapOrderWithTheirSpecs) {
-    // The ice caves list (11, 7), (12, 7), (12, 4), (15, 4); row 4 is built first.
+    // Death valley lists (11, 7), (12, 7), (12, 4), (15, 4); row 4 is built first.
     LevelInfo info = LEVEL11;
     randomize(10u);
     Level level(info, players, 0.0f, 0.0f, FALSE);
