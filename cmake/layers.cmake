@@ -73,8 +73,17 @@ foreach(l IN LISTS SR_LAYERS)
   endif()
   set(below ${l})
 endforeach()
-# Private: the include paths stay in the platform layer, only the link goes on.
-target_link_libraries(sr_platform PRIVATE PkgConfig::SDL2 PNG::PNG PUBLIC Threads::Threads)
+# The machine's libraries are linked privately: the layers above get the link
+# and not the include paths, and of the platform layer only its SDL
+# realisation gets SDL's.
+set(sr_sdl_sources ${sr_sources_sr_platform})
+list(FILTER sr_sdl_sources INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/platform/sdl/")
+if(sr_sdl_sources)
+  set_source_files_properties(${sr_sdl_sources} PROPERTIES
+    INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_INCLUDE_DIRECTORIES>"
+    COMPILE_OPTIONS "$<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_COMPILE_OPTIONS>")
+endif()
+target_link_libraries(sr_platform PRIVATE $<LINK_ONLY:PkgConfig::SDL2> PNG::PNG PUBLIC Threads::Threads)
 
 set(objs)
 foreach(l IN LISTS SR_LAYERS)
