@@ -1,10 +1,10 @@
 #include "actors/alien.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "actors/bonus.hpp"
 #include "actors/building.hpp"
+#include "actors/firingbox.hpp"
 #include "actors/gate.hpp"
 #include "actors/missile.hpp"
 #include "actors/player.hpp"
@@ -269,18 +269,10 @@ void Alien::checkFire(TList<Player*>& players) {
     weapon.reduceTimer();
     if (random(FIRING_DIE) > firingTendancy_[alienType])
         return;
-    const int xr = xRange_[firingRange_[alienType]];
-    const int yr = yRange_[firingRange_[alienType]];
-    TIterator<Player*> it(players);
-    while (it.more()) {
-        Player* player = it.next();
-        if (player == nullptr || player->isEnd())
-            continue;
-        const int dx = static_cast<int>(player->xGetPos() - xPos);
-        const int dy = static_cast<int>(player->yGetPos() - yPos);
-        if (std::abs(dx) < xr && std::abs(dy) < yr)
-            weapon.fire(newObjects, this, dx < 0 ? DIRECTION_NEG : DIRECTION_POS, 0, 0);
-    }
+    const int range = firingRange_[alienType];
+    forShipsInFiringBox(players, xPos, yPos, xRange_[range], yRange_[range], [this](int dx, int) {
+        weapon.fire(newObjects, this, dx < 0 ? DIRECTION_NEG : DIRECTION_POS, 0, 0);
+    });
 }
 
 // ---- updating and damage ------------------------------------------------------------------

@@ -1,14 +1,13 @@
 #include "actors/building.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "actors/alien.hpp"
+#include "actors/firingbox.hpp"
 #include "actors/missile.hpp"
 #include "actors/player.hpp"
 #include "foundation/general.hpp"
 #include "foundation/string.hpp"
-#include "foundation/titerator.hpp"
 #include "graphics/sprite.hpp"
 
 // ---- per-type tables, indexed by BuildingType ---------------------------------------
@@ -146,22 +145,13 @@ void Building::checkFire(TList<Player*>& players) {
     weapon.reduceTimer();
     if (random(FIRING_DIE) > firingTendancy_[buildingType])
         return;
-    const int xr = xRange_[firingRange_[buildingType]];
-    const int yr = yRange_[firingRange_[buildingType]];
-    TIterator<Player*> it(players);
-    while (it.more()) {
-        Player* player = it.next();
-        if (player == nullptr || player->isEnd())
-            continue;
-        const int dx = static_cast<int>(player->xGetPos() - xPos);
-        const int dy = static_cast<int>(player->yGetPos() - yPos);
-        if (std::abs(dx) >= xr || std::abs(dy) >= yr)
-            continue;
+    const int range = firingRange_[buildingType];
+    forShipsInFiringBox(players, xPos, yPos, xRange_[range], yRange_[range], [this](int dx, int dy) {
         float vx = 0.0f;
         float vy = 0.0f;
         aimVelocity(dx, dy, xWeaponSpeed_[buildingType], yWeaponSpeed_[buildingType], vx, vy);
         weapon.fireWithVelocity(newObjects, this, vx, vy);
-    }
+    });
 }
 
 // ---- updating and damage -----------------------------------------------------------------------

@@ -38,29 +38,26 @@ void Palette::makeScreenPalette() const {
 }
 
 Bool Palette::load(const String& name) {
-    DiskFile file;
-    if (!file.open(palFileName(name), accessRead)) return FALSE;
-    unsigned char red = 0, green = 0, blue = 0;
-    for (RGBColor& entry : entries) {
-        file.read(red);
-        file.read(green);
-        file.read(blue);
-        entry.setColor(red, green, blue);
-    }
-    file.close();
-    return TRUE;
+    return DiskFile::withFile(palFileName(name), accessRead, [this](DiskFile& file) {
+        unsigned char red = 0, green = 0, blue = 0;
+        for (RGBColor& entry : entries) {
+            file.read(red);
+            file.read(green);
+            file.read(blue);
+            entry.setColor(red, green, blue);
+        }
+    });
 }
 
 Bool Palette::save(const String& name) const {
-    DiskFile file;
-    if (!file.open(palFileName(name), accessWrite)) return FALSE;
-    Bool ok = TRUE;
-    for (const RGBColor& entry : entries) {
-        if (!file.write(entry.getRed()) || !file.write(entry.getGreen()) || !file.write(entry.getBlue()))
-            ok = FALSE;
-    }
-    file.close();
-    return ok;
+    return DiskFile::withFile(palFileName(name), accessWrite, [this](DiskFile& file) {
+        Bool ok = TRUE;
+        for (const RGBColor& entry : entries) {
+            if (!file.write(entry.getRed()) || !file.write(entry.getGreen()) || !file.write(entry.getBlue()))
+                ok = FALSE;
+        }
+        return ok;
+    });
 }
 
 Bool Palette::fade(const Palette& target) {

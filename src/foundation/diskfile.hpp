@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <type_traits>
 
 #include "foundation/enums.hpp"
 #include "foundation/string.hpp"
@@ -32,6 +33,12 @@ class DiskFile {
     Bool writeInt(unsigned int value);
     void close();
 
+    // The body every loader and writer shares: opens name, hands the open
+    // file to use and closes it again. FALSE when it cannot be opened (after
+    // open's report), otherwise what use returns (TRUE if it returns nothing).
+    template <typename Use>
+    static Bool withFile(const String& name, AccessType access, Use&& use);
+
     // The name as this system opens it: '\' to '/', a relative path folded
     // to lower case (the names were case-blind).
     static std::string mapPath(const char* name);
@@ -39,3 +46,17 @@ class DiskFile {
   private:
     std::fstream stream;
 };
+
+template <typename Use>
+Bool DiskFile::withFile(const String& name, AccessType access, Use&& use) {
+    DiskFile file;
+    if (!file.open(name, access))
+        return FALSE;
+    Bool ok = TRUE;
+    if constexpr (std::is_void_v<std::invoke_result_t<Use&, DiskFile&>>)
+        use(file);
+    else
+        ok = use(file);
+    file.close();
+    return ok;
+}

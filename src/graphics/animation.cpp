@@ -13,11 +13,7 @@ Animation::Animation() = default;
 Animation::Animation(const String& name) { load(name); }
 
 Bool Animation::load(const String& name) {
-    DiskFile file;
-    if (!file.open(anmFileName(name), accessRead)) return FALSE;
-    read(file);
-    file.close();
-    return TRUE;
+    return DiskFile::withFile(anmFileName(name), accessRead, [this](DiskFile& file) { read(file); });
 }
 
 void Animation::loadFraAndSst(const String& name) {
@@ -26,11 +22,7 @@ void Animation::loadFraAndSst(const String& name) {
 }
 
 Bool Animation::save(const String& name) const {
-    DiskFile file;
-    if (!file.open(anmFileName(name), accessWrite)) return FALSE;
-    write(file);
-    file.close();
-    return TRUE;
+    return DiskFile::withFile(anmFileName(name), accessWrite, [this](DiskFile& file) { write(file); });
 }
 
 void Animation::read(DiskFile& file) {

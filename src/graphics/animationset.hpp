@@ -3,7 +3,7 @@
 #include "foundation/diskfile.hpp"
 #include "foundation/enums.hpp"
 #include "foundation/string.hpp"
-#include "foundation/tarrayext.hpp"
+#include "graphics/owningset.hpp"
 
 class Animation;
 class Sprite;
@@ -13,7 +13,7 @@ class Sprite;
 // them. AST record: the count as one byte, then that many ANM records.
 class AnimationSet {
 public:
-    static constexpr int maxAnimations_ = 255;
+    static constexpr int maxAnimations_ = OwningSet<Animation>::maxItems_;
 
     AnimationSet();
     explicit AnimationSet(const String& name);
@@ -30,13 +30,13 @@ public:
     void read(DiskFile& file);
     void write(DiskFile& file) const;
 
-    // Null outside 0..numAnimations - 1.
+    // Null outside 0..getNumAnimations() - 1.
     Animation* getAnimationPtr(int index) const;
     // Null when the animation or its frame does not exist.
     Sprite* getSpritePtr(int index, int frame) const;
-    // As SpriteSet::validate, against numAnimations.
+    // As SpriteSet::validate, against getNumAnimations().
     int validate(int index) const;
-    int getNumAnimations() const { return numAnimations; }
+    int getNumAnimations() const { return animations.size(); }
 
     // Puts an animation at index (0..254), taking ownership and freeing the
     // one it replaces; gaps are null. Ignored for an index out of range.
@@ -44,6 +44,5 @@ public:
     void clear();
 
 private:
-    TArrayExt<Animation*> animations;
-    unsigned char numAnimations;
+    OwningSet<Animation> animations;
 };

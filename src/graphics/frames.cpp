@@ -17,19 +17,11 @@ Frames::Frames(const FrameStruct& record) : Frames() {
 }
 
 Bool Frames::load(const String& name) {
-    DiskFile file;
-    if (!file.open(fraFileName(name), accessRead)) return FALSE;
-    read(file);
-    file.close();
-    return TRUE;
+    return DiskFile::withFile(fraFileName(name), accessRead, [this](DiskFile& file) { read(file); });
 }
 
 Bool Frames::save(const String& name) const {
-    DiskFile file;
-    if (!file.open(fraFileName(name), accessWrite)) return FALSE;
-    write(file);
-    file.close();
-    return TRUE;
+    return DiskFile::withFile(fraFileName(name), accessWrite, [this](DiskFile& file) { write(file); });
 }
 
 void Frames::read(DiskFile& file) {

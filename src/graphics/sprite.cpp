@@ -110,19 +110,13 @@ Bool Sprite::newSize(int x, int y) {
 // ---- Files ------------------------------------------------------------------
 
 Bool Sprite::load(const String& name) {
-    DiskFile file;
-    if (!file.open(SPRITE_PATH + SPR_PATH + name + ".SPR", accessRead)) return FALSE;
-    const Bool ok = read(file);
-    file.close();
-    return ok;
+    return DiskFile::withFile(SPRITE_PATH + SPR_PATH + name + ".SPR", accessRead,
+                              [this](DiskFile& file) { return read(file); });
 }
 
 Bool Sprite::save(const String& name) const {
-    DiskFile file;
-    if (!file.open(SPRITE_PATH + SPR_PATH + name + ".SPR", accessWrite)) return FALSE;
-    const Bool ok = write(file);
-    file.close();
-    return ok;
+    return DiskFile::withFile(SPRITE_PATH + SPR_PATH + name + ".SPR", accessWrite,
+                              [this](DiskFile& file) { return write(file); });
 }
 
 Bool Sprite::read(DiskFile& file) {
@@ -159,22 +153,21 @@ Bool Sprite::write(DiskFile& file) const {
 }
 
 Bool Sprite::loadPCX(const String& name) {
-    DiskFile file;
-    if (!file.open(SPRITE_PATH + PCX_PATH + name + ".PCX", accessRead)) return FALSE;
+    return DiskFile::withFile(SPRITE_PATH + PCX_PATH + name + ".PCX", accessRead,
+                              [this](DiskFile& file) { return readPCX(file); });
+}
+
+Bool Sprite::readPCX(DiskFile& file) {
     unsigned char header[PCX_HEADER_BYTES];
     for (unsigned char& b : header) {
         if (!file.read(b)) {
             newSize(0, 0);
-            file.close();
             return FALSE;
         }
     }
     const int width = header[PCX_X_MAX_OFFSET] + 256 * header[PCX_X_MAX_OFFSET + 1] + 1;
     const int height = header[PCX_Y_MAX_OFFSET] + 256 * header[PCX_Y_MAX_OFFSET + 1] + 1;
-    if (!newSize(width, height)) {
-        file.close();
-        return FALSE;
-    }
+    if (!newSize(width, height)) return FALSE;
     const int count = width * height;
     int stored = 0;
     unsigned char b = 0;
@@ -190,7 +183,6 @@ Bool Sprite::loadPCX(const String& name) {
             pixels[stored++] = b;
         }
     }
-    file.close();
     return stored == count ? TRUE : FALSE;
 }
 

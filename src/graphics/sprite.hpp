@@ -106,6 +106,8 @@ private:
     bool clip(int x, int y, ClipRect& rect) const;
     void copyFrom(const Sprite& other);
     void freePixels();
+    // The PCX record of an open file: header, then run-length coded pixels.
+    Bool readPCX(DiskFile& file);
 
     std::int16_t xSize;
     std::int16_t ySize;

@@ -9,34 +9,20 @@ String sstFileName(const String& name) { return SPRITE_PATH + SST_PATH + name + 
 
 }  // namespace
 
-SpriteSet::SpriteSet() : sprites(0), numSprites(0) {}
+SpriteSet::SpriteSet() = default;
 
 SpriteSet::SpriteSet(const String& name) : SpriteSet() { load(name); }
 
-SpriteSet::~SpriteSet() { clear(); }
+SpriteSet::~SpriteSet() = default;
 
-void SpriteSet::clear() {
-    for (int i = 0; i < numSprites; ++i) {
-        delete sprites[i];
-        sprites[i] = nullptr;
-    }
-    numSprites = 0;
-}
+void SpriteSet::clear() { sprites.clear(); }
 
 Bool SpriteSet::load(const String& name) {
-    DiskFile file;
-    if (!file.open(sstFileName(name), accessRead)) return FALSE;
-    read(file);
-    file.close();
-    return TRUE;
+    return DiskFile::withFile(sstFileName(name), accessRead, [this](DiskFile& file) { read(file); });
 }
 
 Bool SpriteSet::save(const String& name) const {
-    DiskFile file;
-    if (!file.open(sstFileName(name), accessWrite)) return FALSE;
-    write(file);
-    file.close();
-    return TRUE;
+    return DiskFile::withFile(sstFileName(name), accessWrite, [this](DiskFile& file) { write(file); });
 }
 
 void SpriteSet::loadSprs(const String& baseName, int count) {
@@ -50,47 +36,14 @@ void SpriteSet::loadSprs(const String& baseName, int count) {
     }
 }
 
-void SpriteSet::read(DiskFile& file) {
-    clear();
-    unsigned char n = 0;
-    file.read(n);
-    for (int i = 0; i < n; ++i) {
-        Sprite* sprite = new Sprite();
-        sprite->read(file);
-        setSprite(i, sprite);
-    }
-}
+void SpriteSet::read(DiskFile& file) { sprites.read(file); }
 
-void SpriteSet::write(DiskFile& file) const {
-    file.write(numSprites);
-    const Sprite empty;
-    for (int i = 0; i < numSprites; ++i) {
-        // A gap left by setSprite is stored as an empty image, so the record
-        // still holds numSprites sprites.
-        const Sprite* sprite = sprites[i];
-        (sprite != nullptr ? sprite : &empty)->write(file);
-    }
-}
+void SpriteSet::write(DiskFile& file) const { sprites.write(file); }
 
-Sprite* SpriteSet::getSpritePtr(int index) const {
-    if (index < 0 || index >= numSprites || index >= sprites.size()) return nullptr;
-    return sprites[index];
-}
+Sprite* SpriteSet::getSpritePtr(int index) const { return sprites.get(index); }
 
-int SpriteSet::validate(int index) const {
-    if (numSprites > 0 && index >= numSprites) return numSprites - 1;
-    return index;
-}
+int SpriteSet::validate(int index) const { return sprites.validate(index); }
 
-int SpriteSet::randomSprite() const { return random(numSprites); }
+int SpriteSet::randomSprite() const { return random(sprites.size()); }
 
-void SpriteSet::setSprite(int index, Sprite* sprite) {
-    if (index < 0 || index >= maxSprites_) return;
-    if (index < numSprites) {
-        delete sprites[index];
-    } else {
-        for (int i = numSprites; i < index; ++i) sprites[i] = nullptr;
-        numSprites = static_cast<unsigned char>(index + 1);
-    }
-    sprites[index] = sprite;
-}
+void SpriteSet::setSprite(int index, Sprite* sprite) { sprites.put(index, sprite); }

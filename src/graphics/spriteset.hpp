@@ -3,7 +3,7 @@
 #include "foundation/diskfile.hpp"
 #include "foundation/enums.hpp"
 #include "foundation/string.hpp"
-#include "foundation/tarrayext.hpp"
+#include "graphics/owningset.hpp"
 
 class Sprite;
 
@@ -11,7 +11,7 @@ class Sprite;
 // them. SST record: the count as one byte, then that many SPR records.
 class SpriteSet {
 public:
-    static constexpr int maxSprites_ = 255;
+    static constexpr int maxSprites_ = OwningSet<Sprite>::maxItems_;
 
     SpriteSet();
     explicit SpriteSet(const String& name);
@@ -28,13 +28,13 @@ public:
     void read(DiskFile& file);
     void write(DiskFile& file) const;
 
-    // Null for an index outside 0..numSprites - 1, so also for an empty set.
+    // Null for an index outside 0..getNumSprites() - 1, so also for an empty set.
     Sprite* getSpritePtr(int index) const;
-    // index, or numSprites - 1 for an index at or past the end of a
+    // index, or getNumSprites() - 1 for an index at or past the end of a
     // non-empty set; negative indices and empty sets leave it unchanged.
     int validate(int index) const;
     int randomSprite() const;
-    int getNumSprites() const { return numSprites; }
+    int getNumSprites() const { return sprites.size(); }
 
     // Puts a sprite at index (0..254), taking ownership and freeing the one
     // it replaces; the set grows to index + 1 with null gaps. For building
@@ -44,6 +44,5 @@ public:
     void clear();
 
 private:
-    TArrayExt<Sprite*> sprites;
-    unsigned char numSprites;
+    OwningSet<Sprite> sprites;
 };

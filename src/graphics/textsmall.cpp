@@ -23,11 +23,11 @@ TextSmall::TextSmall(const String& name, int bytesPer, int height, int count)
     // A table beyond 16 MB is no font: leave it empty rather than allocate it.
     if (static_cast<long>(numChars) * bytesPerChar > 1L << 24) numChars = bytesPerChar = 0;
     glyphs = allocateGlyphs(glyphBytes());
-    DiskFile file;
     // A font that cannot be opened keeps its blank glyphs.
-    if (!file.open(RESOURCE_PATH + name + ".FNT", accessRead)) return;
-    const int bytes = glyphBytes();
-    for (int i = 0; i < bytes; ++i) file.read(glyphs[i]);
+    DiskFile::withFile(RESOURCE_PATH + name + ".FNT", accessRead, [this](DiskFile& file) {
+        const int bytes = glyphBytes();
+        for (int i = 0; i < bytes; ++i) file.read(glyphs[i]);
+    });
 }
 
 TextSmall::TextSmall(const TextSmall& other)

@@ -209,6 +209,48 @@ TEST_F(DiskFileTest, BackslashNamesAreMappedAndRelativeOnesFolded) {
     EXPECT_EQ(b, 0x5A);
 }
 
+TEST_F(DiskFileTest, WithFileOnAMissingFileReportsAndNeverRunsTheBody) {
+    const std::string name = path("missing.sst");
+    bool ran = false;
+    testing::internal::CaptureStdout();
+    const Bool ok = DiskFile::withFile(String(name.c_str()), accessRead, [&](DiskFile&) {
+        ran = true;
+        return TRUE;
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(out, "DISK ERROR LOADING " + name + "\nPRESS ANY KEY\n");
+}
+
+TEST_F(DiskFileTest, WithFileReturnsWhatTheBodyFindsInATruncatedFile) {
+    writeBytes("short.spr", {7});
+    const String name(path("short.spr").c_str());
+    unsigned short value = 99;
+    testing::internal::CaptureStdout();
+    const Bool shortRead = DiskFile::withFile(name, accessRead, [&](DiskFile& f) { return f.readShort(value); });
+    unsigned char first = 0;
+    unsigned char past = 0;
+    const Bool voidBody = DiskFile::withFile(name, accessRead, [&](DiskFile& f) {
+        f.read(first);
+        f.read(past);
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(shortRead);
+    EXPECT_EQ(value, 99);
+    // A body that returns nothing counts as done: the open was the test.
+    EXPECT_TRUE(voidBody);
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(past, 255);
+}
+
+TEST_F(DiskFileTest, WithFileHasWrittenEverythingWhenItReturns) {
+    const Bool ok = DiskFile::withFile(String(path("out.bin").c_str()), accessWrite,
+                                       [](DiskFile& f) { return f.writeShort(0x0201); });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(readBytes("out.bin"), (std::vector<unsigned char>{1, 2}));
+}
+
 TEST_F(DiskFileTest, WritesOnAClosedFileFail) {
     DiskFile f;
     EXPECT_FALSE(f.write(1));
