@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <ostream>
 #include <vector>
 
 #include "actors/alien.hpp"
@@ -183,6 +184,12 @@ struct EdgeCase {
     float x;
     bool ends;
 };
+
+// Test names that stay the same from build to build.
+void PrintTo(const EdgeCase& c, std::ostream* os)
+{
+    *os << "missile " << c.type << " at x " << c.x << (c.ends ? " ends" : " stays");
+}
 
 class MissileEdgeTest : public MissileTest, public ::testing::WithParamInterface<EdgeCase> {};
 

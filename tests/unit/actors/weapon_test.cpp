@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <deque>
+#include <ostream>
 #include <vector>
 
 #include "actors/missile.hpp"
@@ -270,6 +271,12 @@ struct PatternCase {
     DirectionPosNeg direction;
     std::vector<Expected> missiles;
 };
+
+// Test names that stay the same from build to build.
+void PrintTo(const PatternCase& c, std::ostream* os)
+{
+    *os << "weapon " << c.weapon << " direction " << c.direction << ", " << c.missiles.size() << " missiles";
+}
 
 class WeaponPatternTest : public WeaponTest, public ::testing::WithParamInterface<PatternCase> {};
 
