@@ -1,6 +1,5 @@
 #include "display/palette.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "display/rgb_color.hpp"
 #include "platform/platform.hpp"
+#include "support/stdin.hpp"
 
 namespace fs = std::filesystem;
 
@@ -28,14 +28,8 @@ protected:
         fs::create_directories(dir / "palettes");
         savedCwd = fs::current_path();
         fs::current_path(dir);
-        savedStdin = ::dup(0);
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, 0);
-        ::close(devNull);
     }
     void TearDown() override {
-        ::dup2(savedStdin, 0);
-        ::close(savedStdin);
         fs::current_path(savedCwd);
         fs::remove_all(dir);
     }
@@ -60,7 +54,7 @@ protected:
 
     fs::path dir;
     fs::path savedCwd;
-    int savedStdin = -1;
+    support::ScopedStdin noKeys;
 };
 
 TEST(RGBColor, HoldsItsComponentsInDacOrder) {

@@ -1,6 +1,5 @@
 #include "foundation/diskfile.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/stdin.hpp"
 
 namespace fs = std::filesystem;
 
@@ -24,14 +25,8 @@ class DiskFileTest : public ::testing::Test {
         dir = fs::temp_directory_path() /
               ("sr-diskfile-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         fs::create_directories(dir);
-        savedStdin = ::dup(0);
-        int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, 0);
-        ::close(devNull);
     }
     void TearDown() override {
-        ::dup2(savedStdin, 0);
-        ::close(savedStdin);
         fs::remove_all(dir);
     }
 
@@ -49,7 +44,7 @@ class DiskFileTest : public ::testing::Test {
     }
 
     fs::path dir;
-    int savedStdin = -1;
+    support::ScopedStdin noKeys;
 };
 
 TEST_F(DiskFileTest, IntEncodingCarriesSixteenBitsAndTheirSign) {

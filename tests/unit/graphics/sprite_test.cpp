@@ -1,6 +1,5 @@
 #include "graphics/sprite.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
 #include "support/screen.hpp"
+#include "support/stdin.hpp"
 
 namespace fs = std::filesystem;
 
@@ -42,15 +42,8 @@ protected:
         savedCwd = fs::current_path();
         fs::current_path(dir);
         pathToReal();
-
-        savedStdin = ::dup(0);
-        const int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, 0);
-        ::close(devNull);
     }
     void TearDown() override {
-        ::dup2(savedStdin, 0);
-        ::close(savedStdin);
         fs::current_path(savedCwd);
         fs::remove_all(dir);
         SWIRL_BUFFER = nullptr;
@@ -117,7 +110,7 @@ protected:
     support::ScopedScreen screen;
     fs::path dir;
     fs::path savedCwd;
-    int savedStdin = -1;
+    support::ScopedStdin noKeys;
 };
 
 bool checkerZero(int i, int j) { return (i + j) % 2 == 0; }

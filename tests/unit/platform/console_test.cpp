@@ -13,6 +13,7 @@
 
 #include "platform/platform.hpp"
 #include "support/headless.hpp"
+#include "support/stdin.hpp"
 
 namespace {
 
@@ -30,22 +31,6 @@ TEST(QuitSignals, ASignalIsAQuitRequestAndTheKeyWaitDoesNotStart)
     EXPECT_FALSE(platform::quitRequested());
     EXPECT_EQ(platform::quitSignal(), 0);
 }
-
-// Standard input read from another descriptor for one scope.
-class StdinFrom {
-public:
-    explicit StdinFrom(int fd) : saved_(::dup(STDIN_FILENO)) { ::dup2(fd, STDIN_FILENO); }
-    ~StdinFrom()
-    {
-        ::dup2(saved_, STDIN_FILENO);
-        ::close(saved_);
-    }
-    StdinFrom(const StdinFrom&) = delete;
-    StdinFrom& operator=(const StdinFrom&) = delete;
-
-private:
-    int saved_;
-};
 
 // Bytes ready to be read on fd.
 int pending(int fd)
@@ -95,7 +80,7 @@ TEST(Console, WithoutATerminalTheWaitReturnsAndReadsNothing)
     ASSERT_EQ(::pipe(p), 0);
     ASSERT_EQ(::write(p[1], "k", 1), 1);
     {
-        StdinFrom in(p[0]);
+        support::ScopedStdin in(p[0]);
         platform::consoleWaitKey();
     }
     EXPECT_EQ(pending(p[0]), 1);
@@ -107,7 +92,7 @@ TEST_F(Terminal, TheWaitTakesOneKeyWithoutEchoAndPutsTheSettingsBack)
 {
     typeLater("ab", 2);
     {
-        StdinFrom in(side);
+        support::ScopedStdin in(side);
         platform::consoleWaitKey();
     }
     typist.join();
@@ -127,7 +112,7 @@ TEST_F(Terminal, AfterAQuitRequestTheWaitDoesNotStart)
     ASSERT_EQ(::poll(&ready, 1, 2000), 1);  // the key has reached the program's side
     platform::requestQuit();
     {
-        StdinFrom in(side);
+        support::ScopedStdin in(side);
         platform::consoleWaitKey();
     }
     EXPECT_EQ(pending(side), 1);
