@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdio>
 
-#include "platform/platform.hpp"
+#include "platform/console.hpp"
+#include "platform/keys.hpp"
+#include "platform/startup.hpp"
 
 namespace platform {
 namespace {

@@ -3,7 +3,10 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "platform/platform.hpp"
+#include "platform/console.hpp"
+#include "platform/display.hpp"
+#include "platform/inspection.hpp"
+#include "platform/replay.hpp"
 
 namespace platform {
 namespace {

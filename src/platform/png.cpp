@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/output_file.hpp"
-#include "platform/platform.hpp"
+#include "platform/display.hpp"
+#include "platform/inspection.hpp"
 
 namespace platform {
 namespace {

@@ -1,13 +1,20 @@
 // The input script: key events by presented-frame number, for replays,
-// tests and recordings.
+// tests and recordings; read from a file, parsed and played back.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "platform/internal.hpp"
+#include "platform/replay.hpp"
 
 namespace platform {
 namespace {
@@ -47,6 +54,61 @@ bool fail(std::string* error, int lineNumber, const std::string& what)
 {
     if (error) *error = "line " + std::to_string(lineNumber) + ": " + what;
     return false;
+}
+
+// The script being played and the next of its events to deliver.
+struct Playback {
+    InputScript script;
+    std::size_t nextEvent = 0;
+};
+
+Playback& playback()
+{
+    static Playback p;
+    return p;
+}
+
+// Bounded: a device, a pipe or a directory named as a script is refused
+// rather than read for ever.
+std::string tooLargeForAScript()
+{
+    return "larger than " + std::to_string(MAX_SCRIPT_BYTES / (1024 * 1024)) + " MB";
+}
+
+// Why this open file cannot be read as a script, "" when it can.
+std::string unreadableScript(int fd)
+{
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "a directory, not a script";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (static_cast<std::uint64_t>(st.st_size) > MAX_SCRIPT_BYTES) return tooLargeForAScript();
+    return "";
+}
+
+bool readScriptFile(const std::string& path, std::string* text, std::string* error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    *error = unreadableScript(fd);
+    text->clear();
+    char buffer[65536];
+    while (error->empty()) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) break;
+        if (got < 0 && errno != EINTR) *error = std::strerror(errno);
+        if (got <= 0) continue;
+        // Also when it grows while being read.
+        if (text->size() + static_cast<std::size_t>(got) > MAX_SCRIPT_BYTES)
+            *error = tooLargeForAScript();
+        else
+            text->append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return error->empty();
 }
 
 }  // namespace
@@ -125,6 +187,61 @@ std::string formatScriptEvent(const ScriptEvent& event)
 {
     const char* name = keyCodeName(event.key);
     return std::to_string(event.frame) + (event.down ? " down " : " up ") + (name ? name : "?");
+}
+
+// ---- playback ----
+
+void resetScript()
+{
+    playback() = Playback();
+}
+
+bool loadInputScript(const std::string& path, std::string* error)
+{
+    std::string text, why;
+    if (!readScriptFile(path, &text, &why)) {
+        if (error) *error = "cannot read the input script " + path + ": " + why;
+        return false;
+    }
+    if (!loadInputScriptText(text, &why)) {
+        if (error) *error = path + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+bool loadInputScriptText(const std::string& text, std::string* error)
+{
+    InputScript script;
+    if (!parseInputScript(text, &script, error)) return false;
+    Playback& p = playback();
+    p.script = std::move(script);
+    // Events are frame-relative: those already due are delivered at the next pump.
+    p.nextEvent = 0;
+    return true;
+}
+
+bool scriptSeed(unsigned* seed)
+{
+    const Playback& p = playback();
+    if (!p.script.hasSeed) return false;
+    if (seed) *seed = p.script.seed;
+    return true;
+}
+
+std::uint64_t scriptLastFrame()
+{
+    const Playback& p = playback();
+    return p.script.events.empty() ? 0 : p.script.events.back().frame;
+}
+
+void playScript(std::uint64_t frame)
+{
+    Playback& p = playback();
+    while (p.nextEvent < p.script.events.size() && p.script.events[p.nextEvent].frame <= frame) {
+        const ScriptEvent& e = p.script.events[p.nextEvent++];
+        deliverKey(e.key, e.down);
+    }
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/display.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 
 // The desktop libraries SDL loads (the session bus, input methods, GL

@@ -1,19 +1,16 @@
-// The window realisation of the display and the keyboard. Plain types only,
-// so that the dispatcher and the tests need no SDL headers.
+// The window's display and keyboard, as the window realisation and the
+// window tests use them. Plain types only, so that neither needs SDL headers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "platform/realisation.hpp"
 
 namespace platform::sdl {
 
-struct KeyEvent {
-    KeyCode key;
-    bool down = true;   // press or auto-repeat; false: release
-};
+using platform::KeyEvent;
 
 // Starts the video subsystem; false with a one-line reason when there is no
 // display to talk to.

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "platform/keys.hpp"
 
 namespace platform::sdl {
 

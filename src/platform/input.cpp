@@ -1,0 +1,78 @@
+// Input: the key handler the game installs, the events pumped from the
+// realisation and the scripts, and the requests to quit.
+#include <vector>
+
+#include "platform/inspection.hpp"
+#include "platform/internal.hpp"
+#include "platform/keys.hpp"
+#include "platform/realisation.hpp"
+#include "platform/startup.hpp"
+
+namespace platform {
+namespace {
+
+struct Input {
+    KeyByteHandler handler = nullptr;
+    bool quit = false;
+};
+
+Input& input()
+{
+    static Input i;
+    return i;
+}
+
+}  // namespace
+
+void resetInput()
+{
+    input() = Input();
+}
+
+void deliverKey(KeyCode key, bool down)
+{
+    // Recorded with the scripted keys, so the recording replays the whole game.
+    recordKey(key, down);
+    unsigned char bytes[6];
+    int n = keyBytes(key, down, bytes);
+    KeyByteHandler h = input().handler;
+    if (!h) return;
+    for (int i = 0; i < n; ++i) h(bytes[i]);
+}
+
+void installKeyHandler(KeyByteHandler handler)
+{
+    input().handler = handler;
+}
+
+void removeKeyHandler()
+{
+    input().handler = nullptr;
+}
+
+KeyByteHandler keyHandler()
+{
+    return input().handler;
+}
+
+void pumpEvents()
+{
+    std::vector<KeyEvent> keys;
+    bool quit = false;
+    realisation().pump(&keys, &quit);
+    if (quit) input().quit = true;
+    for (const KeyEvent& k : keys) deliverKey(k.key, k.down);
+    playScript(framesPresented());
+}
+
+bool quitRequested()
+{
+    return input().quit || quitSignal() != 0;
+}
+
+void requestQuit()
+{
+    input().quit = true;
+}
+
+}  // namespace platform

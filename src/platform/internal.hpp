@@ -1,0 +1,39 @@
+// What the files of the platform layer need of each other, and nothing the
+// game or the tools call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/keys.hpp"
+#include "platform/startup.hpp"
+
+namespace platform {
+
+// startup.cpp
+const Options& currentOptions();
+void setLastError(const std::string& error);
+
+// input.cpp: a key pressed or released, live or scripted: recorded, then
+// delivered to the handler.
+void deliverKey(KeyCode key, bool down);
+
+// script.cpp: delivers the scripted events due by the given frame.
+void playScript(std::uint64_t frame);
+
+// record.cpp
+void recordKey(KeyCode key, bool down);   // at the current frame
+void finishRecord();
+
+// inspection.cpp
+void takeScreenshots(std::uint64_t frame);
+void reportOutputFailure(const std::string& line);
+void clearOutputFailure();
+
+// Each concern back to its state before any start-up; shutdown calls them.
+void resetDisplay();
+void resetInput();
+void resetScript();
+void resetInspection();
+
+}  // namespace platform

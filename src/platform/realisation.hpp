@@ -1,0 +1,39 @@
+// What a realisation of the platform (the window, headless, later the
+// browser) provides. init chooses one; every operation of the layer goes
+// through it, so none of them asks which one runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/clocks.hpp"
+#include "platform/keys.hpp"
+#include "platform/startup.hpp"
+
+namespace platform {
+
+struct KeyEvent {
+    KeyCode key;
+    bool down = true;   // press or auto-repeat; false: release
+};
+
+class Realisation {
+public:
+    virtual ~Realisation() = default;
+    virtual Backend backend() const = 0;
+    // Mode 0x13 or 3 (already checked): opens or closes what shows the picture.
+    virtual bool setVideoMode(int biosMode, std::string* error) = 0;
+    // Shows a presented picture through the current palette.
+    virtual void show(const unsigned char* picture) = 0;
+    // Drains pending events: key events in order, and whether the player
+    // asked to close.
+    virtual void pump(std::vector<KeyEvent>* keys, bool* quit) = 0;
+    virtual Clock& clock() = 0;
+    // Releases what start-up took; called once, by shutdown.
+    virtual void stop() = 0;
+};
+
+// The realisation init chose (headless until then).
+Realisation& realisation();
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/sdl/sdl_realisation.hpp"
+
+#include <cstdint>
+
+#include "platform/display.hpp"
+#include "platform/sdl/sdl_display.hpp"
+
+namespace platform::sdl {
+namespace {
+
+class Window final : public Realisation {
+public:
+    explicit Window(const Options& options)
+        : fullscreen_(options.fullscreen), scale_(options.scale), clock_(options.paced) {}
+
+    Backend backend() const override { return Backend::Sdl; }
+
+    bool setVideoMode(int biosMode, std::string* error) override
+    {
+        if (biosMode == 0x13) return openWindow(fullscreen_, scale_, error);
+        closeWindow();
+        return true;
+    }
+
+    void show(const unsigned char* picture) override
+    {
+        std::uint32_t palette[256];
+        paletteArgb(palette);
+        sdl::show(picture, palette);
+    }
+
+    void pump(std::vector<KeyEvent>* keys, bool* quit) override { sdl::pump(keys, quit); }
+    Clock& clock() override { return clock_; }
+    void stop() override { sdl::stop(); }
+
+private:
+    bool fullscreen_;
+    int scale_;
+    RealClock clock_;
+};
+
+}  // namespace
+
+std::unique_ptr<Realisation> startRealisation(const Options& options, std::string* error)
+{
+    if (!start(error)) return nullptr;
+    // The clock counts from here, once the display answered.
+    return std::make_unique<Window>(options);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,93 @@
+// Start-up and shutdown: the one place that chooses the realisation.
+#include "platform/startup.hpp"
+
+#include <memory>
+
+#include "platform/headless/headless.hpp"
+#include "platform/internal.hpp"
+#include "platform/realisation.hpp"
+#include "platform/replay.hpp"
+#include "platform/sdl/sdl_realisation.hpp"
+
+namespace platform {
+namespace {
+
+struct Session {
+    std::unique_ptr<Realisation> realisation = headless::makeRealisation();
+    Options options;
+    std::string error;
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+}  // namespace
+
+Realisation& realisation()
+{
+    return *session().realisation;
+}
+
+const Options& currentOptions()
+{
+    return session().options;
+}
+
+void setLastError(const std::string& error)
+{
+    session().error = error;
+}
+
+bool init(const Options& options)
+{
+    shutdown();
+    Session& s = session();
+    s.options = options;
+    clearOutputFailure();
+    if (!options.inputScript.empty()) {
+        std::string error;
+        if (!loadInputScript(options.inputScript, &error)) {
+            s.error = error;
+            return false;
+        }
+    }
+    if (options.backend == Backend::Sdl) {
+        std::string error;
+        std::unique_ptr<Realisation> window = sdl::startRealisation(options, &error);
+        if (!window) {
+            s.error = error;
+            return false;
+        }
+        s.realisation = std::move(window);
+    }
+    return true;
+}
+
+void shutdown()
+{
+    Session& s = session();
+    finishRecord();
+    s.realisation->stop();
+    s.realisation = headless::makeRealisation();
+    s.options = Options();
+    // The last error and an output failure outlive the run they ended.
+    resetDisplay();
+    resetInput();
+    resetScript();
+    resetInspection();
+}
+
+Backend backend()
+{
+    return realisation().backend();
+}
+
+const std::string& lastError()
+{
+    return session().error;
+}
+
+}  // namespace platform
