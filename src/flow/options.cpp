@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "flow/game.hpp"
+#include "platform/replay.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.hpp"
+#include "platform/startup.hpp"
 
 struct CommandLine {
     bool headless = false;

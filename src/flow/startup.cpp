@@ -29,7 +29,10 @@
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
 #include "graphics/textsmall.hpp"
+#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
+#include "platform/replay.hpp"
+#include "platform/startup.hpp"
 
 // The level descriptions and the asset tools' name tables are constant data
 // and need no loading; every other module's order is kept.

@@ -9,8 +9,3 @@
 #include "platform/console.hpp"
 #include "platform/display.hpp"
 #include "platform/keys.hpp"
-
-// Until every caller names the headers it needs.
-#include "platform/inspection.hpp"
-#include "platform/replay.hpp"
-#include "platform/startup.hpp"

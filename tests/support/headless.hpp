@@ -2,7 +2,7 @@
 // script, no key handler), shut down at the end.
 #pragma once
 
-#include "platform/platform.hpp"
+#include "platform/startup.hpp"
 
 namespace support {
 

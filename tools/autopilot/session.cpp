@@ -24,7 +24,8 @@
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
 #include "pilot.hpp"
-#include "platform/platform.hpp"
+#include "platform/inspection.hpp"
+#include "platform/replay.hpp"
 
 namespace pilot {
 

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
+#include "platform/replay.hpp"
+#include "platform/startup.hpp"
 
 namespace {
 

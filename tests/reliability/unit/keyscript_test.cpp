@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.hpp"
+#include "platform/replay.hpp"
 #include "soak/keyscript.hpp"
 
 namespace {

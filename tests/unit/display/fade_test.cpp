@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/palette.hpp"
-#include "platform/platform.hpp"
+#include "platform/inspection.hpp"
 
 namespace {
 

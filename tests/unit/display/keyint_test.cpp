@@ -7,6 +7,7 @@
 #include "display/keycodes.hpp"
 #include "display/keyint.hpp"
 #include "platform/platform.hpp"
+#include "platform/replay.hpp"
 #include "platform/sdl/sdl_keys.hpp"
 #include "support/headless.hpp"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/rgb_color.hpp"
+#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 #include "support/stdin.hpp"
 

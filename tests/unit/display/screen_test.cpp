@@ -12,6 +12,7 @@
 #include "display/screen.hpp"
 #include "foundation/general.hpp"
 #include "graphics/textsmall.hpp"
+#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 #include "support/headless.hpp"
 

@@ -11,7 +11,9 @@
 #include "display/palette.hpp"
 #include "display/screen.hpp"
 #include "foundation/general.hpp"
-#include "platform/platform.hpp"
+#include "platform/inspection.hpp"
+#include "platform/replay.hpp"
+#include "platform/startup.hpp"
 #include "support/headless.hpp"
 #include "support/screen.hpp"
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/platform.hpp"
+#include "platform/startup.hpp"
 #include "support/headless.hpp"
 #include "support/stdin.hpp"
 

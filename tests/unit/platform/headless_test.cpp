@@ -8,7 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
+#include "platform/replay.hpp"
+#include "platform/startup.hpp"
 #include "support/headless.hpp"
 
 namespace {

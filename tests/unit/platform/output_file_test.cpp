@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/output_file.hpp"
+#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 
 namespace fs = std::filesystem;

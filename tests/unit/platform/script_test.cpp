@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/replay.hpp"
+#include "platform/startup.hpp"
 #include "support/headless.hpp"
 
 namespace {

@@ -19,6 +19,8 @@
 
 #include "display/keyint.hpp"
 #include "platform/platform.hpp"
+#include "platform/replay.hpp"
+#include "platform/startup.hpp"
 #include "platform/sdl/sdl_display.hpp"
 
 // The window library and the desktop libraries it loads keep a few caches
