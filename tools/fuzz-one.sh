@@ -24,6 +24,13 @@ done
 
 args=("$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10
       -print_final_stats=1 -artifact_prefix="$work/crashes/")
+# Every format's records fit in a few kilobytes (a loader meets the end of a
+# cut file as it meets any other), and a script of a hundred lines tries
+# every rule of the parser: longer inputs only make each run slower (a
+# recording of a whole game made the script target ten times slower).
+max_len=4096
+if [ "$name" = script ]; then max_len=2048; fi
+args+=(-max_len="$max_len")
 if [ "$runs_wanted" -gt 0 ]; then
   args+=(-runs=$(( (runs_wanted + workers - 1) / workers )))
 fi

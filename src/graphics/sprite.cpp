@@ -130,7 +130,6 @@ Bool Sprite::read(DiskFile& file) {
     // One local byte for every pixel: past the end of the file it holds the
     // 255 of the first failed read, so the rest of the picture is 255.
     unsigned char byte = 0;
-    Bool complete = TRUE;
     const int count = xSize * ySize;
     for (int i = 0; i < count; ++i) {
         if (!file.read(byte)) {
@@ -140,7 +139,7 @@ Bool Sprite::read(DiskFile& file) {
         }
         pixels[i] = byte;
     }
-    return complete;
+    return TRUE;
 }
 
 Bool Sprite::write(DiskFile& file) const {
