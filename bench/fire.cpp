@@ -1,13 +1,14 @@
 // Cost of the flame background per frame, against clearing the screen buffer
 // once: the floor any full-screen effect pays. Run with
 // --benchmark_counters_tabular=true; the ratios are in the "vs_memset" column.
+#include "effects/fire.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
 #include <vector>
 
-#include "effects/fire.hpp"
 #include "foundation/general.hpp"
 
 namespace {
@@ -16,7 +17,8 @@ constexpr int kBytes = 64000;
 
 // Nanoseconds per memset of the whole buffer, measured in this run so the
 // ratio does not depend on the machine or its load.
-double memsetNanos() {
+double memsetNanos()
+{
     static double nanos = [] {
         std::vector<unsigned char> buffer(kBytes);
         // Best of several batches after a warm-up, so a busy neighbour does
@@ -41,13 +43,15 @@ double memsetNanos() {
 
 using Clock = std::chrono::steady_clock;
 
-void reportRatio(benchmark::State& state, Clock::time_point start) {
+void reportRatio(benchmark::State& state, Clock::time_point start)
+{
     std::chrono::duration<double, std::nano> spent = Clock::now() - start;
     const double perIteration = spent.count() / static_cast<double>(state.iterations());
     state.counters["vs_memset"] = perIteration / memsetNanos();
 }
 
-void BM_Memset64000(benchmark::State& state) {
+void BM_Memset64000(benchmark::State& state)
+{
     std::vector<unsigned char> buffer(kBytes);
     int value = 0;
     const auto start = Clock::now();
@@ -60,7 +64,8 @@ void BM_Memset64000(benchmark::State& state) {
 }
 BENCHMARK(BM_Memset64000);
 
-void BM_FireAnimate(benchmark::State& state) {
+void BM_FireAnimate(benchmark::State& state)
+{
     randomize(1u);
     static Fire fire;
     fire.setup();
@@ -73,7 +78,8 @@ void BM_FireAnimate(benchmark::State& state) {
 }
 BENCHMARK(BM_FireAnimate);
 
-void BM_FireDraw(benchmark::State& state) {
+void BM_FireDraw(benchmark::State& state)
+{
     randomize(1u);
     static Fire fire;
     fire.setup();

@@ -34,14 +34,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCell = 32;           // pixels per map cell
-constexpr int kMoverSize = 4;       // pixels, square sprite of a moving object
-constexpr int kSparkEvery = 32;     // frames between two sparks of one mover
-constexpr int kFarColumnCells = 64; // far walls stand in columns of this many cells
-constexpr int kFarGap = 1024;       // pixels between the level's right edge and the far walls
+constexpr int kCell = 32;            // pixels per map cell
+constexpr int kMoverSize = 4;        // pixels, square sprite of a moving object
+constexpr int kSparkEvery = 32;      // frames between two sparks of one mover
+constexpr int kFarColumnCells = 64;  // far walls stand in columns of this many cells
+constexpr int kFarGap = 1024;        // pixels between the level's right edge and the far walls
 
 // The largest map of the game: 576 x 448 pixels, 157 walls.
-const LevelInfo& benchLevel() { return *HARD_LEVELS[4]; }
+const LevelInfo& benchLevel()
+{
+    return *HARD_LEVELS[4];
+}
 
 // In-memory pictures, alive for the whole program: the 33 wall tiles and
 // the movers' dot.
@@ -50,7 +53,8 @@ struct Assets {
     Sprite* mover = nullptr;
 };
 
-Assets& assets() {
+Assets& assets()
+{
     static Assets* a = [] {
         auto* made = new Assets;
         for (int i = 0; i < 33; ++i) made->walls.setSprite(i, support::newSolidSprite(kCell, kCell, i + 1));
@@ -69,14 +73,14 @@ struct Rect {
 
 // The camera in the middle of the level and the active range the game
 // derives from it each frame.
-Rect activeRange() {
+Rect activeRange()
+{
     const LevelInfo& level = benchLevel();
     X_CAMERA_SIZE = 320;
     Y_CAMERA_SIZE = 200;
     X_CAMERA_POS = static_cast<std::int16_t>((level.xSize - X_CAMERA_SIZE) / 2);
     Y_CAMERA_POS = static_cast<std::int16_t>((level.ySize - Y_CAMERA_SIZE) / 2);
-    return Rect{X_CAMERA_POS - 64, Y_CAMERA_POS - 64, X_CAMERA_SIZE + 128,
-                upTo64(Y_CAMERA_SIZE + 128)};
+    return Rect{X_CAMERA_POS - 64, Y_CAMERA_POS - 64, X_CAMERA_SIZE + 128, upTo64(Y_CAMERA_SIZE + 128)};
 }
 
 // ------------------------------------------------------------ the objects
@@ -91,7 +95,8 @@ class Root final : public support::Inert<> {
 class Spark final : public support::Inert<> {
   public:
     Spark() : Inert(SpriteController()) {}
-    void update(float x, float y) override {
+    void update(float x, float y) override
+    {
         Object::update(x, y);
         end = TRUE;
     }
@@ -105,7 +110,8 @@ class Mover final : public support::Inert<MovingObject> {
     static Rect box;
 
     Mover(float x, float y, float vx, float vy, int phase)
-        : Inert(SpriteController(static_cast<const Sprite*>(assets().mover))), clock(phase) {
+        : Inert(SpriteController(static_cast<const Sprite*>(assets().mover))), clock(phase)
+    {
         setMaxVel(2.0f, 2.0f);
         xSetPos(x);
         ySetPos(y);
@@ -114,31 +120,33 @@ class Mover final : public support::Inert<MovingObject> {
         ySetVel(vy);
     }
 
-    void update(float x, float y) override {
+    void update(float x, float y) override
+    {
         bounced = false;
         Object::update(x, y);
         const float half = kMoverSize / 2.0f;
         const float nx = xPos + xVel;
         const float ny = yPos + yVel;
-        if (nx - half < static_cast<float>(box.x) || nx + half >= static_cast<float>(box.x + box.w))
-            xSetVel(-xVel);
-        if (ny - half < static_cast<float>(box.y) || ny + half >= static_cast<float>(box.y + box.h))
-            ySetVel(-yVel);
+        if (nx - half < static_cast<float>(box.x) || nx + half >= static_cast<float>(box.x + box.w)) xSetVel(-xVel);
+        if (ny - half < static_cast<float>(box.y) || ny + half >= static_cast<float>(box.y + box.h)) ySetVel(-yVel);
     }
 
-    void checkFire(TList<Player*>& players) override {
+    void checkFire(TList<Player*>& players) override
+    {
         Object::checkFire(players);
         if (++clock % kSparkEvery == 0) newObjects.add(new Spark());
     }
 
-    void collision(Object* other) override {
+    void collision(Object* other) override
+    {
         if (other->isWall()) bounce();
     }
     void collision(Wall*) override { bounce(); }
 
   private:
     // A pair sharing two or four sectors is reported that often; bounce once.
-    void bounce() {
+    void bounce()
+    {
         if (bounced) return;
         bounced = true;
         moveDone();
@@ -156,13 +164,15 @@ Rect Mover::box{};
 // not depend on the game's generator.
 struct Lcg {
     unsigned state;
-    float next(float lo, float hi) {
+    float next(float lo, float hi)
+    {
         state = state * 1103515245u + 12345u;
         return lo + (hi - lo) * static_cast<float>((state >> 8) & 0xFFFF) / 65535.0f;
     }
 };
 
-bool touchesWall(const LevelInfo& level, float x, float y, float margin) {
+bool touchesWall(const LevelInfo& level, float x, float y, float margin)
+{
     const int columns = level.xSize / kCell;
     const int rows = level.ySize / kCell;
     const float half = kMoverSize / 2.0f + margin;
@@ -178,7 +188,8 @@ bool touchesWall(const LevelInfo& level, float x, float y, float margin) {
 
 // Start points for the movers: an even pick of the free spots of a fine
 // lattice inside the movers' box.
-std::vector<std::pair<float, float>> moverSpots(int count) {
+std::vector<std::pair<float, float>> moverSpots(int count)
+{
     const LevelInfo& level = benchLevel();
     const Rect& b = Mover::box;
     std::vector<std::pair<float, float>> free;
@@ -201,8 +212,8 @@ struct Scene {
     TList<Player*> players;  // no ships: nothing aims at anyone
     Rect range{};
 
-    Scene(int movers, int farWalls)
-        : movers(movers), farWalls(farWalls), root(std::make_unique<Root>()) {
+    Scene(int movers, int farWalls) : movers(movers), farWalls(farWalls), root(std::make_unique<Root>())
+    {
         assets();
         range = activeRange();
         Mover::box = Rect{range.x + 4, range.y + 4, range.w - 8, range.h - 8};
@@ -212,7 +223,8 @@ struct Scene {
         addMovers();
     }
 
-    void addLevelWalls() {
+    void addLevelWalls()
+    {
         const LevelInfo& level = benchLevel();
         const int columns = level.xSize / kCell;
         const int rows = level.ySize / kCell;
@@ -228,7 +240,8 @@ struct Scene {
 
     // Unarmed edge tiles (never the solid rock, which the collision pass
     // drops before looking at its position), far to the right of the level.
-    void addFarWalls() {
+    void addFarWalls()
+    {
         const float x0 = static_cast<float>(benchLevel().xSize + kFarGap);
         for (int i = 0; i < farWalls; ++i) {
             const int column = i / kFarColumnCells;
@@ -239,7 +252,8 @@ struct Scene {
         }
     }
 
-    void addMovers() {
+    void addMovers()
+    {
         Lcg lcg{static_cast<unsigned>(movers) * 7919u + 17u};
         int phase = 0;
         for (auto [x, y] : moverSpots(movers)) {
@@ -250,7 +264,8 @@ struct Scene {
     }
 
     // One frame of the game's simulation step, drawing left out.
-    void frame() {
+    void frame()
+    {
         Object::setRange(range.x, range.y, range.w, range.h);
         root->update(X_GAME_ORIGIN, Y_GAME_ORIGIN);
         root->move(X_GAME_ORIGIN, Y_GAME_ORIGIN);
@@ -261,11 +276,12 @@ struct Scene {
     }
 
     static constexpr int kPhases = 6;
-    static constexpr const char* kPhaseNames[kPhases] = {"update", "move",     "checkFire",
+    static constexpr const char* kPhaseNames[kPhases] = {"update",  "move",     "checkFire",
                                                          "collide", "retrieve", "remove"};
 
     // The same frame with the time of each step added to `ns`.
-    void timedFrame(double ns[kPhases]) {
+    void timedFrame(double ns[kPhases])
+    {
         Object::setRange(range.x, range.y, range.w, range.h);
         Clock::time_point t[kPhases + 1];
         t[0] = Clock::now();
@@ -281,13 +297,13 @@ struct Scene {
         t[5] = Clock::now();
         root->removeRedundantAttached();
         t[6] = Clock::now();
-        for (int i = 0; i < kPhases; ++i)
-            ns[i] += std::chrono::duration<double, std::nano>(t[i + 1] - t[i]).count();
+        for (int i = 0; i < kPhases; ++i) ns[i] += std::chrono::duration<double, std::nano>(t[i + 1] - t[i]).count();
     }
 
     // Steps 1, 2 and 4 of the collision pass alone: the grid built and freed,
     // no pair tested.
-    void buildGrid() const {
+    void buildGrid() const
+    {
         const int xs = range.w >> 6, ys = range.h >> 6, n = xs * ys;
         TArrayExt<TList<ObjectAddEntry>> grid(n);
         root->putObjectsIntoSectors(grid, xs, ys, n, 0.0f, 0.0f);
@@ -296,7 +312,8 @@ struct Scene {
 
     // Entries in the sector grid, the pairs the pass walks and the pairs it
     // tests (wall pairs are walked but skipped), as the pass would see them.
-    void gridLoad(long& entries, long& walked, long& tested) const {
+    void gridLoad(long& entries, long& walked, long& tested) const
+    {
         const int xs = range.w >> 6, ys = range.h >> 6, n = xs * ys;
         TArrayExt<TList<ObjectAddEntry>> grid(n);
         Object::setRange(range.x, range.y, range.w, range.h);
@@ -313,11 +330,11 @@ struct Scene {
             tested += k * (k - 1) / 2 - walls * (walls - 1) / 2;
         }
     }
-
 };
 
 // Scenes are built once and shared by the table and the ratio run.
-Scene& scene(int movers, int farWalls) {
+Scene& scene(int movers, int farWalls)
+{
     static std::vector<std::unique_ptr<Scene>> scenes;
     for (auto& s : scenes)
         if (s->movers == movers && s->farWalls == farWalls) return *s;
@@ -333,7 +350,8 @@ constexpr int kMoversWithFarWalls = 50;
 
 // ------------------------------------------------- the benchmark table
 
-void BM_FramePassMovers(benchmark::State& state) {
+void BM_FramePassMovers(benchmark::State& state)
+{
     const int movers = static_cast<int>(state.range(0));
     Scene& s = scene(movers, 0);
     for (auto _ : state) {
@@ -341,20 +359,21 @@ void BM_FramePassMovers(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     if (movers > 0)
-        state.counters["per_object"] = benchmark::Counter(
-            movers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        state.counters["per_object"] =
+            benchmark::Counter(movers, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FramePassMovers)->ArgName("movers")->Arg(0)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
-void BM_FramePassFarWalls(benchmark::State& state) {
+void BM_FramePassFarWalls(benchmark::State& state)
+{
     const int walls = static_cast<int>(state.range(0));
     Scene& s = scene(kMoversWithFarWalls, walls);
     for (auto _ : state) {
         s.frame();
         benchmark::ClobberMemory();
     }
-    state.counters["per_wall"] = benchmark::Counter(
-        walls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_wall"] =
+        benchmark::Counter(walls, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FramePassFarWalls)
     ->ArgName("far_walls")
@@ -368,8 +387,8 @@ BENCHMARK(BM_FramePassFarWalls)
 struct Case {
     explicit Case(Scene* s) : scene(s) {}
     Scene* scene;
-    int frames = 1;                  // per sample, so a sample lasts about kSampleNs
-    std::vector<double> frameNs;     // one entry per round
+    int frames = 1;               // per sample, so a sample lasts about kSampleNs
+    std::vector<double> frameNs;  // one entry per round
     std::vector<double> phaseNs[Scene::kPhases];
     std::vector<double> gridNs;  // building and freeing the grid alone
 };
@@ -377,14 +396,16 @@ struct Case {
 constexpr double kSampleNs = 20e6;  // about 20 ms per case per round
 constexpr int kRounds = 21;
 
-double median(std::vector<double> v) {
+double median(std::vector<double> v)
+{
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
     const std::size_t m = v.size() / 2;
     return v.size() % 2 != 0 ? v[m] : (v[m - 1] + v[m]) / 2.0;
 }
 
-void calibrate(Case& c) {
+void calibrate(Case& c)
+{
     int frames = 1;
     for (;;) {
         const auto start = Clock::now();
@@ -398,7 +419,8 @@ void calibrate(Case& c) {
     }
 }
 
-void sample(Case& c) {
+void sample(Case& c)
+{
     const auto start = Clock::now();
     for (int i = 0; i < c.frames; ++i) c.scene->frame();
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
@@ -414,17 +436,20 @@ void sample(Case& c) {
     c.gridNs.push_back(gridNs / c.frames);
 }
 
-void printPhases(const Case& c, double per) {
+void printPhases(const Case& c, double per)
+{
     for (int p = 0; p < Scene::kPhases; ++p) std::printf(" %9.1f", median(c.phaseNs[p]) / per);
 }
 
-void printHeader(const char* unit) {
+void printHeader(const char* unit)
+{
     std::printf("  %-10s %12s %12s %12s |", unit, "ns/frame", "raw ns/each", "marg ns/each");
     for (const char* name : Scene::kPhaseNames) std::printf(" %9s", name);
     std::printf("   (phases: raw ns/each)\n");
 }
 
-void runRatios() {
+void runRatios()
+{
     std::vector<Case> cases;
     cases.push_back(Case{&scene(0, 0)});
     for (int n : kMoverCounts) cases.push_back(Case{&scene(n, 0)});
@@ -438,19 +463,17 @@ void runRatios() {
     const double emptyNs = median(empty.frameNs);
     const double baseNs = median(withMovers.frameNs);
 
-    std::printf("\nInterleaved run: %d rounds of about %.0f ms per case, medians.\n", kRounds,
-                kSampleNs / 1e6);
-    std::printf("Level map %d x %d px with %d walls; active range %d x %d px at (%d, %d); "
-                "movers %d x %d px, a one-frame spark every %d frames each.\n",
-                benchLevel().xSize, benchLevel().ySize, empty.scene->levelWalls, empty.scene->range.w,
-                empty.scene->range.h, empty.scene->range.x, empty.scene->range.y, kMoverSize,
-                kMoverSize, kSparkEvery);
+    std::printf("\nInterleaved run: %d rounds of about %.0f ms per case, medians.\n", kRounds, kSampleNs / 1e6);
+    std::printf(
+        "Level map %d x %d px with %d walls; active range %d x %d px at (%d, %d); "
+        "movers %d x %d px, a one-frame spark every %d frames each.\n",
+        benchLevel().xSize, benchLevel().ySize, empty.scene->levelWalls, empty.scene->range.w, empty.scene->range.h,
+        empty.scene->range.x, empty.scene->range.y, kMoverSize, kMoverSize, kSparkEvery);
     std::printf("raw = frame / count; marg(inal) = (frame - frame of the baseline) / count.\n");
-    std::printf("sizeof: Object %zu, MovingObject %zu, Wall %zu bytes; list node %zu bytes.\n\n",
-                sizeof(Object), sizeof(MovingObject), sizeof(Wall), sizeof(void*) * 2);
+    std::printf("sizeof: Object %zu, MovingObject %zu, Wall %zu bytes; list node %zu bytes.\n\n", sizeof(Object),
+                sizeof(MovingObject), sizeof(Wall), sizeof(void*) * 2);
 
-    std::printf("Moving objects inside the range (baseline: the walls alone, %.0f ns/frame)\n",
-                emptyNs);
+    std::printf("Moving objects inside the range (baseline: the walls alone, %.0f ns/frame)\n", emptyNs);
     printHeader("movers");
     double rawPer[3] = {}, margPer[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -464,22 +487,22 @@ void runRatios() {
         std::printf("\n");
     }
     std::printf("  collision pass per frame: grid build = entering and freeing, pair tests = the rest\n");
-    std::printf("  %-10s %8s %10s %10s %12s %12s %14s\n", "movers", "entries", "walked", "tested",
-                "grid ns", "pairs ns", "ns/tested pair");
+    std::printf("  %-10s %8s %10s %10s %12s %12s %14s\n", "movers", "entries", "walked", "tested", "grid ns",
+                "pairs ns", "ns/tested pair");
     for (int i = 0; i < 4; ++i) {
         const Case& c = cases[static_cast<std::size_t>(i)];
         long entries = 0, walked = 0, tested = 0;
         c.scene->gridLoad(entries, walked, tested);
         const double grid = median(c.gridNs);
         const double pairs = median(c.phaseNs[3]) - grid;
-        std::printf("  %-10d %8ld %10ld %10ld %12.0f %12.0f %14.1f\n", c.scene->movers, entries,
-                    walked, tested, grid, pairs, tested > 0 ? pairs / static_cast<double>(tested) : 0.0);
+        std::printf("  %-10d %8ld %10ld %10ld %12.0f %12.0f %14.1f\n", c.scene->movers, entries, walked, tested, grid,
+                    pairs, tested > 0 ? pairs / static_cast<double>(tested) : 0.0);
     }
-    std::printf("RATIO per-object cost 800 / 50: raw %.2f, marginal %.2f (target <= 3)\n\n",
-                rawPer[2] / rawPer[0], margPer[2] / margPer[0]);
+    std::printf("RATIO per-object cost 800 / 50: raw %.2f, marginal %.2f (target <= 3)\n\n", rawPer[2] / rawPer[0],
+                margPer[2] / margPer[0]);
 
-    std::printf("Walls outside the range (baseline: %d movers and the level, %.0f ns/frame)\n",
-                kMoversWithFarWalls, baseNs);
+    std::printf("Walls outside the range (baseline: %d movers and the level, %.0f ns/frame)\n", kMoversWithFarWalls,
+                baseNs);
     printHeader("far walls");
     double rawWall[3] = {}, margWall[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -492,14 +515,15 @@ void runRatios() {
         printPhases(c, n);
         std::printf("\n");
     }
-    std::printf("RATIO per-wall cost 100000 / 1000: raw %.2f, marginal %.2f (target <= 1.5)\n",
-                rawWall[2] / rawWall[0], margWall[2] / margWall[0]);
+    std::printf("RATIO per-wall cost 100000 / 1000: raw %.2f, marginal %.2f (target <= 1.5)\n", rawWall[2] / rawWall[0],
+                margWall[2] / margWall[0]);
     std::fflush(stdout);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     bool ratios = true;
     int kept = 0;
     for (int i = 0; i < argc; ++i) {

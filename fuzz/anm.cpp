@@ -11,10 +11,10 @@ namespace {
 
 fuzzing::InputFile inputFile;
 
-void setUpOnce() {
+void setUpOnce()
+{
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     inputFile.create("anm", "ANMfiles", "fuzz.ANM");
     SPRITE_PATH = fuzzing::workPrefix();
@@ -23,7 +23,8 @@ void setUpOnce() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     setUpOnce();
     inputFile.write(data, size);
     const Animation a(String("fuzz"));
@@ -37,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             s->draw(i - 100, i - 150, DRAW_ONTO);
         else if (s != nullptr)
             fuzzing::touch(s);
-        if (i == 150)
-            c.selectSpriteFrame(1000);
+        if (i == 150) c.selectSpriteFrame(1000);
     }
     return 0;
 }

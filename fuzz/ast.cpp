@@ -11,10 +11,10 @@ namespace {
 
 fuzzing::InputFile inputFile;
 
-void setUpOnce() {
+void setUpOnce()
+{
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     inputFile.create("ast", "ASTfiles", "fuzz.AST");
     SPRITE_PATH = fuzzing::workPrefix();
@@ -23,17 +23,16 @@ void setUpOnce() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     setUpOnce();
     inputFile.write(data, size);
     const AnimationSet set(String("fuzz"));
     SpriteController c(&set);
     const int choices = set.getNumAnimations() + 2;
     for (int i = 0; i < 200; ++i) {
-        if (i % 40 == 0)
-            c.selectAnimation(i / 40 % choices, (i / 40 + 1) % choices);
-        if (i % 60 == 0)
-            c.selectDirection(i / 60 % 2);
+        if (i % 40 == 0) c.selectAnimation(i / 40 % choices, (i / 40 + 1) % choices);
+        if (i % 60 == 0) c.selectDirection(i / 60 % 2);
         c.update();
         // Drawn now and then: the draws have targets of their own.
         const Sprite* s = c.getSpritePtr();

@@ -9,10 +9,10 @@ namespace {
 
 fuzzing::InputFile inputFile;
 
-void setUpOnce() {
+void setUpOnce()
+{
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     inputFile.create("fnt", "", "fuzz.FNT");
     RESOURCE_PATH = fuzzing::workPrefix();
@@ -20,7 +20,8 @@ void setUpOnce() {
 }
 
 // Every code 1..255 once (a String ends at code 0).
-String allCodes() {
+String allCodes()
+{
     char text[256];
     for (int i = 0; i < 255; ++i) text[i] = static_cast<char>(i + 1);
     text[255] = 0;
@@ -29,7 +30,8 @@ String allCodes() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     setUpOnce();
     inputFile.write(data, size);
     static const String text = allCodes();

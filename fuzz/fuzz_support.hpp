@@ -21,12 +21,14 @@
 
 namespace fuzzing {
 
-inline std::filesystem::path& workDir() {
+inline std::filesystem::path& workDir()
+{
     static std::filesystem::path dir;
     return dir;
 }
 
-inline void removeWorkDir() {
+inline void removeWorkDir()
+{
     std::error_code ignored;
     std::filesystem::remove_all(workDir(), ignored);
 }
@@ -34,23 +36,23 @@ inline void removeWorkDir() {
 // The loaders open their input by name, as in the game, once per input: in
 // memory (tmpfs) that costs a few microseconds, on a disk it was most of the
 // run.
-inline std::filesystem::path memoryBackedTemp() {
+inline std::filesystem::path memoryBackedTemp()
+{
     std::error_code ec;
     const std::filesystem::path shm = "/dev/shm";
-    if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0)
-        return shm;
+    if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0) return shm;
     return std::filesystem::temp_directory_path();
 }
 
 // Work directories of fuzzers that were killed (a timeout, a crash under
 // -fork) are left behind; any whose process is gone is removed.
-inline void removeStaleWorkDirs(const std::filesystem::path& base, const std::string& tag) {
+inline void removeStaleWorkDirs(const std::filesystem::path& base, const std::string& tag)
+{
     std::error_code ec;
     const std::string prefix = "sr-fuzz-" + tag + "-";
     for (const auto& e : std::filesystem::directory_iterator(base, ec)) {
         const std::string name = e.path().filename().string();
-        if (name.rfind(prefix, 0) != 0)
-            continue;
+        if (name.rfind(prefix, 0) != 0) continue;
         const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
         if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
             std::filesystem::remove_all(e.path(), ec);
@@ -65,7 +67,8 @@ class InputFile {
     // by changing directory, so the fuzzer's own corpus paths may stay
     // relative. Absolute names keep their case, so SUBDIR and NAME are
     // spelled as the loaders build them.
-    void create(const char* tag, const char* subdir, const char* name) {
+    void create(const char* tag, const char* subdir, const char* name)
+    {
         const std::filesystem::path base = memoryBackedTemp();
         removeStaleWorkDirs(base, tag);
         workDir() = base / ("sr-fuzz-" + std::string(tag) + "-" + std::to_string(::getpid()));
@@ -79,7 +82,8 @@ class InputFile {
         }
     }
 
-    void write(const std::uint8_t* data, std::size_t size) const {
+    void write(const std::uint8_t* data, std::size_t size) const
+    {
         std::size_t done = 0;
         while (done < size) {
             const ssize_t n = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
@@ -101,42 +105,46 @@ class InputFile {
 };
 
 // The work directory as a path prefix for the loaders ("dir/").
-inline String workPrefix() {
+inline String workPrefix()
+{
     return String((workDir().string() + "/").c_str());
 }
 
 // The screen the loaders draw on, for the life of the fuzzer.
-inline void openScreen() {
+inline void openScreen()
+{
     static support::ScopedScreen screen;
     SCREEN->cameraToMatchScreen();
 }
 
 // A broken promise of the code under test: says which, then stops the fuzzer
 // with the input saved.
-[[noreturn]] inline void broken(const char* what, const std::string& detail = "") {
+[[noreturn]] inline void broken(const char* what, const std::string& detail = "")
+{
     std::fprintf(stderr, "broken: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
     std::abort();
 }
 
 // A refusal a user reads: one line, printable, short whatever the input was.
-inline bool isOneShortLine(const std::string& text) {
-    if (text.empty() || text.size() > 400)
-        return false;
+inline bool isOneShortLine(const std::string& text)
+{
+    if (text.empty() || text.size() > 400) return false;
     for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
-            return false;
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) return false;
     return true;
 }
 
 // Reads a sprite's size and its first and last pixel, so that a pointer to a
 // sprite that is not there is caught without the cost of a whole draw.
-inline int touch(const Sprite* s) {
+inline int touch(const Sprite* s)
+{
     const unsigned char* p = s->getPixels();
     const int count = s->xGetSize() * s->yGetSize();
     return p != nullptr && count > 0 ? p[0] + p[count - 1] : 0;
 }
 
-inline void allocateSwirl() {
+inline void allocateSwirl()
+{
     SWIRL_BUFFER = new unsigned char[SWIRL_BUFFER_BYTES];
     SWIRL_LUT = new unsigned char[SWIRL_LUT_BYTES];
     buildSwirlLut(SWIRL_LUT);

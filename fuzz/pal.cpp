@@ -10,10 +10,10 @@ namespace {
 
 fuzzing::InputFile inputFile;
 
-void setUpOnce() {
+void setUpOnce()
+{
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     inputFile.create("pal", "", "fuzz.PAL");
     PAL_PATH = fuzzing::workPrefix();
@@ -21,7 +21,8 @@ void setUpOnce() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     setUpOnce();
     inputFile.write(data, size);
     const Palette p(String("fuzz"));
@@ -32,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < Palette::numColors_; ++i) {
         const RGBColor want = p.getRGBColor(i);
         const RGBColor got = fade.getCurrent().getRGBColor(i);
-        if (got.getRed() != std::min<int>(want.getRed(), 2) ||
-            got.getGreen() != std::min<int>(want.getGreen(), 2) ||
+        if (got.getRed() != std::min<int>(want.getRed(), 2) || got.getGreen() != std::min<int>(want.getGreen(), 2) ||
             got.getBlue() != std::min<int>(want.getBlue(), 2))
             __builtin_trap();
     }

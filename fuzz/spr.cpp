@@ -9,10 +9,10 @@ namespace {
 
 fuzzing::InputFile inputFile;
 
-void setUpOnce() {
+void setUpOnce()
+{
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     inputFile.create("spr", "SPRfiles", "fuzz.SPR");
     SPRITE_PATH = fuzzing::workPrefix();
@@ -22,7 +22,8 @@ void setUpOnce() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     setUpOnce();
     inputFile.write(data, size);
     Sprite s;

@@ -11,10 +11,10 @@ namespace {
 
 fuzzing::InputFile inputFile;
 
-void setUpOnce() {
+void setUpOnce()
+{
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     inputFile.create("sst", "SSTfiles", "fuzz.SST");
     SPRITE_PATH = fuzzing::workPrefix();
@@ -23,15 +23,15 @@ void setUpOnce() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     setUpOnce();
     inputFile.write(data, size);
     SpriteSet set;
     set.load("fuzz");
     for (int i = -1; i <= set.getNumSprites(); ++i) {
         const Sprite* s = set.getSpritePtr(set.validate(i));
-        if (s != nullptr)
-            s->draw(i, i, DRAW_ONTO);
+        if (s != nullptr) s->draw(i, i, DRAW_ONTO);
     }
     set.getSpritePtr(set.randomSprite());
 

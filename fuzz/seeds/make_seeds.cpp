@@ -22,38 +22,41 @@ struct Image {
     Bytes pixels;
 };
 
-Bytes readFile(const fs::path& p) {
+Bytes readFile(const fs::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool writeFile(const fs::path& p, const Bytes& bytes) {
+bool writeFile(const fs::path& p, const Bytes& bytes)
+{
     std::ofstream out(p, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
 // An SPR record: width and height (16 bits, low byte first), then the pixels.
-bool readSpr(const fs::path& p, Image* image) {
+bool readSpr(const fs::path& p, Image* image)
+{
     const Bytes b = readFile(p);
-    if (b.size() < 4)
-        return false;
+    if (b.size() < 4) return false;
     image->width = b[0] | b[1] << 8;
     image->height = b[2] | b[3] << 8;
     const std::size_t count = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
-    if (count == 0 || b.size() < 4 + count)
-        return false;
+    if (count == 0 || b.size() < 4 + count) return false;
     image->pixels.assign(b.begin() + 4, b.begin() + 4 + static_cast<std::ptrdiff_t>(count));
     return true;
 }
 
-void put16(Bytes& b, std::size_t at, int v) {
+void put16(Bytes& b, std::size_t at, int v)
+{
     b[at] = static_cast<std::uint8_t>(v & 0xFF);
     b[at + 1] = static_cast<std::uint8_t>(v >> 8 & 0xFF);
 }
 
 // An 8-bit, one-plane, run-length coded PCX picture with a grey palette.
-Bytes pcx(const Image& image) {
+Bytes pcx(const Image& image)
+{
     const int lineBytes = image.width + image.width % 2;  // lines are an even number of bytes
     Bytes b(128, 0);
     b[0] = 10;  // maker
@@ -73,39 +76,33 @@ Bytes pcx(const Image& image) {
         line.resize(static_cast<std::size_t>(lineBytes), 0);
         for (std::size_t x = 0; x < line.size();) {
             std::size_t run = 1;
-            while (x + run < line.size() && run < 63 && line[x + run] == line[x])
-                ++run;
-            if (run > 1 || line[x] >= 0xC0)
-                b.push_back(static_cast<std::uint8_t>(0xC0 | run));
+            while (x + run < line.size() && run < 63 && line[x + run] == line[x]) ++run;
+            if (run > 1 || line[x] >= 0xC0) b.push_back(static_cast<std::uint8_t>(0xC0 | run));
             b.push_back(line[x]);
             x += run;
         }
     }
     b.push_back(12);
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c)
-            b.push_back(static_cast<std::uint8_t>(i));
+        for (int c = 0; c < 3; ++c) b.push_back(static_cast<std::uint8_t>(i));
     return b;
 }
 
 // The title picture (320 x 200) and a few small sprites, as PCX pictures.
-int writePcxSeeds(const fs::path& data, const fs::path& out) {
+int writePcxSeeds(const fs::path& data, const fs::path& out)
+{
     std::vector<fs::path> sprs;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(data / "sprites" / "sprfiles", ec))
-        if (e.path().extension() == ".spr")
-            sprs.push_back(e.path());
+        if (e.path().extension() == ".spr") sprs.push_back(e.path());
     std::sort(sprs.begin(), sprs.end());
     int written = 0, small = 0;
     for (const fs::path& p : sprs) {
         Image image;
-        if (!readSpr(p, &image))
-            continue;
+        if (!readSpr(p, &image)) continue;
         const bool full = image.width == 320 && image.height == 200;
-        if (!full && (image.width > 64 || image.height > 64 || small >= 6))
-            continue;
-        if (!full)
-            ++small;
+        if (!full && (image.width > 64 || image.height > 64 || small >= 6)) continue;
+        if (!full) ++small;
         written += writeFile(out / (p.stem().string() + ".pcx"), pcx(image));
     }
     // A single pixel and a picture whose every pixel needs a run byte.
@@ -116,26 +113,27 @@ int writePcxSeeds(const fs::path& data, const fs::path& out) {
     return written;
 }
 
-Bytes text(const std::string& s) {
+Bytes text(const std::string& s)
+{
     return Bytes(s.begin(), s.end());
 }
 
 // Recorded scripts, and the other things the parser accepts.
-int writeScriptSeeds(const fs::path& scripts, const fs::path& out) {
+int writeScriptSeeds(const fs::path& scripts, const fs::path& out)
+{
     int written = 0;
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(scripts, ec))
-        if (e.path().extension() == ".script")
-            written += writeFile(out / e.path().filename(), readFile(e.path()));
-    written += writeFile(out / "hand.script",
-                         text("# by hand\nseed 42\n\n10 down 1\n12 up 1\n300 DOWN esc # back\n"
-                              "302 up Esc\n200 down KP_ENTER\r\n18446744073709551615 up F10\n"));
+        if (e.path().extension() == ".script") written += writeFile(out / e.path().filename(), readFile(e.path()));
+    written += writeFile(out / "hand.script", text("# by hand\nseed 42\n\n10 down 1\n12 up 1\n300 DOWN esc # back\n"
+                                                   "302 up Esc\n200 down KP_ENTER\r\n18446744073709551615 up F10\n"));
     written += writeFile(out / "empty.script", text(""));
     return written;
 }
 
 // Command lines, the arguments ended by NUL bytes.
-int writeOptionSeeds(const fs::path& out) {
+int writeOptionSeeds(const fs::path& out)
+{
     const std::vector<std::vector<std::string>> lines = {
         {"--headless", "--frames", "5000", "--seed", "7", "--hash-every", "10"},
         {"--headless", "--input", "a.script", "--warp", "hard", "9", "--screenshot", "300:shot.png"},
@@ -147,8 +145,7 @@ int writeOptionSeeds(const fs::path& out) {
     int written = 0, n = 0;
     for (const auto& words : lines) {
         std::string bytes;
-        for (const std::string& w : words)
-            bytes += w + '\0';
+        for (const std::string& w : words) bytes += w + '\0';
         written += writeFile(out / ("line" + std::to_string(++n) + ".options"), text(bytes));
     }
     return written;
@@ -156,7 +153,8 @@ int writeOptionSeeds(const fs::path& out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 4) {
         std::fprintf(stderr, "usage: make_fuzz_seeds DATA_DIR SCRIPT_DIR OUT_DIR\n");
         return 2;

@@ -30,10 +30,8 @@ const std::int16_t Alien::yClose_[NUM_ALIEN_TYPES] = {60, 20, 50, 50, 20, 40};
 // Length of a motionless pause, frames.
 const std::int16_t Alien::timeMotionless_[NUM_ALIEN_TYPES] = {100, 140, 30, 30, 50, 80};
 // Steering acceleration, pixels per frame per frame.
-const float Alien::xAlienAcceleration_[NUM_ALIEN_TYPES] = {0.02f, 0.01f, 0.02f,
-                                                           0.04f, 0.06f, 0.01f};
-const float Alien::yAlienAcceleration_[NUM_ALIEN_TYPES] = {0.02f, 0.01f, 0.02f,
-                                                           0.04f, 0.06f, 0.01f};
+const float Alien::xAlienAcceleration_[NUM_ALIEN_TYPES] = {0.02f, 0.01f, 0.02f, 0.04f, 0.06f, 0.01f};
+const float Alien::yAlienAcceleration_[NUM_ALIEN_TYPES] = {0.02f, 0.01f, 0.02f, 0.04f, 0.06f, 0.01f};
 // Velocity limit, pixels per frame.
 const float Alien::xAlienMaxVel_[NUM_ALIEN_TYPES] = {1.0f, 0.5f, 1.0f, 2.0f, 3.0f, 1.0f};
 const float Alien::yAlienMaxVel_[NUM_ALIEN_TYPES] = {1.0f, 0.5f, 1.0f, 2.0f, 3.0f, 1.0f};
@@ -41,9 +39,9 @@ const float Alien::yAlienMaxVel_[NUM_ALIEN_TYPES] = {1.0f, 0.5f, 1.0f, 2.0f, 3.0
 const std::int16_t Alien::firingRange_[NUM_ALIEN_TYPES] = {2, 0, 2, 3, 2, 3};
 // Firing chance: (tendency + 1) in 2000 per frame.
 const std::int16_t Alien::firingTendancy_[NUM_ALIEN_TYPES] = {30, 0, 50, 100, 200, 25};
-const WeaponType Alien::defaultWeapon_[NUM_ALIEN_TYPES] = {
-    WEAPON_ENEMY_BULLET,       WEAPON_ENEMY_LASER, WEAPON_ENEMY_LASER,
-    WEAPON_ENEMY_DOUBLE_LASER, WEAPON_FLAME,       WEAPON_HEAT_MISSILE};
+const WeaponType Alien::defaultWeapon_[NUM_ALIEN_TYPES] = {WEAPON_ENEMY_BULLET, WEAPON_ENEMY_LASER,
+                                                           WEAPON_ENEMY_LASER,  WEAPON_ENEMY_DOUBLE_LASER,
+                                                           WEAPON_FLAME,        WEAPON_HEAT_MISSILE};
 const FireType Alien::defaultFire_[NUM_ALIEN_TYPES] = {FIRE_NORMAL,  FIRE_NORMAL,  FIRE_FAST,
                                                        FIRE_FASTEST, FIRE_FASTEST, FIRE_NORMAL};
 
@@ -58,8 +56,8 @@ const std::int16_t Alien::behaviourTable[NUM_BEHAVIOURS] = {1, 1, 1, 1, 0, 0, 0,
 const std::int16_t Alien::leaveTable[NUM_LEAVES] = {0, 0, 10, 2, 2, 2, 10, 10, 10};
 // Damage steps at these fractions of the start energy.
 const float Alien::damageLevel_[NUM_DAMAGE_STEPS] = {0.6f, 0.4f, 0.2f, 0.0f};
-const EffectType Alien::damageType_[NUM_DAMAGE_STEPS] = {
-    EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME, EFFECT_PLAYER_EXPLOSION_1};
+const EffectType Alien::damageType_[NUM_DAMAGE_STEPS] = {EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME,
+                                                         EFFECT_PLAYER_EXPLOSION_1};
 // Boss arm rotation, radians per frame.
 const float Alien::angleStep_ = 0.1f;
 // Boss arm angles at construction, radians (0, 2 pi / 3, 4 pi / 3).
@@ -74,21 +72,22 @@ Sprite* Alien::loadedBossSprite_ = nullptr;
 
 namespace {
 
-const char* const ALIEN_NAMES[Alien::NUM_ALIEN_TYPES] = {"alien",  "circle", "galien",
-                                                         "palien", "ralien", "bossmain"};
+const char* const ALIEN_NAMES[Alien::NUM_ALIEN_TYPES] = {"alien", "circle", "galien", "palien", "ralien", "bossmain"};
 constexpr int DAMAGE_STEPS_DONE = Alien::NUM_DAMAGE_STEPS;
 constexpr int FIRING_DIE = 2000;  // random(2000) <= tendency fires
 constexpr int DEBRIS_DIE = 6;     // another red ball while random(6) > count
 constexpr int SMALL_EXPLOSIONS = 2;
 constexpr float TWO_PI = 6.2831853f;
 
-int typeIndex(AlienType type) {
+int typeIndex(AlienType type)
+{
     return (type < 0 || type >= Alien::NUM_ALIEN_TYPES) ? ALIEN_ALIEN : type;
 }
 
 }  // namespace
 
-void Alien::loadStatics() {
+void Alien::loadStatics()
+{
     freeStatics();
     for (int i = 0; i < NUM_ALIEN_TYPES; ++i) {
         if (i == ALIEN_BOSS) {
@@ -96,13 +95,13 @@ void Alien::loadStatics() {
             alienSprites_[i] = SpriteController(static_cast<const Sprite*>(loadedBossSprite_));
         } else {
             loadedAnimations_[i] = new Animation(String(ALIEN_NAMES[i]));
-            alienSprites_[i] =
-                SpriteController(static_cast<const Animation*>(loadedAnimations_[i]));
+            alienSprites_[i] = SpriteController(static_cast<const Animation*>(loadedAnimations_[i]));
         }
     }
 }
 
-void Alien::freeStatics() {
+void Alien::freeStatics()
+{
     for (int i = 0; i < NUM_ALIEN_TYPES; ++i) {
         alienSprites_[i] = SpriteController();
         delete loadedAnimations_[i];
@@ -128,7 +127,8 @@ Alien::Alien(AlienType type, float x, float y)
       homeX(static_cast<std::int16_t>(x)),
       homeY(static_cast<std::int16_t>(y)),
       bumped(FALSE),
-      stopped(FALSE) {
+      stopped(FALSE)
+{
     ++numberOfAliens_;
     xSetPos(x);
     ySetPos(y);
@@ -140,24 +140,24 @@ Alien::Alien(AlienType type, float x, float y)
     weapon.start(defaultWeapon_[alienType], defaultFire_[alienType]);
     if (alienType == ALIEN_BOSS) {
         for (int k = 1; k <= NUM_ARMS; ++k) {
-            attached.addToBack(new Missile(MISSILE_BOSS_LINK, 0.0f, 0.0f, DIRECTION_POS, getId(),
-                                           0.0f, 0.0f, this, ARM_LINKS, k));
+            attached.addToBack(
+                new Missile(MISSILE_BOSS_LINK, 0.0f, 0.0f, DIRECTION_POS, getId(), 0.0f, 0.0f, this, ARM_LINKS, k));
             armAngle[k - 1] = armStartAngle_[k - 1];
         }
     }
 }
 
-Alien::~Alien() {
+Alien::~Alien()
+{
     --numberOfAliens_;
 }
 
 // ---- moving ---------------------------------------------------------------------------
 
-void Alien::move(float x, float y) {
-    if (!withinRange(x, y))
-        return;
-    if (needNewMove)
-        setMove();
+void Alien::move(float x, float y)
+{
+    if (!withinRange(x, y)) return;
+    if (needNewMove) setMove();
     if (moveMode == MOVE_MOTIONLESS) {
         decreaseMoveTimer();
         moveTowardsDest(x, y);
@@ -166,7 +166,8 @@ void Alien::move(float x, float y) {
     }
 }
 
-void Alien::setMove() {
+void Alien::setMove()
+{
     moveMode = behaviourTable[rawRandom() % NUM_BEHAVIOURS];
     needNewMove = FALSE;
     switch (moveMode) {
@@ -183,7 +184,8 @@ void Alien::setMove() {
     }
 }
 
-void Alien::setFarMove() {
+void Alien::setFarMove()
+{
     const int w = xGetSize();
     const int h = yGetSize();
     const int xo = xOutside_[alienType];
@@ -215,7 +217,8 @@ void Alien::setFarMove() {
     setDest(static_cast<int>(xPos), static_cast<int>(yPos));
 }
 
-void Alien::setCloseMove() {
+void Alien::setCloseMove()
+{
     const int w = xGetSize();
     const int h = yGetSize();
     const int xc = xClose_[alienType];
@@ -231,13 +234,14 @@ void Alien::setCloseMove() {
     setDest(static_cast<int>(xPos), static_cast<int>(yPos));
 }
 
-void Alien::decreaseMoveTimer() {
+void Alien::decreaseMoveTimer()
+{
     --moveTimer;
-    if (moveTimer <= 0)
-        needNewMove = TRUE;
+    if (moveTimer <= 0) needNewMove = TRUE;
 }
 
-void Alien::moveDone() {
+void Alien::moveDone()
+{
     bumped = TRUE;
     if (alienType != ALIEN_BOSS) {
         MovingObject::moveDone();
@@ -253,22 +257,24 @@ void Alien::moveDone() {
     setDest(homeX, homeY);
 }
 
-void Alien::pushed(float px, float py) {
+void Alien::pushed(float px, float py)
+{
     xSetVel(xVel * 0.5f + px);
     ySetVel(yVel * 0.5f + py);
 }
 
-void Alien::hit(int n) {
+void Alien::hit(int n)
+{
     energy = static_cast<std::int16_t>(energy - n);
 }
 
 // ---- firing -----------------------------------------------------------------------------
 
-void Alien::checkFire(TList<Player*>& players) {
+void Alien::checkFire(TList<Player*>& players)
+{
     Object::checkFire(players);
     weapon.reduceTimer();
-    if (random(FIRING_DIE) > firingTendancy_[alienType])
-        return;
+    if (random(FIRING_DIE) > firingTendancy_[alienType]) return;
     const int range = firingRange_[alienType];
     forShipsInFiringBox(players, xPos, yPos, xRange_[range], yRange_[range], [this](int dx, int) {
         weapon.fire(newObjects, this, dx < 0 ? DIRECTION_NEG : DIRECTION_POS, 0, 0);
@@ -277,42 +283,38 @@ void Alien::checkFire(TList<Player*>& players) {
 
 // ---- updating and damage ------------------------------------------------------------------
 
-void Alien::update(float x, float y) {
-    if (!bumped)
-        stopped = FALSE;
+void Alien::update(float x, float y)
+{
+    if (!bumped) stopped = FALSE;
     bumped = FALSE;
     Object::update(x, y);
     if (!dead) {
         updateDamage();
     } else if (!end) {
         end = attached.isEmpty() ? TRUE : FALSE;
-        if (end)
-            leaveRemains();
+        if (end) leaveRemains();
     }
-    if (alienType == ALIEN_BOSS)
-        rotateArms();
+    if (alienType == ALIEN_BOSS) rotateArms();
 }
 
-void Alien::leaveRemains() {
+void Alien::leaveRemains()
+{
     newObjects.addToBack(new Effect(EFFECT_PLAYER_EXPLOSION_2, 0.0f, 0.0f));
     const int bonus = leaveTable[random(NUM_LEAVES)];
-    if (bonus != NO_BONUS)
-        newObjects.addToBack(new Bonus(static_cast<BonusType>(bonus), 0.0f, 0.0f, nullptr));
+    if (bonus != NO_BONUS) newObjects.addToBack(new Bonus(static_cast<BonusType>(bonus), 0.0f, 0.0f, nullptr));
 }
 
-void Alien::rotateArms() {
+void Alien::rotateArms()
+{
     int missiles = 0;
     TIterator<Object*> it(attached);
     while (it.more()) {
         Missile* piece = dynamic_cast<Missile*>(it.next());
-        if (piece == nullptr)
-            continue;
+        if (piece == nullptr) continue;
         ++missiles;
-        if (!piece->isBossPart())
-            continue;
+        if (!piece->isBossPart()) continue;
         const int k = piece->getArm();
-        if (k < 1 || k > NUM_ARMS)
-            break;
+        if (k < 1 || k > NUM_ARMS) break;
         float& angle = armAngle[k - 1];
         piece->rotateAttached(armLinkSpacing_ * std::cos(angle), armLinkSpacing_ * std::sin(angle));
         angle += angleStep;
@@ -321,23 +323,21 @@ void Alien::rotateArms() {
         else if (angle < 0.0f)
             angle += TWO_PI;
     }
-    if (missiles == 1)
-        energy = 0;
+    if (missiles == 1) energy = 0;
 }
 
-void Alien::updateDamage() {
-    if (damageState == DAMAGE_STEPS_DONE)
-        return;
+void Alien::updateDamage()
+{
+    if (damageState == DAMAGE_STEPS_DONE) return;
     const float threshold = damageLevel_[damageState] * static_cast<float>(startEnergy_[alienType]);
-    if (!(static_cast<float>(energy) <= threshold))
-        return;
+    if (!(static_cast<float>(energy) <= threshold)) return;
     attached.addToBack(placeFlameOn(*this, damageType_[damageState], MAX_FLAME_DRAWS));
     ++damageState;
-    if (damageState == DAMAGE_STEPS_DONE)
-        destroy();
+    if (damageState == DAMAGE_STEPS_DONE) destroy();
 }
 
-void Alien::destroy() {
+void Alien::destroy()
+{
     dead = TRUE;
     burstOn(*this, SMALL_EXPLOSIONS);
     const float vx = std::fabs(xVel) + 1.0f;
@@ -345,31 +345,34 @@ void Alien::destroy() {
     for (int n = 0; random(DEBRIS_DIE) > n; ++n) {
         const float bx = randomFloat(-vx, vx);
         const float by = randomFloat(0.0f, vyTop);
-        newObjects.addToBack(new Missile(MISSILE_RED_BALL, 0.0f, 0.0f, DIRECTION_POS, getId(), bx,
-                                         by, nullptr, 0, 0));
+        newObjects.addToBack(new Missile(MISSILE_RED_BALL, 0.0f, 0.0f, DIRECTION_POS, getId(), bx, by, nullptr, 0, 0));
     }
 }
 
 // ---- collisions ------------------------------------------------------------------------
 
-void Alien::bounceBack() {
+void Alien::bounceBack()
+{
     setOldPos();
     xSetVel(-xGetVel());
     ySetVel(-yGetVel());
     needNewMove = TRUE;
 }
 
-void Alien::collision(Object* other) {
+void Alien::collision(Object* other)
+{
     other->collision(this);
 }
 
-void Alien::collision(Player* player) {
+void Alien::collision(Player* player)
+{
     preventOverlap(static_cast<MovingObject*>(player));
     needNewMove = TRUE;
     player->decreaseEnergy(1);
 }
 
-void Alien::collision(Alien* other) {
+void Alien::collision(Alien* other)
+{
     preventOverlap(static_cast<MovingObject*>(other));
     needNewMove = TRUE;
     other->needNewMove = TRUE;
@@ -378,22 +381,26 @@ void Alien::collision(Alien* other) {
 void Alien::collision(Bonus*) {}
 void Alien::collision(Soul*) {}
 
-void Alien::collision(Gate* gate) {
+void Alien::collision(Gate* gate)
+{
     preventOverlap(static_cast<Object*>(gate));
     needNewMove = TRUE;
 }
 
-void Alien::collision(Missile* missile) {
+void Alien::collision(Missile* missile)
+{
     missile->collision(this);
 }
 
-void Alien::collision(Wall*) {
+void Alien::collision(Wall*)
+{
     bounceBack();
 }
 
 void Alien::collision(Effect*) {}
 
-void Alien::collision(Building* building) {
+void Alien::collision(Building* building)
+{
     bounceBack();
     building->stop();
 }

@@ -58,7 +58,7 @@ class Alien : public DestObject {
     static const float xAlienMaxVel_[NUM_ALIEN_TYPES];            // pixels per frame
     static const float yAlienMaxVel_[NUM_ALIEN_TYPES];            // pixels per frame
     static const std::int16_t firingRange_[NUM_ALIEN_TYPES];      // index into xRange_/yRange_
-    static const std::int16_t firingTendancy_[NUM_ALIEN_TYPES];  // chance (t + 1) in 2000 per frame
+    static const std::int16_t firingTendancy_[NUM_ALIEN_TYPES];   // chance (t + 1) in 2000 per frame
     static const WeaponType defaultWeapon_[NUM_ALIEN_TYPES];
     static const FireType defaultFire_[NUM_ALIEN_TYPES];
 

@@ -44,22 +44,22 @@ const WeaponType BONUS_WEAPONS[Bonus::NUM_BONUS_TYPES] = {
     WEAPON_BOMB, WEAPON_MULTI_TORPEDO, WEAPON_FLAME, WEAPON_NONE,          WEAPON_BIG_BALL};
 
 // A type beyond the table has no picture of its own (the empty one instead).
-const SpriteController& prototypeFor(BonusType type) {
-    if (type < 0 || type >= Bonus::NUM_BONUS_PICTURES)
-        return Bonus::bonusSprites_[Bonus::NUM_BONUS_PICTURES - 1];
+const SpriteController& prototypeFor(BonusType type)
+{
+    if (type < 0 || type >= Bonus::NUM_BONUS_PICTURES) return Bonus::bonusSprites_[Bonus::NUM_BONUS_PICTURES - 1];
     return Bonus::bonusSprites_[type];
 }
 
 }  // namespace
 
-void Bonus::loadStatics() {
+void Bonus::loadStatics()
+{
     freeStatics();
     for (int i = 0; i < NUM_BONUS_PICTURES; ++i) {
         switch (LOOKS[i].kind) {
             case PICTURE_ANIMATION:
                 loadedAnimations_[i] = new Animation(String(LOOKS[i].name));
-                bonusSprites_[i] =
-                    SpriteController(static_cast<const Animation*>(loadedAnimations_[i]));
+                bonusSprites_[i] = SpriteController(static_cast<const Animation*>(loadedAnimations_[i]));
                 break;
             case PICTURE_SPRITE:
                 loadedSprites_[i] = new Sprite(String(LOOKS[i].name));
@@ -72,7 +72,8 @@ void Bonus::loadStatics() {
     }
 }
 
-void Bonus::freeStatics() {
+void Bonus::freeStatics()
+{
     for (int i = 0; i < NUM_BONUS_PICTURES; ++i) {
         bonusSprites_[i] = SpriteController();
         delete loadedAnimations_[i];
@@ -83,19 +84,21 @@ void Bonus::freeStatics() {
 }
 
 Bonus::Bonus(BonusType type, float x, float y, Wall* wall)
-    : Object(prototypeFor(type)), bonusType(static_cast<std::int16_t>(type)), wall(wall) {
+    : Object(prototypeFor(type)), bonusType(static_cast<std::int16_t>(type)), wall(wall)
+{
     xSetPos(x);
     ySetPos(y);
 }
 
 Bonus::~Bonus() = default;
 
-void Bonus::activateSpecial() {
-    if (wall != nullptr)
-        wall->switchOff();
+void Bonus::activateSpecial()
+{
+    if (wall != nullptr) wall->switchOff();
 }
 
-void Bonus::applyTo(Player* player) {
+void Bonus::applyTo(Player* player)
+{
     switch (bonusType) {
         case BONUS_ENERGY:
             player->increaseEnergy(energyBoost_);
@@ -123,11 +126,13 @@ void Bonus::applyTo(Player* player) {
     }
 }
 
-void Bonus::collision(Object* other) {
+void Bonus::collision(Object* other)
+{
     other->collision(this);
 }
 
-void Bonus::collision(Player* player) {
+void Bonus::collision(Player* player)
+{
     end = TRUE;
     applyTo(player);
 }
@@ -137,9 +142,9 @@ void Bonus::collision(Bonus*) {}
 void Bonus::collision(Soul*) {}
 void Bonus::collision(Gate*) {}
 
-void Bonus::collision(Missile*) {
-    if (bonusType != BONUS_SPECIAL)
-        return;
+void Bonus::collision(Missile*)
+{
+    if (bonusType != BONUS_SPECIAL) return;
     end = TRUE;
     activateSpecial();
 }

@@ -21,26 +21,22 @@ const char* const Building::spriteNames_[NUM_BUILDING_TYPES] = {
 const std::int16_t Building::startEnergy_[NUM_BUILDING_TYPES] = {250, 120, 120, 120, 120, 200, 200,
                                                                  200, 20,  40,  60,  350, 30};
 // Own gravity, pixels per frame per frame; negative falls upward.
-const float Building::yGravityAcceleration_[NUM_BUILDING_TYPES] = {
-    0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f, -0.02f, -0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f};
+const float Building::yGravityAcceleration_[NUM_BUILDING_TYPES] = {0.02f,  0.02f, 0.02f, 0.02f, 0.02f, 0.02f, -0.02f,
+                                                                   -0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f};
 // Falling speed limit, pixels per frame.
-const float Building::yGravityMaxVel_[NUM_BUILDING_TYPES] = {
-    1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+const float Building::yGravityMaxVel_[NUM_BUILDING_TYPES] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
+                                                             1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 // Firing box, index into xRange_ / yRange_; 0 never fires.
-const std::int16_t Building::firingRange_[NUM_BUILDING_TYPES] = {0, 0, 0, 0, 0, 2, 2,
-                                                                 2, 0, 0, 0, 2, 2};
+const std::int16_t Building::firingRange_[NUM_BUILDING_TYPES] = {0, 0, 0, 0, 0, 2, 2, 2, 0, 0, 0, 2, 2};
 // Firing chance: (tendency + 1) in 2000 per frame.
-const std::int16_t Building::firingTendancy_[NUM_BUILDING_TYPES] = {0,  0, 0, 0, 0,   30, 30,
-                                                                    30, 0, 0, 0, 160, 50};
+const std::int16_t Building::firingTendancy_[NUM_BUILDING_TYPES] = {0, 0, 0, 0, 0, 30, 30, 30, 0, 0, 0, 160, 50};
 const WeaponType Building::defaultWeapon_[NUM_BUILDING_TYPES] = {
-    WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET,
-    WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET,
-    WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_FLAME,
-    WEAPON_FLAME};
+    WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET,
+    WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET, WEAPON_ENEMY_BULLET,
+    WEAPON_ENEMY_BULLET, WEAPON_FLAME,        WEAPON_FLAME};
 const FireType Building::defaultFire_[NUM_BUILDING_TYPES] = {
-    FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST,
-    FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST,
-    FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST};
+    FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST,
+    FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST, FIRE_FASTEST};
 // Shot speed along the longer axis, pixels per frame.
 const float Building::xWeaponSpeed_[NUM_BUILDING_TYPES] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f,
                                                            1.0f, 1.0f, 1.0f, 1.0f, 2.5f, 0.7f};
@@ -54,8 +50,8 @@ const std::int16_t Building::xRange_[NUM_RANGES] = {0, 50, 90, 200};
 const std::int16_t Building::yRange_[NUM_RANGES] = {0, 50, 90, 150};
 // Damage steps at these fractions of the start energy.
 const float Building::damageLevel_[NUM_DAMAGE_STEPS] = {0.6f, 0.4f, 0.2f, 0.0f};
-const EffectType Building::damageType_[NUM_DAMAGE_STEPS] = {
-    EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME, EFFECT_PLAYER_EXPLOSION_1};
+const EffectType Building::damageType_[NUM_DAMAGE_STEPS] = {EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME,
+                                                            EFFECT_DAMAGE_FLAME, EFFECT_PLAYER_EXPLOSION_1};
 
 SpriteController Building::buildingSprites_[NUM_BUILDING_TYPES];
 Sprite* Building::loadedSprites_[NUM_BUILDING_TYPES] = {};
@@ -65,17 +61,20 @@ namespace {
 constexpr int DAMAGE_STEPS_DONE = Building::NUM_DAMAGE_STEPS;
 constexpr int FIRING_DIE = 2000;  // random(2000) <= tendency fires
 
-int typeIndex(BuildingType type) {
+int typeIndex(BuildingType type)
+{
     return (type < 0 || type >= Building::NUM_BUILDING_TYPES) ? BUILDING_HOUSE1 : type;
 }
 
-float clamp(float v, float lo, float hi) {
+float clamp(float v, float lo, float hi)
+{
     return v > hi ? hi : (v < lo ? lo : v);
 }
 
 }  // namespace
 
-void Building::loadStatics() {
+void Building::loadStatics()
+{
     freeStatics();
     for (int i = 0; i < NUM_BUILDING_TYPES; ++i) {
         loadedSprites_[i] = new Sprite(String(spriteNames_[i]));
@@ -83,7 +82,8 @@ void Building::loadStatics() {
     }
 }
 
-void Building::freeStatics() {
+void Building::freeStatics()
+{
     for (int i = 0; i < NUM_BUILDING_TYPES; ++i) {
         buildingSprites_[i] = SpriteController();
         delete loadedSprites_[i];
@@ -98,7 +98,8 @@ Building::Building(BuildingType type, float x, float y)
       dead(FALSE),
       damageState(0),
       buildingType(static_cast<std::int16_t>(typeIndex(type))),
-      energy(startEnergy_[typeIndex(type)]) {
+      energy(startEnergy_[typeIndex(type)])
+{
     xSetPos(x);
     ySetPos(y);
     setMaxVel(0.0f, yGravityMaxVel_[buildingType]);
@@ -112,21 +113,23 @@ Building::~Building() = default;
 
 // ---- falling -------------------------------------------------------------------------------
 
-void Building::move(float x, float y) {
-    if (!withinRange(x, y))
-        return;
+void Building::move(float x, float y)
+{
+    if (!withinRange(x, y)) return;
     accelerate(0.0f, yGravityAcceleration_[buildingType]);
     MovingObject::move(x, y);
 }
 
-void Building::stop() {
+void Building::stop()
+{
     setOldPos();
     resetVelocity();
 }
 
 // ---- aimed fire ------------------------------------------------------------------------------
 
-void Building::aimVelocity(int dx, int dy, float sx, float sy, float& vx, float& vy) {
+void Building::aimVelocity(int dx, int dy, float sx, float sy, float& vx, float& vy)
+{
     const float fx = static_cast<float>(dx);
     const float fy = static_cast<float>(dy);
     if (std::fabs(fx) * sx >= std::fabs(fy) * sy) {
@@ -140,11 +143,11 @@ void Building::aimVelocity(int dx, int dy, float sx, float sy, float& vx, float&
     }
 }
 
-void Building::checkFire(TList<Player*>& players) {
+void Building::checkFire(TList<Player*>& players)
+{
     Object::checkFire(players);
     weapon.reduceTimer();
-    if (random(FIRING_DIE) > firingTendancy_[buildingType])
-        return;
+    if (random(FIRING_DIE) > firingTendancy_[buildingType]) return;
     const int range = firingRange_[buildingType];
     forShipsInFiringBox(players, xPos, yPos, xRange_[range], yRange_[range], [this](int dx, int dy) {
         float vx = 0.0f;
@@ -156,62 +159,67 @@ void Building::checkFire(TList<Player*>& players) {
 
 // ---- updating and damage -----------------------------------------------------------------------
 
-void Building::update(float x, float y) {
+void Building::update(float x, float y)
+{
     Object::update(x, y);
     if (!dead) {
         updateDamage();
     } else if (!end) {
         end = attached.isEmpty() ? TRUE : FALSE;
-        if (end)
-            newObjects.addToBack(new Effect(EFFECT_PLAYER_EXPLOSION_2, 0.0f, 0.0f));
+        if (end) newObjects.addToBack(new Effect(EFFECT_PLAYER_EXPLOSION_2, 0.0f, 0.0f));
     }
 }
 
-void Building::hit(int n) {
+void Building::hit(int n)
+{
     energy = static_cast<std::int16_t>(energy - n);
 }
 
-void Building::updateDamage() {
-    if (damageState == DAMAGE_STEPS_DONE)
-        return;
-    const float threshold =
-        damageLevel_[damageState] * static_cast<float>(startEnergy_[buildingType]);
-    if (!(static_cast<float>(energy) <= threshold))
-        return;
+void Building::updateDamage()
+{
+    if (damageState == DAMAGE_STEPS_DONE) return;
+    const float threshold = damageLevel_[damageState] * static_cast<float>(startEnergy_[buildingType]);
+    if (!(static_cast<float>(energy) <= threshold)) return;
     attached.addToBack(placeFlameOn(*this, damageType_[damageState], MAX_FLAME_DRAWS));
     ++damageState;
-    if (damageState == DAMAGE_STEPS_DONE)
-        destroy();
+    if (damageState == DAMAGE_STEPS_DONE) destroy();
 }
 
-void Building::destroy() {
+void Building::destroy()
+{
     dead = TRUE;
     burstOn(*this, NUM_SMALL_EXPLOSIONS);
 }
 
 // ---- collisions ---------------------------------------------------------------------------------
 
-void Building::collision(Object* other) {
+void Building::collision(Object* other)
+{
     other->collision(this);
 }
-void Building::collision(Player* player) {
+void Building::collision(Player* player)
+{
     player->collision(this);
 }
-void Building::collision(Alien* alien) {
+void Building::collision(Alien* alien)
+{
     alien->collision(this);
 }
 void Building::collision(Bonus*) {}
 void Building::collision(Soul*) {}
 void Building::collision(Gate*) {}
-void Building::collision(Missile* missile) {
+void Building::collision(Missile* missile)
+{
     missile->collision(this);
 }
-void Building::collision(Wall*) {
+void Building::collision(Wall*)
+{
     stop();
 }
 void Building::collision(Effect*) {}
 
-void Building::collision(Building* other) {
+void Building::collision(Building* other)
+{
     // The higher piece rests on the lower one; at equal heights the argument stops.
     if (yPos < other->yPos)
         stop();

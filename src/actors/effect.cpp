@@ -9,11 +9,11 @@ Animation* Effect::loadedAnimations_[Effect::numEffectTypes_] = {};
 
 namespace {
 // Animation names, indexed by EffectType.
-const char* const effectAnimationNames[Effect::numEffectTypes_] = {"plexpl1", "plexpl2", "explsm",
-                                                                    "damagf"};
+const char* const effectAnimationNames[Effect::numEffectTypes_] = {"plexpl1", "plexpl2", "explsm", "damagf"};
 }  // namespace
 
-void Effect::loadStatics() {
+void Effect::loadStatics()
+{
     freeStatics();
     for (int i = 0; i < numEffectTypes_; ++i) {
         loadedAnimations_[i] = new Animation(String(effectAnimationNames[i]));
@@ -21,7 +21,8 @@ void Effect::loadStatics() {
     }
 }
 
-void Effect::freeStatics() {
+void Effect::freeStatics()
+{
     for (int i = 0; i < numEffectTypes_; ++i) {
         effectSprites_[i] = SpriteController();
         delete loadedAnimations_[i];
@@ -29,8 +30,8 @@ void Effect::freeStatics() {
     }
 }
 
-Effect::Effect(EffectType type, float x, float y)
-    : Object(prototypeAt(effectSprites_, type)), effectType(type) {
+Effect::Effect(EffectType type, float x, float y) : Object(prototypeAt(effectSprites_, type)), effectType(type)
+{
     xSetPos(x);
     ySetPos(y);
     spriteController.selectAnimation(0);
@@ -39,12 +40,16 @@ Effect::Effect(EffectType type, float x, float y)
 
 Effect::~Effect() = default;
 
-void Effect::update(float x, float y) {
+void Effect::update(float x, float y)
+{
     Object::update(x, y);
     end = isAnimationFinished();
 }
 
-void Effect::collision(Object* other) { other->collision(this); }
+void Effect::collision(Object* other)
+{
+    other->collision(this);
+}
 void Effect::collision(Player*) {}
 void Effect::collision(Alien*) {}
 void Effect::collision(Bonus*) {}
@@ -55,26 +60,28 @@ void Effect::collision(Wall*) {}
 void Effect::collision(Effect*) {}
 void Effect::collision(Building*) {}
 
-void randomOffsetIn(const Object& host, float& dx, float& dy) {
+void randomOffsetIn(const Object& host, float& dx, float& dy)
+{
     const int w = host.xGetSize();
     const int h = host.yGetSize();
     dx = static_cast<float>(random(w) - w / 2);
     dy = static_cast<float>(random(h) - h / 2);
 }
 
-Effect* placeFlameOn(const Object& host, EffectType type, int maxDraws) {
+Effect* placeFlameOn(const Object& host, EffectType type, int maxDraws)
+{
     for (int draw = 1;; ++draw) {
         float dx = 0.0f;
         float dy = 0.0f;
         randomOffsetIn(host, dx, dy);
         Effect* flame = new Effect(type, dx, dy);
-        if (draw >= maxDraws || host.b_testOneAgainstOne(0.0f, 0.0f, flame, host.xPos, host.yPos))
-            return flame;
+        if (draw >= maxDraws || host.b_testOneAgainstOne(0.0f, 0.0f, flame, host.xPos, host.yPos)) return flame;
         delete flame;
     }
 }
 
-void burstOn(Object& host, int smallExplosions) {
+void burstOn(Object& host, int smallExplosions)
+{
     host.removeAllAttached();
     host.attached.addToBack(new Effect(EFFECT_PLAYER_EXPLOSION_1, 0.0f, 0.0f));
     for (int i = 0; i < smallExplosions; ++i) {

@@ -17,7 +17,7 @@ enum EffectType : short {
 // A purely visual object: plays one animation from its first frame and ends
 // itself when a holding animation is over. Nothing reacts to it.
 class Effect : public Object {
-public:
+  public:
     static constexpr int numEffectTypes_ = 4;
 
     Effect(EffectType type, float x, float y);
@@ -49,7 +49,7 @@ public:
 
     EffectType effectType;
 
-private:
+  private:
     static Animation* loadedAnimations_[numEffectTypes_];
 };
 

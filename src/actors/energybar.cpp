@@ -11,16 +11,20 @@ EnergyBar::EnergyBar(int x, int y, int color)
       y(static_cast<std::int16_t>(y)),
       color(static_cast<std::int16_t>(color)),
       energy(0),
-      shown(0) {}
+      shown(0)
+{
+}
 
-void EnergyBar::update() {
+void EnergyBar::update()
+{
     if (shown < energy && shown + xSpeed_ <= energy)
         shown = static_cast<std::int16_t>(shown + xSpeed_);
     else if (shown > energy && shown - xSpeed_ >= energy)
         shown = static_cast<std::int16_t>(shown - xSpeed_);
 }
 
-void EnergyBar::draw() const {
+void EnergyBar::draw() const
+{
     if (SCREEN == nullptr) return;
     float length = static_cast<float>(shown) * xSizeRatio_;
     for (int i = 0; i < ySize_; ++i) {

@@ -5,7 +5,7 @@
 // A player's horizontal energy bar, drawn straight into the back buffer.
 // The drawn length follows the energy gradually.
 class EnergyBar {
-public:
+  public:
     EnergyBar(int x, int y, int color);
     EnergyBar(const EnergyBar& other) = default;
     EnergyBar& operator=(const EnergyBar& other) = default;

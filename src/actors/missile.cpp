@@ -19,28 +19,27 @@
 // ---- per-type tables, indexed by MissileType ----------------------------------
 
 // Start velocity x (times the firing direction), pixels per frame.
-const float Missile::xStartVel_[NUM_MISSILE_TYPES] = {
-    2, 3, 4, 4, 1, 0, 4, 4, 4, 6, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const float Missile::xStartVel_[NUM_MISSILE_TYPES] = {2, 3, 4, 4, 1, 0, 4, 4, 4, 6, 1, 0,
+                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // Start velocity y, pixels per frame.
-const float Missile::yStartVel_[NUM_MISSILE_TYPES] = {
-    0, 0, 0, 0, 0, 2, 0, 1, -1, 0, 0.7f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const float Missile::yStartVel_[NUM_MISSILE_TYPES] = {0, 0, 0, 0, 0, 2, 0, 1, -1, 0, 0.7f, 0,
+                                                      0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0};
 // Velocity limit x, pixels per frame.
-const float Missile::xMaxVel_[NUM_MISSILE_TYPES] = {
-    2, 3, 4, 4, 2.5f, 0, 4, 4, 4, 6, 4, 4, 4, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+const float Missile::xMaxVel_[NUM_MISSILE_TYPES] = {2, 3,  4,  4,  2.5f, 0,  4,  4,  4,  6,  4, 4,
+                                                    4, 10, 10, 10, 10,   10, 10, 10, 10, 10, 10};
 // Velocity limit y, pixels per frame.
-const float Missile::yMaxVel_[NUM_MISSILE_TYPES] = {
-    0, 0, 0, 0, 1, 8, 2, 1, 1, 0, 4, 4, 4, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+const float Missile::yMaxVel_[NUM_MISSILE_TYPES] = {0, 0,  0,  0,  1,  8,  2,  1,  1,  0,  4, 4,
+                                                    4, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
 // Gravity, pixels per frame per frame.
 const float Missile::yAcceleration_[NUM_MISSILE_TYPES] = {
-    0, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0.02f, 0, 0, 0.1f, 0.1f, 0.1f, 0.1f, 0, 0,
-    0.1f, 0.07f, 0.05f, 0.1f};
+    0, 0, 0, 0, 0, 0.02f, 0, 0, 0, 0, 0.02f, 0, 0, 0.1f, 0.1f, 0.1f, 0.1f, 0, 0, 0.1f, 0.07f, 0.05f, 0.1f};
 // Energy points taken from what the missile hits.
-const std::int16_t Missile::detonationPower_[NUM_MISSILE_TYPES] = {
-    10, 8, 15, 50, 50, 100, 35, 25, 25, 6, 35, 20, 35, 150, 25, 25, 5, 40, 50, 0, 0, 0, 0};
+const std::int16_t Missile::detonationPower_[NUM_MISSILE_TYPES] = {10, 8,   15, 50, 50, 100, 35, 25, 25, 6, 35, 20,
+                                                                   35, 150, 25, 25, 5,  40,  50, 0,  0,  0, 0};
 // Whether the start velocity comes from the table (else from the caller).
-const Bool Missile::useSetVel_[NUM_MISSILE_TYPES] = {
-    TRUE,  TRUE,  TRUE,  TRUE,  FALSE, TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  FALSE, FALSE,
-    FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE};
+const Bool Missile::useSetVel_[NUM_MISSILE_TYPES] = {TRUE,  TRUE,  TRUE,  TRUE,  FALSE, TRUE,  TRUE,  TRUE,
+                                                     TRUE,  TRUE,  FALSE, FALSE, FALSE, FALSE, FALSE, FALSE,
+                                                     FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE};
 
 SpriteController Missile::missileSprites_[NUM_MISSILE_TYPES];
 
@@ -54,18 +53,12 @@ struct MissileLook {
 };
 
 const MissileLook LOOKS[Missile::NUM_MISSILE_TYPES] = {
-    {"enBullet", KIND_SPRITE},     {"enLaser", KIND_SPRITE},
-    {"pLaser", KIND_SPRITE},       {"sTorp", KIND_SPRITE_SET},
-    {"heatm", KIND_ANIMATION_SET}, {"bomb", KIND_SPRITE_SET},
-    {"mTorp", KIND_SPRITE_SET},    {"mTorp", KIND_SPRITE_SET},
-    {"mTorp", KIND_SPRITE_SET},    {"flameT", KIND_SPRITE},
-    {"frag", KIND_SPRITE},         {"smaball", KIND_SPRITE},
-    {"flameT", KIND_SPRITE},       {"bigball", KIND_SPRITE},
-    {"smaball", KIND_SPRITE},      {"fbomb", KIND_SPRITE},
-    {"redball", KIND_SPRITE},      {"bossSup", KIND_SPRITE},
-    {"bossEnd", KIND_SPRITE},      {"fire1", KIND_SPRITE},
-    {"fire2", KIND_SPRITE},        {"fire3", KIND_SPRITE},
-    {"fbomb", KIND_SPRITE},
+    {"enBullet", KIND_SPRITE},     {"enLaser", KIND_SPRITE},  {"pLaser", KIND_SPRITE},    {"sTorp", KIND_SPRITE_SET},
+    {"heatm", KIND_ANIMATION_SET}, {"bomb", KIND_SPRITE_SET}, {"mTorp", KIND_SPRITE_SET}, {"mTorp", KIND_SPRITE_SET},
+    {"mTorp", KIND_SPRITE_SET},    {"flameT", KIND_SPRITE},   {"frag", KIND_SPRITE},      {"smaball", KIND_SPRITE},
+    {"flameT", KIND_SPRITE},       {"bigball", KIND_SPRITE},  {"smaball", KIND_SPRITE},   {"fbomb", KIND_SPRITE},
+    {"redball", KIND_SPRITE},      {"bossSup", KIND_SPRITE},  {"bossEnd", KIND_SPRITE},   {"fire1", KIND_SPRITE},
+    {"fire2", KIND_SPRITE},        {"fire3", KIND_SPRITE},    {"fbomb", KIND_SPRITE},
 };
 
 // The assets behind the prototype controllers, one per type.
@@ -73,12 +66,12 @@ Sprite* loadedSprites[Missile::NUM_MISSILE_TYPES] = {};
 SpriteSet* loadedSpriteSets[Missile::NUM_MISSILE_TYPES] = {};
 AnimationSet* loadedAnimationSets[Missile::NUM_MISSILE_TYPES] = {};
 
-constexpr int MAX_AGE = 10000;              // frames; the age counter restarts after it
-constexpr int HEAT_HARMLESS_AGE = 40;       // frames a heat missile passes through aliens
-constexpr int HEAT_SELF_HIT_AGE = 80;       // frames before a heat missile meets its own kind
+constexpr int MAX_AGE = 10000;                 // frames; the age counter restarts after it
+constexpr int HEAT_HARMLESS_AGE = 40;          // frames a heat missile passes through aliens
+constexpr int HEAT_SELF_HIT_AGE = 80;          // frames before a heat missile meets its own kind
 constexpr std::int16_t HEAT_ALIEN_POWER = 50;  // energy points
-constexpr float HOMING_STEP = 0.05f;        // pixels per frame per frame
-constexpr int HOMING_BOUND = 3000 + 3000;   // pixels; targets at or beyond are ignored
+constexpr float HOMING_STEP = 0.05f;           // pixels per frame per frame
+constexpr int HOMING_BOUND = 3000 + 3000;      // pixels; targets at or beyond are ignored
 constexpr int BALL_FRAGMENTS = 15;
 constexpr std::int16_t BOSS_END_HIT_POINTS = 200;
 
@@ -96,18 +89,18 @@ void Missile::loadStatics()
     for (int t = 0; t < NUM_MISSILE_TYPES; ++t) {
         const String name(LOOKS[t].name);
         switch (LOOKS[t].kind) {
-        case KIND_SPRITE:
-            loadedSprites[t] = new Sprite(name);
-            missileSprites_[t] = SpriteController(loadedSprites[t]);
-            break;
-        case KIND_SPRITE_SET:
-            loadedSpriteSets[t] = new SpriteSet(name);
-            missileSprites_[t] = SpriteController(loadedSpriteSets[t]);
-            break;
-        case KIND_ANIMATION_SET:
-            loadedAnimationSets[t] = new AnimationSet(name);
-            missileSprites_[t] = SpriteController(loadedAnimationSets[t]);
-            break;
+            case KIND_SPRITE:
+                loadedSprites[t] = new Sprite(name);
+                missileSprites_[t] = SpriteController(loadedSprites[t]);
+                break;
+            case KIND_SPRITE_SET:
+                loadedSpriteSets[t] = new SpriteSet(name);
+                missileSprites_[t] = SpriteController(loadedSpriteSets[t]);
+                break;
+            case KIND_ANIMATION_SET:
+                loadedAnimationSets[t] = new AnimationSet(name);
+                missileSprites_[t] = SpriteController(loadedAnimationSets[t]);
+                break;
         }
     }
 }
@@ -127,8 +120,8 @@ void Missile::freeStatics()
 
 // ---- construction ----------------------------------------------------------
 
-Missile::Missile(MissileType type, float x, float y, DirectionPosNeg direction, int owner,
-                 float vx, float vy, Object* parentObject, int chain, int armNumber)
+Missile::Missile(MissileType type, float x, float y, DirectionPosNeg direction, int owner, float vx, float vy,
+                 Object* parentObject, int chain, int armNumber)
     : MovingObject(missileSprites_[type]),
       missileType(static_cast<std::int16_t>(type)),
       ownerId(static_cast<std::int16_t>(owner))
@@ -144,17 +137,14 @@ Missile::Missile(MissileType type, float x, float y, DirectionPosNeg direction, 
         xSetVel(vx);
         ySetVel(vy);
     }
-    spriteController.selectDirection(direction == DIRECTION_NEG ? DIRECTION_LEFT
-                                                                : DIRECTION_RIGHT);
+    spriteController.selectDirection(direction == DIRECTION_NEG ? DIRECTION_LEFT : DIRECTION_RIGHT);
     age = 0;
     setParent(parentObject);
     arm = static_cast<std::int16_t>(armNumber);
     if (chain == 1)
-        attached.addToBack(new Missile(MISSILE_BOSS_END, 0, 0, direction, owner, vx, vy, this, 0,
-                                       armNumber));
+        attached.addToBack(new Missile(MISSILE_BOSS_END, 0, 0, direction, owner, vx, vy, this, 0, armNumber));
     else if (chain > 1)
-        attached.addToBack(new Missile(MISSILE_BOSS_LINK, 0, 0, direction, owner, vx, vy, this,
-                                       chain - 1, armNumber));
+        attached.addToBack(new Missile(MISSILE_BOSS_LINK, 0, 0, direction, owner, vx, vy, this, chain - 1, armNumber));
     hitPoints = type == MISSILE_BOSS_END ? BOSS_END_HIT_POINTS : 1;
 }
 
@@ -191,8 +181,7 @@ void Missile::update(float x, float y)
         // Arms never leave by position; the boss's own tree removes them.
     } else if (missileType == MISSILE_SMALL_BALL || missileType == MISSILE_TURRET_FLAME) {
         if (!withinRange(x, y)) ended();
-    } else if (outsideCamera(static_cast<int>(xPos + x), static_cast<int>(yPos + y), xGetSize(),
-                             yGetSize())) {
+    } else if (outsideCamera(static_cast<int>(xPos + x), static_cast<int>(yPos + y), xGetSize(), yGetSize())) {
         ended();
     }
     Object::update(x, y);
@@ -216,8 +205,7 @@ void Missile::home(TList<Player*>& players)
     TIterator<Player*> it(players);
     while (it.more()) {
         Player* player = it.next();
-        if (player == nullptr || player->isEnd() || player->isDead() || player->isThroughGate())
-            continue;
+        if (player == nullptr || player->isEnd() || player->isDead() || player->isThroughGate()) continue;
         const int dx = static_cast<int>(player->xGetPos() - xPos);
         const int dy = static_cast<int>(player->yGetPos() - yPos);
         const int distance = std::abs(dx) + std::abs(dy);
@@ -243,8 +231,7 @@ void Missile::explode()
     for (int i = 0; i < BALL_FRAGMENTS; ++i) {
         const float vx = randomFloat(-1.0f, 1.0f);
         const float vy = randomFloat(0.0f, -(yVel / 1.5f));
-        newObjects.addToBack(new Missile(MISSILE_BALL_FRAGMENT, 0, 0, DIRECTION_POS, getId(), vx,
-                                         vy, nullptr, 0, 0));
+        newObjects.addToBack(new Missile(MISSILE_BALL_FRAGMENT, 0, 0, DIRECTION_POS, getId(), vx, vy, nullptr, 0, 0));
     }
 }
 
@@ -280,7 +267,10 @@ void Missile::handChainToAncestor()
 
 // ---- collisions (this missile's side) ------------------------------------------
 
-void Missile::collision(Object* other) { other->collision(this); }
+void Missile::collision(Object* other)
+{
+    other->collision(this);
+}
 
 void Missile::collision(Player* player)
 {
@@ -304,7 +294,10 @@ void Missile::collision(Alien* alien)
     }
 }
 
-void Missile::collision(Bonus* bonus) { bonus->collision(this); }
+void Missile::collision(Bonus* bonus)
+{
+    bonus->collision(this);
+}
 
 void Missile::collision(Soul*) {}
 
@@ -319,8 +312,7 @@ void Missile::collision(Gate* gate)
 void Missile::collision(Missile* other)
 {
     const bool heatOld = (missileType == MISSILE_HEAT_MISSILE && age > HEAT_SELF_HIT_AGE) ||
-                         (other->missileType == MISSILE_HEAT_MISSILE &&
-                          other->age > HEAT_SELF_HIT_AGE);
+                         (other->missileType == MISSILE_HEAT_MISSILE && other->age > HEAT_SELF_HIT_AGE);
     if (ownerId != other->ownerId) {
         if (isBossPart() && other->isBossPart()) return;
     } else if (!heatOld) {

@@ -48,25 +48,25 @@ enum MissileType {
 };
 
 class Missile : public MovingObject {
-public:
+  public:
     static constexpr int NUM_MISSILE_TYPES = 23;
 
     // Per-type tables, indexed by MissileType.
     static SpriteController missileSprites_[NUM_MISSILE_TYPES];
-    static const float xStartVel_[NUM_MISSILE_TYPES];       // pixels per frame, times direction
-    static const float yStartVel_[NUM_MISSILE_TYPES];       // pixels per frame
-    static const float xMaxVel_[NUM_MISSILE_TYPES];         // pixels per frame
-    static const float yMaxVel_[NUM_MISSILE_TYPES];         // pixels per frame
-    static const float yAcceleration_[NUM_MISSILE_TYPES];   // pixels per frame per frame
+    static const float xStartVel_[NUM_MISSILE_TYPES];               // pixels per frame, times direction
+    static const float yStartVel_[NUM_MISSILE_TYPES];               // pixels per frame
+    static const float xMaxVel_[NUM_MISSILE_TYPES];                 // pixels per frame
+    static const float yMaxVel_[NUM_MISSILE_TYPES];                 // pixels per frame
+    static const float yAcceleration_[NUM_MISSILE_TYPES];           // pixels per frame per frame
     static const std::int16_t detonationPower_[NUM_MISSILE_TYPES];  // energy points
-    static const Bool useSetVel_[NUM_MISSILE_TYPES];        // start velocity from the table
+    static const Bool useSetVel_[NUM_MISSILE_TYPES];                // start velocity from the table
 
     // Builds the 23 prototype controllers; may be called again.
     static void loadStatics();
     static void freeStatics();
 
-    Missile(MissileType type, float x, float y, DirectionPosNeg direction, int ownerId, float vx,
-            float vy, Object* parent, int chain, int arm);
+    Missile(MissileType type, float x, float y, DirectionPosNeg direction, int ownerId, float vx, float vy,
+            Object* parent, int chain, int arm);
     ~Missile() override;
     Missile(const Missile&) = delete;
     Missile& operator=(const Missile&) = delete;
@@ -98,7 +98,7 @@ public:
     // A link or the end piece of a boss arm.
     bool isBossPart() const;
 
-private:
+  private:
     void home(TList<Player*>& players);
     void exchangeHits(Missile* other);
     void handChainToAncestor();

@@ -24,16 +24,16 @@
 SpriteController Player::playerSprites_[2];
 SpriteController Player::weaponBox_[2];
 
-const std::int16_t Player::maxEnergy_ = 200;                         // energy points
+const std::int16_t Player::maxEnergy_ = 200;                                  // energy points
 const std::int16_t Player::damageLevel_[NUM_DAMAGE_STEPS] = {70, 40, 20, 0};  // energy points
-const EffectType Player::damageType_[NUM_DAMAGE_STEPS] = {
-    EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME, EFFECT_PLAYER_EXPLOSION_1};
+const EffectType Player::damageType_[NUM_DAMAGE_STEPS] = {EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME, EFFECT_DAMAGE_FLAME,
+                                                          EFFECT_PLAYER_EXPLOSION_1};
 const WeaponType Player::defaultWeapon_ = WEAPON_LASER;
 const FireType Player::defaultFire_ = FIRE_NORMAL;
-const float Player::leftPush_ = -2.0f;   // pixels per frame
-const float Player::rightPush_ = 2.0f;   // pixels per frame
-const float Player::upPush_ = -2.0f;     // pixels per frame
-const float Player::downPush_ = 2.0f;    // pixels per frame
+const float Player::leftPush_ = -2.0f;  // pixels per frame
+const float Player::rightPush_ = 2.0f;  // pixels per frame
+const float Player::upPush_ = -2.0f;    // pixels per frame
+const float Player::downPush_ = 2.0f;   // pixels per frame
 int Player::xMin_ = 0;
 int Player::xMax_ = 0;
 int Player::yMin_ = 0;
@@ -41,10 +41,10 @@ int Player::yMax_ = 0;
 
 namespace {
 
-constexpr float MAX_VEL = 2.0f;          // pixels per frame, both axes
-constexpr float VEL_DECAY = 0.95f;       // factor per frame
-constexpr float GATE_GLIDE = 2.0f;       // pixels per frame per axis
-constexpr float FRAGMENT_SPEED = 3.0f;   // pixels per frame per axis, at most
+constexpr float MAX_VEL = 2.0f;         // pixels per frame, both axes
+constexpr float VEL_DECAY = 0.95f;      // factor per frame
+constexpr float GATE_GLIDE = 2.0f;      // pixels per frame per axis
+constexpr float FRAGMENT_SPEED = 3.0f;  // pixels per frame per axis, at most
 constexpr int MESSAGE_FRAMES = 100;
 constexpr int SOUL_MESSAGE_FRAMES = 50;
 constexpr int SOUL_POINTS = 5;
@@ -58,7 +58,10 @@ AnimationSet* loadedShips[2] = {};
 Animation* loadedWeaponBox = nullptr;
 
 // Only ships 0 and 1 have pictures; others borrow the first player's.
-int spriteIndex(int playerNumber) { return playerNumber == 1 ? 1 : 0; }
+int spriteIndex(int playerNumber)
+{
+    return playerNumber == 1 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -101,7 +104,10 @@ Player::Player(int number, PlayerInfo playerInfo, const KeyStruct& playerKeys)
     iniOldPos();
 }
 
-Player::~Player() { delete energyBar; }
+Player::~Player()
+{
+    delete energyBar;
+}
 
 void Player::resetPlayer()
 {
@@ -220,9 +226,15 @@ void Player::checkInBoundary(float x, float y)
     if (!(static_cast<float>(yMax_ - hy) > yPos + y)) yPos = static_cast<float>(yMax_ - hy - 1);
 }
 
-void Player::xReduceVel() { xSetVel(xVel * VEL_DECAY); }
+void Player::xReduceVel()
+{
+    xSetVel(xVel * VEL_DECAY);
+}
 
-void Player::yReduceVel() { ySetVel(yVel * VEL_DECAY); }
+void Player::yReduceVel()
+{
+    ySetVel(yVel * VEL_DECAY);
+}
 
 // ---- firing and updating ----------------------------------------------------------
 
@@ -232,8 +244,7 @@ void Player::checkFire(TList<Player*>& players)
     if (dead) return;
     weapon.reduceTimer();
     if (keyHeld(keys.fire))
-        weapon.fire(newObjects, this, facing == DIRECTION_LEFT ? DIRECTION_NEG : DIRECTION_POS,
-                    0, 0);
+        weapon.fire(newObjects, this, facing == DIRECTION_LEFT ? DIRECTION_NEG : DIRECTION_POS, 0, 0);
 }
 
 void Player::update(float x, float y)
@@ -300,14 +311,16 @@ void Player::destroyShip()
             vx = randomFloat(-FRAGMENT_SPEED, FRAGMENT_SPEED);
             vy = randomFloat(-FRAGMENT_SPEED, FRAGMENT_SPEED);
         } while (vx == 0.0f && vy == 0.0f);
-        newObjects.addToBack(
-            new Missile(MISSILE_FRAGMENT, 0, 0, DIRECTION_POS, getId(), vx, vy, nullptr, 0, 0));
+        newObjects.addToBack(new Missile(MISSILE_FRAGMENT, 0, 0, DIRECTION_POS, getId(), vx, vy, nullptr, 0, 0));
     }
 }
 
 // ---- collisions (this ship's side) ---------------------------------------------------
 
-void Player::collision(Object* other) { other->collision(this); }
+void Player::collision(Object* other)
+{
+    other->collision(this);
+}
 
 void Player::collision(Player* other)
 {
@@ -315,17 +328,35 @@ void Player::collision(Player* other)
     other->setOldPos();
 }
 
-void Player::collision(Alien* alien) { alien->collision(this); }
+void Player::collision(Alien* alien)
+{
+    alien->collision(this);
+}
 
-void Player::collision(Bonus* bonus) { bonus->collision(this); }
+void Player::collision(Bonus* bonus)
+{
+    bonus->collision(this);
+}
 
-void Player::collision(Soul* soul) { soul->collision(this); }
+void Player::collision(Soul* soul)
+{
+    soul->collision(this);
+}
 
-void Player::collision(Gate* gate) { throughGate(gate); }
+void Player::collision(Gate* gate)
+{
+    throughGate(gate);
+}
 
-void Player::collision(Missile* missile) { missile->collision(this); }
+void Player::collision(Missile* missile)
+{
+    missile->collision(this);
+}
 
-void Player::collision(Wall*) { setOldPos(); }
+void Player::collision(Wall*)
+{
+    setOldPos();
+}
 
 void Player::collision(Effect*) {}
 

@@ -39,7 +39,7 @@ struct PlayerInfo {
 // The ship one human flies. Owned by the game, only attached to a level:
 // the object tree never deletes it.
 class Player : public MovingObject {
-public:
+  public:
     static constexpr int NUM_DAMAGE_STEPS = 4;
     // Tries for a damage flame placement that touches the ship; after that the
     // last draw is kept, so an empty sprite cannot hang the game.
@@ -52,14 +52,14 @@ public:
     // The animated frame behind the weapon picture of each player's HUD.
     static SpriteController weaponBox_[2];
 
-    static const std::int16_t maxEnergy_;                          // energy points
-    static const std::int16_t damageLevel_[NUM_DAMAGE_STEPS];      // energy points
+    static const std::int16_t maxEnergy_;                      // energy points
+    static const std::int16_t damageLevel_[NUM_DAMAGE_STEPS];  // energy points
     static const EffectType damageType_[NUM_DAMAGE_STEPS];
     static const WeaponType defaultWeapon_;
     static const FireType defaultFire_;
-    static const float leftPush_, rightPush_;                      // pixels per frame
-    static const float upPush_, downPush_;                         // pixels per frame
-    static int xMin_, xMax_, yMin_, yMax_;                         // level pixels
+    static const float leftPush_, rightPush_;  // pixels per frame
+    static const float upPush_, downPush_;     // pixels per frame
+    static int xMin_, xMax_, yMin_, yMax_;     // level pixels
 
     // Loads "p1ship", "p2ship" and "weapBox"; may be called again.
     static void loadStatics();
@@ -135,7 +135,7 @@ public:
     const EnergyBar* getEnergyBar() const { return energyBar; }
     int numberOfDamageEffects() const { return damageEffects.size(); }
 
-private:
+  private:
     void setMessage(const String& text, int frames);
     void turn(DirectionLeftRight to, int turnAnimation);
     void glideToGate();

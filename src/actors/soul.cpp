@@ -14,7 +14,8 @@ const char* const SOUL_NAMES[Soul::NUM_SOUL_TYPES] = {"soulman", "soullie", "sou
 
 }  // namespace
 
-void Soul::loadStatics() {
+void Soul::loadStatics()
+{
     freeStatics();
     for (int i = 0; i < NUM_SOUL_TYPES; ++i) {
         loadedAnimations_[i] = new Animation(String(SOUL_NAMES[i]));
@@ -22,7 +23,8 @@ void Soul::loadStatics() {
     }
 }
 
-void Soul::freeStatics() {
+void Soul::freeStatics()
+{
     for (int i = 0; i < NUM_SOUL_TYPES; ++i) {
         soulSprites_[i] = SpriteController();
         delete loadedAnimations_[i];
@@ -31,21 +33,25 @@ void Soul::freeStatics() {
 }
 
 Soul::Soul(SoulType type, float x, float y)
-    : Object(prototypeAt(soulSprites_, type)), soulType(static_cast<std::int16_t>(type)) {
+    : Object(prototypeAt(soulSprites_, type)), soulType(static_cast<std::int16_t>(type))
+{
     xSetPos(x);
     ySetPos(y);
     ++numberOfSouls_;
 }
 
-Soul::~Soul() {
+Soul::~Soul()
+{
     --numberOfSouls_;
 }
 
-void Soul::collision(Object* other) {
+void Soul::collision(Object* other)
+{
     other->collision(this);
 }
 
-void Soul::collision(Player* player) {
+void Soul::collision(Player* player)
+{
     player->collectedSoul();
     end = TRUE;
 }

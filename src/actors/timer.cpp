@@ -4,11 +4,12 @@
 #include "graphics/sprite.hpp"
 
 namespace {
-constexpr int framesPerSecond = 60;  // the clock's second, in frames
+constexpr int framesPerSecond = 60;    // the clock's second, in frames
 constexpr int lastSecondFrames = 180;  // 0:00 shows three seconds longer
 }  // namespace
 
-void Timer::setup(int x, int y, int totalSeconds) {
+void Timer::setup(int x, int y, int totalSeconds)
+{
     this->x = static_cast<std::int16_t>(x);
     this->y = static_cast<std::int16_t>(y);
     minutes = static_cast<std::int16_t>(totalSeconds / 60);
@@ -16,7 +17,8 @@ void Timer::setup(int x, int y, int totalSeconds) {
     framesLeft = framesPerSecond - 1;
 }
 
-void Timer::update() {
+void Timer::update()
+{
     --framesLeft;
     if (framesLeft >= 0) return;
     --seconds;
@@ -32,13 +34,15 @@ void Timer::update() {
     }
 }
 
-String Timer::text() const {
+String Timer::text() const
+{
     String t(static_cast<float>(minutes));
     t += String(seconds < 10 ? ":0" : ":");
     t += String(static_cast<float>(seconds));
     return t;
 }
 
-void Timer::draw() const {
+void Timer::draw() const
+{
     if (ABC != nullptr) ABC->draw(text(), x, y, DRAW_ONTO, FALSE);
 }

@@ -7,7 +7,7 @@
 
 // The level's countdown clock: 60 frames make a second.
 class Timer {
-public:
+  public:
     Timer() = default;
 
     void setup(int x, int y, int totalSeconds);

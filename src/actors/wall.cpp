@@ -10,24 +10,26 @@
 SpriteController Wall::wallSprites_;
 SpriteSet* Wall::loadedSet_ = nullptr;
 
-void Wall::loadStatics() {
+void Wall::loadStatics()
+{
     freeStatics();
     loadedSet_ = new SpriteSet(String("walls"));
     wallSprites_ = SpriteController(static_cast<const SpriteSet*>(loadedSet_));
 }
 
-void Wall::freeStatics() {
+void Wall::freeStatics()
+{
     wallSprites_ = SpriteController();
     delete loadedSet_;
     loadedSet_ = nullptr;
 }
 
-Wall::Wall(WallType type, float x, float y, WeaponType weaponType, FireType fireType,
-           int xFireOffset, int yFireOffset)
+Wall::Wall(WallType type, float x, float y, WeaponType weaponType, FireType fireType, int xFireOffset, int yFireOffset)
     : Object(wallSprites_),
       wallType(static_cast<std::int16_t>(type)),
       xFireOffset(xFireOffset),
-      yFireOffset(yFireOffset) {
+      yFireOffset(yFireOffset)
+{
     spriteController.selectSpriteFrame(wallType - 1);
     xSetPos(x);
     ySetPos(y);
@@ -36,39 +38,46 @@ Wall::Wall(WallType type, float x, float y, WeaponType weaponType, FireType fire
 
 Wall::~Wall() = default;
 
-void Wall::checkFire(TList<Player*>& players) {
+void Wall::checkFire(TList<Player*>& players)
+{
     Object::checkFire(players);
     weapon.reduceTimer();
     weapon.fire(newObjects, this, DIRECTION_POS, xFireOffset, yFireOffset);
 }
 
-void Wall::switchOff() {
+void Wall::switchOff()
+{
     // Restarting with FIRE_NONE is the weapon's one way to change its rate;
     // a wall already off is left exactly as it is.
-    if (weapon.getFireType() == FIRE_NONE)
-        return;
+    if (weapon.getFireType() == FIRE_NONE) return;
     weapon.start(weapon.getWeaponType(), FIRE_NONE);
 }
 
-void Wall::collision(Object* other) {
+void Wall::collision(Object* other)
+{
     other->collision(this);
 }
-void Wall::collision(Player* player) {
+void Wall::collision(Player* player)
+{
     player->collision(this);
 }
-void Wall::collision(Alien* alien) {
+void Wall::collision(Alien* alien)
+{
     alien->collision(this);
 }
 void Wall::collision(Bonus*) {}
 void Wall::collision(Soul*) {}
 void Wall::collision(Gate*) {}
-void Wall::collision(Missile* missile) {
+void Wall::collision(Missile* missile)
+{
     missile->collision(this);
 }
-void Wall::collision(Wall*) {
+void Wall::collision(Wall*)
+{
     end = TRUE;
 }
 void Wall::collision(Effect*) {}
-void Wall::collision(Building* building) {
+void Wall::collision(Building* building)
+{
     building->collision(this);
 }

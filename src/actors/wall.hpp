@@ -32,8 +32,7 @@ class Wall : public Object {
     static void loadStatics();
     static void freeStatics();
 
-    Wall(WallType type, float x, float y, WeaponType weaponType, FireType fireType, int xFireOffset,
-         int yFireOffset);
+    Wall(WallType type, float x, float y, WeaponType weaponType, FireType fireType, int xFireOffset, int yFireOffset);
     ~Wall() override;
     Wall(const Wall&) = delete;
     Wall& operator=(const Wall&) = delete;

@@ -9,38 +9,38 @@
 // Cooldown after a shot in frames; rows WeaponType, columns FireType
 // (NORMAL, FAST, FASTEST, NONE, BURST_1, BURST_2, BURST_3).
 const std::int16_t Weapon::intervalTimes_[NUM_WEAPON_TYPES][NUM_FIRE_TYPES] = {
-    {0, 0, 0, 0, 0, 0, 0},      // WEAPON_NONE
-    {40, 40, 40, 0, 0, 0, 0},   // WEAPON_ENEMY_BULLET
-    {40, 40, 40, 0, 0, 0, 0},   // WEAPON_ENEMY_LASER
-    {40, 40, 40, 0, 0, 0, 0},   // WEAPON_ENEMY_DOUBLE_LASER
-    {25, 20, 10, 0, 0, 0, 0},   // WEAPON_LASER
-    {30, 20, 10, 0, 0, 0, 0},   // WEAPON_SMALL_TORPEDO
-    {50, 30, 20, 0, 0, 0, 0},   // WEAPON_HEAT_MISSILE
-    {30, 25, 10, 0, 0, 0, 0},   // WEAPON_BOMB
-    {40, 20, 10, 0, 0, 0, 0},   // WEAPON_MULTI_TORPEDO
-    {1, 1, 1, 0, 0, 0, 0},      // WEAPON_FLAME
-    {40, 30, 20, 0, 0, 0, 0},   // WEAPON_BIG_BALL
-    {6, 4, 3, 10, 6, 4, 3},     // WEAPON_FOUNTAIN
-    {60, 40, 30, 0, 0, 0, 0},   // WEAPON_BALL_LEFT
-    {60, 40, 30, 0, 0, 0, 0},   // WEAPON_BALL_RIGHT
-    {60, 40, 30, 0, 0, 0, 0},   // WEAPON_BALL_UP
-    {60, 40, 30, 0, 0, 0, 0},   // WEAPON_BALL_DOWN
-    {60, 30, 20, 0, 0, 0, 0},   // WEAPON_FLAME_LEFT
-    {60, 30, 20, 0, 0, 0, 0},   // WEAPON_FLAME_RIGHT
-    {60, 30, 20, 0, 0, 0, 0},   // WEAPON_FLAME_UP
-    {60, 30, 20, 0, 0, 0, 0},   // WEAPON_FLAME_DOWN
+    {0, 0, 0, 0, 0, 0, 0},     // WEAPON_NONE
+    {40, 40, 40, 0, 0, 0, 0},  // WEAPON_ENEMY_BULLET
+    {40, 40, 40, 0, 0, 0, 0},  // WEAPON_ENEMY_LASER
+    {40, 40, 40, 0, 0, 0, 0},  // WEAPON_ENEMY_DOUBLE_LASER
+    {25, 20, 10, 0, 0, 0, 0},  // WEAPON_LASER
+    {30, 20, 10, 0, 0, 0, 0},  // WEAPON_SMALL_TORPEDO
+    {50, 30, 20, 0, 0, 0, 0},  // WEAPON_HEAT_MISSILE
+    {30, 25, 10, 0, 0, 0, 0},  // WEAPON_BOMB
+    {40, 20, 10, 0, 0, 0, 0},  // WEAPON_MULTI_TORPEDO
+    {1, 1, 1, 0, 0, 0, 0},     // WEAPON_FLAME
+    {40, 30, 20, 0, 0, 0, 0},  // WEAPON_BIG_BALL
+    {6, 4, 3, 10, 6, 4, 3},    // WEAPON_FOUNTAIN
+    {60, 40, 30, 0, 0, 0, 0},  // WEAPON_BALL_LEFT
+    {60, 40, 30, 0, 0, 0, 0},  // WEAPON_BALL_RIGHT
+    {60, 40, 30, 0, 0, 0, 0},  // WEAPON_BALL_UP
+    {60, 40, 30, 0, 0, 0, 0},  // WEAPON_BALL_DOWN
+    {60, 30, 20, 0, 0, 0, 0},  // WEAPON_FLAME_LEFT
+    {60, 30, 20, 0, 0, 0, 0},  // WEAPON_FLAME_RIGHT
+    {60, 30, 20, 0, 0, 0, 0},  // WEAPON_FLAME_UP
+    {60, 30, 20, 0, 0, 0, 0},  // WEAPON_FLAME_DOWN
 };
 
 // Burst phase lengths in frames; rows FireType, columns phase 0..5. Even
 // phases are on, odd phases off; only the fountain obeys them.
 const std::int16_t Weapon::phaseTimes_[NUM_FIRE_TYPES][NUM_PHASES] = {
-    {500, 0, 500, 0, 500, 0},    // FIRE_NORMAL
-    {500, 0, 500, 0, 500, 0},    // FIRE_FAST
-    {500, 0, 500, 0, 500, 0},    // FIRE_FASTEST
-    {0, 500, 0, 500, 0, 500},    // FIRE_NONE
-    {70, 30, 70, 30, 70, 90},    // FIRE_BURST_1
-    {60, 20, 60, 20, 60, 75},    // FIRE_BURST_2
-    {90, 50, 90, 70, 90, 120},   // FIRE_BURST_3
+    {500, 0, 500, 0, 500, 0},   // FIRE_NORMAL
+    {500, 0, 500, 0, 500, 0},   // FIRE_FAST
+    {500, 0, 500, 0, 500, 0},   // FIRE_FASTEST
+    {0, 500, 0, 500, 0, 500},   // FIRE_NONE
+    {70, 30, 70, 30, 70, 90},   // FIRE_BURST_1
+    {60, 20, 60, 20, 60, 75},   // FIRE_BURST_2
+    {90, 50, 90, 70, 90, 120},  // FIRE_BURST_3
 };
 
 SpriteController Weapon::weaponSprites_[NUM_WEAPON_TYPES];
@@ -50,8 +50,8 @@ namespace {
 // HUD picture names for WEAPON_LASER .. WEAPON_BIG_BALL.
 constexpr int FIRST_PICTURE = WEAPON_LASER;
 constexpr int LAST_PICTURE = WEAPON_BIG_BALL;
-const char* const PICTURE_NAMES[LAST_PICTURE - FIRST_PICTURE + 1] = {
-    "laserpic", "storppic", "heatmpic", "bombpic", "mtorppic", "flamepic", "bbpic"};
+const char* const PICTURE_NAMES[LAST_PICTURE - FIRST_PICTURE + 1] = {"laserpic", "storppic", "heatmpic", "bombpic",
+                                                                     "mtorppic", "flamepic", "bbpic"};
 
 // Sprites the pictures point at; entry 0 is the empty sprite shared by the
 // enemy weapons.
@@ -61,7 +61,10 @@ Sprite* loadedSprites[LAST_PICTURE - FIRST_PICTURE + 2] = {};
 const float TURRET_VX[4] = {-2.0f, 2.0f, 0.0f, 0.0f};
 const float TURRET_VY[4] = {0.0f, 0.0f, -2.0f, 2.0f};
 
-int ownerIdOf(const Object* owner) { return owner != nullptr ? owner->getId() : 0; }
+int ownerIdOf(const Object* owner)
+{
+    return owner != nullptr ? owner->getId() : 0;
+}
 
 }  // namespace
 
@@ -106,8 +109,7 @@ void Weapon::reduceTimer()
     }
 }
 
-void Weapon::fire(TList<Object*>& newObjects, Object* owner, DirectionPosNeg direction,
-                  int xMuzzle, int yMuzzle)
+void Weapon::fire(TList<Object*>& newObjects, Object* owner, DirectionPosNeg direction, int xMuzzle, int yMuzzle)
 {
     if (!ready) return;
     if (weaponType == WEAPON_FOUNTAIN && (phase & 1) != 0) return;
@@ -117,78 +119,82 @@ void Weapon::fire(TList<Object*>& newObjects, Object* owner, DirectionPosNeg dir
     firePattern(newObjects, owner, direction, xMuzzle, yMuzzle);
 }
 
-void Weapon::firePattern(TList<Object*>& out, Object* owner, DirectionPosNeg direction,
-                         int xMuzzle, int yMuzzle) const
+void Weapon::firePattern(TList<Object*>& out, Object* owner, DirectionPosNeg direction, int xMuzzle, int yMuzzle) const
 {
     const int id = ownerIdOf(owner);
     auto shot = [&](MissileType type, float x, float y) {
         out.addToBack(new Missile(type, x, y, direction, id, 0.0f, 0.0f, nullptr, 0, 0));
     };
     switch (weaponType) {
-    case WEAPON_ENEMY_BULLET: shot(MISSILE_ENEMY_BULLET, 0, 0); break;
-    case WEAPON_ENEMY_LASER: shot(MISSILE_ENEMY_LASER, 0, 0); break;
-    case WEAPON_ENEMY_DOUBLE_LASER:
-        shot(MISSILE_ENEMY_LASER, 0, -2);
-        shot(MISSILE_ENEMY_LASER, 0, 2);
-        break;
-    case WEAPON_LASER:
-        shot(MISSILE_PLAYER_LASER, 0, -2);
-        shot(MISSILE_PLAYER_LASER, 0, 2);
-        break;
-    case WEAPON_SMALL_TORPEDO:
-        shot(MISSILE_SMALL_TORPEDO, 0, -3);
-        shot(MISSILE_SMALL_TORPEDO, 0, 3);
-        break;
-    case WEAPON_HEAT_MISSILE: shot(MISSILE_HEAT_MISSILE, 0, 0); break;
-    case WEAPON_BOMB: shot(MISSILE_BOMB, 0, 0); break;
-    case WEAPON_MULTI_TORPEDO:
-        shot(MISSILE_MULTI_TORPEDO, 0, -2);
-        shot(MISSILE_MULTI_TORPEDO, 0, 2);
-        shot(MISSILE_MULTI_TORPEDO_DOWN, 0, -2);
-        shot(MISSILE_MULTI_TORPEDO_UP, 0, 2);
-        break;
-    case WEAPON_FLAME:
-        shot(MISSILE_FLAME, 0, -2);
-        shot(MISSILE_FLAME, 0, 2);
-        break;
-    case WEAPON_BIG_BALL: {
-        // Only ships carry it; anything else lobs it as if standing still.
-        const Player* player = dynamic_cast<const Player*>(owner);
-        const float push = player != nullptr ? player->getXPush() : 0.0f;
-        const float vx = 0.5f * push + static_cast<float>(direction);
-        out.addToBack(
-            new Missile(MISSILE_BIG_BALL, 0, 0, direction, id, vx, -3.0f, nullptr, 0, 0));
-        break;
-    }
-    case WEAPON_FOUNTAIN: {
-        const float vx = randomFloat(-0.8f, 0.8f);
-        const float vy = randomFloat(-2.5f, -2.0f);
-        out.addToBack(new Missile(MISSILE_FOUNTAIN_BOMB, static_cast<float>(xMuzzle),
-                                  static_cast<float>(yMuzzle), DIRECTION_POS, 0, vx, vy, nullptr,
-                                  0, 0));
-        break;
-    }
-    case WEAPON_BALL_LEFT:
-    case WEAPON_BALL_RIGHT:
-    case WEAPON_BALL_UP:
-    case WEAPON_BALL_DOWN: {
-        const int k = weaponType - WEAPON_BALL_LEFT;
-        out.addToBack(new Missile(MISSILE_SMALL_BALL, static_cast<float>(xMuzzle),
-                                  static_cast<float>(yMuzzle), DIRECTION_POS, id, TURRET_VX[k],
-                                  TURRET_VY[k], nullptr, 0, 0));
-        break;
-    }
-    case WEAPON_FLAME_LEFT:
-    case WEAPON_FLAME_RIGHT:
-    case WEAPON_FLAME_UP:
-    case WEAPON_FLAME_DOWN: {
-        const int k = weaponType - WEAPON_FLAME_LEFT;
-        out.addToBack(new Missile(MISSILE_TURRET_FLAME, static_cast<float>(xMuzzle),
-                                  static_cast<float>(yMuzzle), DIRECTION_POS, id, TURRET_VX[k],
-                                  TURRET_VY[k], nullptr, 0, 0));
-        break;
-    }
-    default: break;  // WEAPON_NONE fires nothing, but has set its cooldown
+        case WEAPON_ENEMY_BULLET:
+            shot(MISSILE_ENEMY_BULLET, 0, 0);
+            break;
+        case WEAPON_ENEMY_LASER:
+            shot(MISSILE_ENEMY_LASER, 0, 0);
+            break;
+        case WEAPON_ENEMY_DOUBLE_LASER:
+            shot(MISSILE_ENEMY_LASER, 0, -2);
+            shot(MISSILE_ENEMY_LASER, 0, 2);
+            break;
+        case WEAPON_LASER:
+            shot(MISSILE_PLAYER_LASER, 0, -2);
+            shot(MISSILE_PLAYER_LASER, 0, 2);
+            break;
+        case WEAPON_SMALL_TORPEDO:
+            shot(MISSILE_SMALL_TORPEDO, 0, -3);
+            shot(MISSILE_SMALL_TORPEDO, 0, 3);
+            break;
+        case WEAPON_HEAT_MISSILE:
+            shot(MISSILE_HEAT_MISSILE, 0, 0);
+            break;
+        case WEAPON_BOMB:
+            shot(MISSILE_BOMB, 0, 0);
+            break;
+        case WEAPON_MULTI_TORPEDO:
+            shot(MISSILE_MULTI_TORPEDO, 0, -2);
+            shot(MISSILE_MULTI_TORPEDO, 0, 2);
+            shot(MISSILE_MULTI_TORPEDO_DOWN, 0, -2);
+            shot(MISSILE_MULTI_TORPEDO_UP, 0, 2);
+            break;
+        case WEAPON_FLAME:
+            shot(MISSILE_FLAME, 0, -2);
+            shot(MISSILE_FLAME, 0, 2);
+            break;
+        case WEAPON_BIG_BALL: {
+            // Only ships carry it; anything else lobs it as if standing still.
+            const Player* player = dynamic_cast<const Player*>(owner);
+            const float push = player != nullptr ? player->getXPush() : 0.0f;
+            const float vx = 0.5f * push + static_cast<float>(direction);
+            out.addToBack(new Missile(MISSILE_BIG_BALL, 0, 0, direction, id, vx, -3.0f, nullptr, 0, 0));
+            break;
+        }
+        case WEAPON_FOUNTAIN: {
+            const float vx = randomFloat(-0.8f, 0.8f);
+            const float vy = randomFloat(-2.5f, -2.0f);
+            out.addToBack(new Missile(MISSILE_FOUNTAIN_BOMB, static_cast<float>(xMuzzle), static_cast<float>(yMuzzle),
+                                      DIRECTION_POS, 0, vx, vy, nullptr, 0, 0));
+            break;
+        }
+        case WEAPON_BALL_LEFT:
+        case WEAPON_BALL_RIGHT:
+        case WEAPON_BALL_UP:
+        case WEAPON_BALL_DOWN: {
+            const int k = weaponType - WEAPON_BALL_LEFT;
+            out.addToBack(new Missile(MISSILE_SMALL_BALL, static_cast<float>(xMuzzle), static_cast<float>(yMuzzle),
+                                      DIRECTION_POS, id, TURRET_VX[k], TURRET_VY[k], nullptr, 0, 0));
+            break;
+        }
+        case WEAPON_FLAME_LEFT:
+        case WEAPON_FLAME_RIGHT:
+        case WEAPON_FLAME_UP:
+        case WEAPON_FLAME_DOWN: {
+            const int k = weaponType - WEAPON_FLAME_LEFT;
+            out.addToBack(new Missile(MISSILE_TURRET_FLAME, static_cast<float>(xMuzzle), static_cast<float>(yMuzzle),
+                                      DIRECTION_POS, id, TURRET_VX[k], TURRET_VY[k], nullptr, 0, 0));
+            break;
+        }
+        default:
+            break;  // WEAPON_NONE fires nothing, but has set its cooldown
     }
 }
 
@@ -204,8 +210,7 @@ void Weapon::fireWithVelocity(TList<Object*>& newObjects, Object* owner, float v
         type = MISSILE_FLAME;
     else
         return;
-    Missile* missile =
-        new Missile(type, 0, 0, DIRECTION_POS, ownerIdOf(owner), 0.0f, 0.0f, nullptr, 0, 0);
+    Missile* missile = new Missile(type, 0, 0, DIRECTION_POS, ownerIdOf(owner), 0.0f, 0.0f, nullptr, 0, 0);
     newObjects.addToBack(missile);
     missile->overrideVelocity(vx, vy);
 }
@@ -223,7 +228,10 @@ void Weapon::upgradeFire()
     if (fireType < FIRE_FASTEST) ++fireType;
 }
 
-void Weapon::readyWeapon() { ready = TRUE; }
+void Weapon::readyWeapon()
+{
+    ready = TRUE;
+}
 
 void Weapon::draw(int x, int y, DrawType type) const
 {

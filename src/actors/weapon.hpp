@@ -15,7 +15,7 @@ class Sprite;
 // The gun every armed actor carries by value. It owns nothing: the missiles
 // it creates belong to the list they are put into.
 class Weapon {
-public:
+  public:
     static constexpr int NUM_WEAPON_TYPES = 20;
     static constexpr int NUM_FIRE_TYPES = 7;
     static constexpr int NUM_PHASES = 6;
@@ -35,8 +35,7 @@ public:
 
     void start(WeaponType weaponType, FireType fireType);
     void reduceTimer();
-    void fire(TList<Object*>& newObjects, Object* owner, DirectionPosNeg direction, int xMuzzle,
-              int yMuzzle);
+    void fire(TList<Object*>& newObjects, Object* owner, DirectionPosNeg direction, int xMuzzle, int yMuzzle);
     void fireWithVelocity(TList<Object*>& newObjects, Object* owner, float vx, float vy);
     Bool upgradeWeapon(WeaponType type);
     void upgradeFire();
@@ -50,9 +49,9 @@ public:
     int getPhase() const { return phase; }
     int getPhaseTimer() const { return phaseTimer; }
 
-private:
-    void firePattern(TList<Object*>& newObjects, Object* owner, DirectionPosNeg direction,
-                     int xMuzzle, int yMuzzle) const;
+  private:
+    void firePattern(TList<Object*>& newObjects, Object* owner, DirectionPosNeg direction, int xMuzzle,
+                     int yMuzzle) const;
 
     std::int16_t fireType = FIRE_NORMAL;
     std::int16_t weaponType = WEAPON_NONE;

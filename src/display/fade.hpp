@@ -7,7 +7,7 @@
 #include "foundation/enums.hpp"
 
 class Fade {
-public:
+  public:
     Fade();  // both palettes black, done
 
     // Starts a new fade; nothing reaches the display here.
@@ -19,7 +19,7 @@ public:
     const Palette& getCurrent() const { return current; }
     const Palette& getTarget() const { return target; }
 
-private:
+  private:
     Palette current;
     Palette target;
     std::int16_t steps;

@@ -7,7 +7,8 @@
 namespace {
 
 // One unit towards goal; clears unchanged when it moves.
-unsigned char stepTowards(unsigned char value, unsigned char goal, Bool& unchanged) {
+unsigned char stepTowards(unsigned char value, unsigned char goal, Bool& unchanged)
+{
     if (value > goal) {
         unchanged = FALSE;
         return static_cast<unsigned char>(value - 1);
@@ -19,25 +20,37 @@ unsigned char stepTowards(unsigned char value, unsigned char goal, Bool& unchang
     return value;
 }
 
-String palFileName(const String& name) { return PAL_PATH + name + ".PAL"; }
+String palFileName(const String& name)
+{
+    return PAL_PATH + name + ".PAL";
+}
 
 }  // namespace
 
 Palette::Palette() = default;
 
-Palette::Palette(const String& name) : Palette() { load(name); }
+Palette::Palette(const String& name) : Palette()
+{
+    load(name);
+}
 
-Palette::Palette(const RGBColor& color) { clearPalette(color); }
+Palette::Palette(const RGBColor& color)
+{
+    clearPalette(color);
+}
 
-void Palette::clearPalette(const RGBColor& color) {
+void Palette::clearPalette(const RGBColor& color)
+{
     for (RGBColor& entry : entries) entry = color;
 }
 
-void Palette::makeScreenPalette() const {
+void Palette::makeScreenPalette() const
+{
     platform::writeDacEntries(0, numColors_, reinterpret_cast<const unsigned char*>(entries));
 }
 
-Bool Palette::load(const String& name) {
+Bool Palette::load(const String& name)
+{
     return DiskFile::withFile(palFileName(name), accessRead, [this](DiskFile& file) {
         unsigned char red = 0, green = 0, blue = 0;
         for (RGBColor& entry : entries) {
@@ -49,7 +62,8 @@ Bool Palette::load(const String& name) {
     });
 }
 
-Bool Palette::save(const String& name) const {
+Bool Palette::save(const String& name) const
+{
     return DiskFile::withFile(palFileName(name), accessWrite, [this](DiskFile& file) {
         Bool ok = TRUE;
         for (const RGBColor& entry : entries) {
@@ -60,7 +74,8 @@ Bool Palette::save(const String& name) const {
     });
 }
 
-Bool Palette::fade(const Palette& target) {
+Bool Palette::fade(const Palette& target)
+{
     Bool unchanged = TRUE;
     for (int i = 0; i < numColors_; ++i) {
         const RGBColor& goal = target.entries[i];

@@ -7,7 +7,7 @@
 #include "foundation/string.hpp"
 
 class Palette {
-public:
+  public:
     static constexpr int numColors_ = 256;
     // A PAL file is exactly this long: red, green, blue for index 0..255.
     static constexpr int fileBytes_ = 3 * numColors_;
@@ -39,6 +39,6 @@ public:
 
     friend bool operator==(const Palette&, const Palette&) = default;
 
-private:
+  private:
     RGBColor entries[numColors_];
 };

@@ -2,11 +2,14 @@
 #pragma once
 
 class RGBColor {
-public:
+  public:
     RGBColor(unsigned char red = 0, unsigned char green = 0, unsigned char blue = 0)
-        : red(red), green(green), blue(blue) {}
+        : red(red), green(green), blue(blue)
+    {
+    }
 
-    void setColor(unsigned char r, unsigned char g, unsigned char b) {
+    void setColor(unsigned char r, unsigned char g, unsigned char b)
+    {
         red = r;
         green = g;
         blue = b;
@@ -20,7 +23,7 @@ public:
 
     friend bool operator==(const RGBColor&, const RGBColor&) = default;
 
-private:
+  private:
     // The order is the DAC's: a palette goes to the display as 768 bytes.
     unsigned char red;
     unsigned char green;

@@ -18,7 +18,7 @@ unsigned char VIDEO_MEMORY[platform::PICTURE_BYTES];
 unsigned char* const Screen::videoBuffer_ = VIDEO_MEMORY;
 const std::int16_t Screen::textMode_ = 3;
 //                                    biosMode  xSize  ySize  colors
-const ModeInfo Screen::modeInfo_[1] = {{0x13,   320,   200,   256}};
+const ModeInfo Screen::modeInfo_[1] = {{0x13, 320, 200, 256}};
 const std::uint16_t Screen::vgaInputStatus1_ = 0x3DA;
 const unsigned Screen::vgaVSyncMask_ = 8;
 
@@ -35,8 +35,7 @@ void Screen::selectMode(Mode_Type mode)
     ySize = info.ySize;
 }
 
-Screen::Screen(Mode_Type mode)
-    : buffer(nullptr), frameCount(0), fpsStartTime(0), xSize(0), ySize(0)
+Screen::Screen(Mode_Type mode) : buffer(nullptr), frameCount(0), fpsStartTime(0), xSize(0), ySize(0)
 {
     if (!validMode(mode)) return;
     selectMode(mode);

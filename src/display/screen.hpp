@@ -12,11 +12,11 @@ struct ModeInfo {
     std::int16_t biosMode;
     std::int16_t xSize;
     std::int16_t ySize;
-    std::int16_t colors;   // not read by any operation
+    std::int16_t colors;  // not read by any operation
 };
 
 class Screen {
-public:
+  public:
     explicit Screen(Mode_Type mode);
     ~Screen();
     Screen(const Screen&) = delete;
@@ -46,7 +46,7 @@ public:
     static const std::uint16_t vgaInputStatus1_;
     static const unsigned vgaVSyncMask_;
 
-private:
+  private:
     static bool validMode(int mode);
     void selectMode(Mode_Type mode);
 

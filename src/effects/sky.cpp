@@ -10,8 +10,8 @@ const int Sky::blocksToCreate_ = 95;          // rectangles
 const int Sky::fineTuneRepeat_ = 22;          // passes
 const Filter Sky::smoothFilter_ = {{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 3, 3, 9};
 
-Sky::Sky()
-    : Backdrop(defaultXPixelSize_, defaultYPixelSize_, defaultBaseColor_, defaultColorRange_) {
+Sky::Sky() : Backdrop(defaultXPixelSize_, defaultYPixelSize_, defaultBaseColor_, defaultColorRange_)
+{
     clearBuffer();
     createBlocks();
     for (int pass = 0; pass < fineTuneRepeat_; ++pass) {
@@ -24,13 +24,15 @@ Sky::~Sky() = default;
 
 void Sky::animate() {}
 
-void Sky::draw() {
+void Sky::draw()
+{
     drawCurrentBuffer();
 }
 
 // The draws come in a fixed order, so a seed always gives the same sky. Each
 // further row must survive a fresh draw: tall rectangles are rarer.
-void Sky::createBlocks() {
+void Sky::createBlocks()
+{
     const int w = xBlocks;
     const int h = yBlocks;
     for (int n = 0; n < blocksToCreate_; ++n) {
@@ -41,12 +43,9 @@ void Sky::createBlocks() {
             for (int k = 0; k < width; ++k) {
                 int row = static_cast<unsigned char>(y0 + j);
                 int column = static_cast<unsigned char>(x0 + k);
-                if (row >= h)
-                    row -= h;
-                if (column >= w)
-                    column -= w;
-                currentBuffer[row][column] =
-                    static_cast<unsigned char>(baseColor + random(colorRange - 1));
+                if (row >= h) row -= h;
+                if (column >= w) column -= w;
+                currentBuffer[row][column] = static_cast<unsigned char>(baseColor + random(colorRange - 1));
             }
         }
     }

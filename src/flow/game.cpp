@@ -66,12 +66,24 @@ const int Game::messageDelay_[numTertiaryStates_] = {
     80,   // MISSION_FAILED
 };
 const String Game::endMessage1_[numTertiaryStates_] = {
-    String("LEVEL COMPLETE"), String("FAST TIME"), String("OUT OF TIME"), String("OUT OF TIME"),
-    String("GAME OVER"),      String(""),          String(""),            String("MISSION FAILED"),
+    String("LEVEL COMPLETE"),
+    String("FAST TIME"),
+    String("OUT OF TIME"),
+    String("OUT OF TIME"),
+    String("GAME OVER"),
+    String(""),
+    String(""),
+    String("MISSION FAILED"),
 };
 const String Game::endMessage2_[numTertiaryStates_] = {
-    String(""), String("FULL ENERGY AWARDED"), String("YOU ARE LEFT BEHIND"), String(""),
-    String(""), String(""),                    String(""),                    String(""),
+    String(""),
+    String("FULL ENERGY AWARDED"),
+    String("YOU ARE LEFT BEHIND"),
+    String(""),
+    String(""),
+    String(""),
+    String(""),
+    String(""),
 };
 
 const String Game::completedMessagesEasy_[2] = {String("WELL DONE"), String("NOW TRY THE HARD STAGE")};
@@ -313,25 +325,25 @@ GameState Game::playLevel()
         playFrame(nullptr, FALSE);
         state = getGameState();
         switch (KEYPRESS) {
-        case KEY_ESC:
-            return GameState(ESCAPE_PRESSED);
-        case KEY_P:
-            pause();
-            break;
-        case KEY_F6:
-            KEYPRESS = 0;
-            SHOW_FPS = SHOW_FPS ? FALSE : TRUE;
-            break;
-        case KEY_F7:
-            KEYPRESS = 0;
-            EFFECTS_.change();
-            break;
-        case KEY_F8:
-            KEYPRESS = 0;
-            WAIT_RETRACES = WAIT_RETRACES ? FALSE : TRUE;
-            break;
-        default:
-            break;
+            case KEY_ESC:
+                return GameState(ESCAPE_PRESSED);
+            case KEY_P:
+                pause();
+                break;
+            case KEY_F6:
+                KEYPRESS = 0;
+                SHOW_FPS = SHOW_FPS ? FALSE : TRUE;
+                break;
+            case KEY_F7:
+                KEYPRESS = 0;
+                EFFECTS_.change();
+                break;
+            case KEY_F8:
+                KEYPRESS = 0;
+                WAIT_RETRACES = WAIT_RETRACES ? FALSE : TRUE;
+                break;
+            default:
+                break;
         }
         if (quitAsked()) return GameState(QUIT_TO_SYSTEM);
     } while (state.primary() == PLAYING);
@@ -522,8 +534,8 @@ void Game::drawInterface()
     }
     if (soulBox_) soulBox_->draw(SCREEN->xGetSize() - 30, SCREEN->yGetSize() - 23, DRAW_ONTO);
     if (ABC)
-        ABC->draw(String(static_cast<float>(Soul::numberOfSouls())), SCREEN->xGetSize() - 17,
-                  SCREEN->yGetSize() - 22, DRAW_ONTO, TRUE);
+        ABC->draw(String(static_cast<float>(Soul::numberOfSouls())), SCREEN->xGetSize() - 17, SCREEN->yGetSize() - 22,
+                  DRAW_ONTO, TRUE);
 }
 
 void Game::updateInterface()

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <iterator>
 #include <functional>
+#include <iterator>
 
 #include "actors/key_struct.hpp"
 #include "actors/player.hpp"
@@ -24,17 +24,17 @@ class Level;
 class Sprite;
 
 class Game {
-public:
+  public:
     static constexpr int maxPlayers_ = 4;  // rows of the per-player tables
     static constexpr int numGamePalettes_ = 5;
     static constexpr int numTertiaryStates_ = 8;
     static constexpr int easyLevels_ = static_cast<int>(std::size(EASY_LEVELS));
     static constexpr int hardLevels_ = static_cast<int>(std::size(HARD_LEVELS));  // the last is the finale
     static int stageLength(Bool easy) { return easy ? easyLevels_ : hardLevels_; }
-    static constexpr int finaleIndex_ = 8;       // hard stage
-    static constexpr int allAlienIndex_ = 7;     // hard stage: the gate also waits for the aliens
-    static constexpr int easyRetryIndex_ = 7;    // retries granted before this easy level
-    static constexpr int hardRetryIndex_ = 2;    // and before this hard level
+    static constexpr int finaleIndex_ = 8;     // hard stage
+    static constexpr int allAlienIndex_ = 7;   // hard stage: the gate also waits for the aliens
+    static constexpr int easyRetryIndex_ = 7;  // retries granted before this easy level
+    static constexpr int hardRetryIndex_ = 2;  // and before this hard level
 
     static Sprite* soulBox_;
     static Palette gamePalette_[numGamePalettes_];
@@ -42,7 +42,7 @@ public:
 
     static const int xScrollMargin_;  // pixels from the screen edge
     static const int yScrollMargin_;
-    static const int xScrollSpeed_;   // pixels per frame and player
+    static const int xScrollSpeed_;  // pixels per frame and player
     static const int yScrollSpeed_;
 
     // Indexed by number of players - 1.
@@ -135,7 +135,7 @@ public:
     Timer& getTimer() { return timer; }
     int getRetries() const { return retries; }
 
-private:
+  private:
     Bool levelAllAlien() const;
     // The level object of the current levelInfo and its clock.
     void buildLevel(Bool allAlien);

@@ -18,29 +18,29 @@ const SecondaryGameState GameState::tertiaryParent_[8] = {
     LEVEL_LOST,  // MISSION_FAILED
 };
 
-GameState::GameState()
-    : primaryState(NO_PRIMARY), secondaryState(NO_SECONDARY), tertiaryState(NO_TERTIARY) {}
+GameState::GameState() : primaryState(NO_PRIMARY), secondaryState(NO_SECONDARY), tertiaryState(NO_TERTIARY) {}
 
-GameState::GameState(PrimaryGameState p)
-    : primaryState(p), secondaryState(NO_SECONDARY), tertiaryState(NO_TERTIARY) {}
+GameState::GameState(PrimaryGameState p) : primaryState(p), secondaryState(NO_SECONDARY), tertiaryState(NO_TERTIARY) {}
 
 namespace {
 
 // The unset values have no parent; looking them up must not read past the
 // tables, so they derive unset values.
-PrimaryGameState parentOf(SecondaryGameState s) {
+PrimaryGameState parentOf(SecondaryGameState s)
+{
     return (s >= LEVEL_WON && s <= GAME_COMPLETED) ? GameState::secondaryParent_[s] : NO_PRIMARY;
 }
 
-SecondaryGameState parentOf(TertiaryGameState t) {
-    return (t >= LEVEL_COMPLETE && t <= MISSION_FAILED) ? GameState::tertiaryParent_[t]
-                                                        : NO_SECONDARY;
+SecondaryGameState parentOf(TertiaryGameState t)
+{
+    return (t >= LEVEL_COMPLETE && t <= MISSION_FAILED) ? GameState::tertiaryParent_[t] : NO_SECONDARY;
 }
 
 }  // namespace
 
-GameState::GameState(SecondaryGameState s)
-    : primaryState(parentOf(s)), secondaryState(s), tertiaryState(NO_TERTIARY) {}
+GameState::GameState(SecondaryGameState s) : primaryState(parentOf(s)), secondaryState(s), tertiaryState(NO_TERTIARY) {}
 
 GameState::GameState(TertiaryGameState t)
-    : primaryState(parentOf(parentOf(t))), secondaryState(parentOf(t)), tertiaryState(t) {}
+    : primaryState(parentOf(parentOf(t))), secondaryState(parentOf(t)), tertiaryState(t)
+{
+}

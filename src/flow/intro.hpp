@@ -9,7 +9,7 @@ class Fade;
 class Sprite;
 
 class Intro {
-public:
+  public:
     static Palette introPalette_;
     static Sprite* titleSprite_;
 
@@ -37,6 +37,6 @@ public:
     void fadeBlack();
     void animate();
 
-private:
+  private:
     Fade* fader;
 };

@@ -8,7 +8,7 @@
 #include "foundation/string.hpp"
 
 class LevelLink {
-public:
+  public:
     static constexpr int frames_ = 130;  // forced retrace waits
 
     static Palette linkPalette_;

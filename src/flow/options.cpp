@@ -26,9 +26,11 @@ bool parseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t* ou
 }
 
 class Parser {
-public:
+  public:
     Parser(int argc, const char* const* argv, CommandLine* line, std::string* error)
-        : argc(argc), argv(argv), line(line), error(error) {}
+        : argc(argc), argv(argv), line(line), error(error)
+    {
+    }
 
     bool run()
     {
@@ -38,7 +40,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool fail(const std::string& why)
     {
         *error = why;
@@ -56,7 +58,8 @@ private:
     {
         std::string text;
         if (!value(name, &text)) return false;
-        if (!parseUnsigned(text, max, out)) return fail("option " + name + ": bad number " + platform::quotedText(text));
+        if (!parseUnsigned(text, max, out))
+            return fail("option " + name + ": bad number " + platform::quotedText(text));
         return true;
     }
 

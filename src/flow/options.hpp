@@ -11,13 +11,13 @@
 
 struct CommandLine {
     bool headless = false;
-    std::uint64_t frames = 0;  // 0: no limit; else frames 0 to N are shown
+    std::uint64_t frames = 0;     // 0: no limit; else frames 0 to N are shown
     std::uint64_t hashEvery = 0;  // print a picture hash every N frames; 0: never
     bool hasSeed = false;
     unsigned seed = 0;
-    std::string input;     // input script to replay
-    std::string record;    // write the keys pressed here
-    std::string timedemo;  // replay headless, unpaced, then print the speed
+    std::string input;                                               // input script to replay
+    std::string record;                                              // write the keys pressed here
+    std::string timedemo;                                            // replay headless, unpaced, then print the speed
     std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG path
     bool fullscreen = false;
     int scale = 0;  // 0: the platform's choice

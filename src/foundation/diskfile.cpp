@@ -8,7 +8,8 @@
 
 namespace {
 
-void reportFailedOpen(const String& name) {
+void reportFailedOpen(const String& name)
+{
     platform::consoleLine((String("DISK ERROR LOADING ") + name).charString());
     platform::consoleLine("PRESS ANY KEY");
     platform::consoleWaitKey();
@@ -16,22 +17,23 @@ void reportFailedOpen(const String& name) {
 
 }  // namespace
 
-std::string DiskFile::mapPath(const char* name) {
+std::string DiskFile::mapPath(const char* name)
+{
     std::string path(name);
     for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    if (!path.empty() && path[0] == '/')
-        return path;
+        if (c == '\\') c = '/';
+    if (!path.empty() && path[0] == '/') return path;
     for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return path;
 }
 
-DiskFile::~DiskFile() {
+DiskFile::~DiskFile()
+{
     close();
 }
 
-Bool DiskFile::open(const String& name, AccessType access) {
+Bool DiskFile::open(const String& name, AccessType access)
+{
     if (stream.is_open()) {
         reportFailedOpen(name);
         return FALSE;
@@ -66,9 +68,9 @@ Bool DiskFile::open(const String& name, AccessType access) {
     return TRUE;
 }
 
-Bool DiskFile::read(unsigned char& byte) {
-    if (!stream.is_open() || !stream.good())
-        return FALSE;
+Bool DiskFile::read(unsigned char& byte)
+{
+    if (!stream.is_open() || !stream.good()) return FALSE;
     char c;
     if (!stream.get(c)) {
         byte = 255;
@@ -78,47 +80,47 @@ Bool DiskFile::read(unsigned char& byte) {
     return TRUE;
 }
 
-Bool DiskFile::write(unsigned char byte) {
-    if (!stream.is_open())
-        return FALSE;
+Bool DiskFile::write(unsigned char byte)
+{
+    if (!stream.is_open()) return FALSE;
     stream.put(static_cast<char>(byte));
     return stream.good() ? TRUE : FALSE;
 }
 
-Bool DiskFile::readShort(unsigned short& value) {
+Bool DiskFile::readShort(unsigned short& value)
+{
     unsigned char b0, b1;
-    if (!read(b0) || !read(b1))
-        return FALSE;
+    if (!read(b0) || !read(b1)) return FALSE;
     value = static_cast<unsigned short>(b0 + 256 * b1);
     return TRUE;
 }
 
-Bool DiskFile::writeShort(unsigned short value) {
-    if (!write(convertToByte(value, 0)))
-        return FALSE;
+Bool DiskFile::writeShort(unsigned short value)
+{
+    if (!write(convertToByte(value, 0))) return FALSE;
     return write(convertToByte(value, 1));
 }
 
-Bool DiskFile::readInt(unsigned int& value) {
+Bool DiskFile::readInt(unsigned int& value)
+{
     unsigned char b[4];
     for (unsigned char& byte : b)
-        if (!read(byte))
-            return FALSE;
+        if (!read(byte)) return FALSE;
     value = static_cast<std::uint16_t>(convertToInt(b[0], b[1], b[2], b[3]));
     return TRUE;
 }
 
-Bool DiskFile::writeInt(unsigned int value) {
+Bool DiskFile::writeInt(unsigned int value)
+{
     // The game's int is 16 bits: the upper two bytes carry the sign of bit 15.
     const int v = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
     for (int i = 0; i < 4; ++i)
-        if (!write(convertToByte(v, i)))
-            return FALSE;
+        if (!write(convertToByte(v, i))) return FALSE;
     return TRUE;
 }
 
-void DiskFile::close() {
-    if (stream.is_open())
-        stream.close();
+void DiskFile::close()
+{
+    if (stream.is_open()) stream.close();
     stream.clear();
 }

@@ -48,10 +48,10 @@ class DiskFile {
 };
 
 template <typename Use>
-Bool DiskFile::withFile(const String& name, AccessType access, Use&& use) {
+Bool DiskFile::withFile(const String& name, AccessType access, Use&& use)
+{
     DiskFile file;
-    if (!file.open(name, access))
-        return FALSE;
+    if (!file.open(name, access)) return FALSE;
     Bool ok = TRUE;
     if constexpr (std::is_void_v<std::invoke_result_t<Use&, DiskFile&>>)
         use(file);

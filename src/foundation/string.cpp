@@ -7,7 +7,8 @@
 
 namespace {
 
-char* duplicate(const char* s) {
+char* duplicate(const char* s)
+{
     std::size_t n = std::strlen(s) + 1;
     char* copy = new char[n];
     std::memcpy(copy, s, n);
@@ -15,14 +16,13 @@ char* duplicate(const char* s) {
 }
 
 // Byte-wise over at most strlen(b) + 1 bytes, unsigned values.
-int compare(const String& a, const String& b) {
+int compare(const String& a, const String& b)
+{
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a.charString());
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b.charString());
     for (;; ++x, ++y) {
-        if (*x != *y)
-            return *x < *y ? -1 : 1;
-        if (*y == 0)
-            return 0;
+        if (*x != *y) return *x < *y ? -1 : 1;
+        if (*y == 0) return 0;
     }
 }
 
@@ -32,17 +32,20 @@ String::String(const char* s) : text(duplicate(s)) {}
 
 String::String(const String& other) : text(duplicate(other.text)) {}
 
-String::String(float value) {
+String::String(float value)
+{
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.10g", static_cast<double>(value));
     text = duplicate(buffer);
 }
 
-String::~String() {
+String::~String()
+{
     delete[] text;
 }
 
-String& String::operator=(const String& other) {
+String& String::operator=(const String& other)
+{
     if (this != &other) {
         char* fresh = duplicate(other.text);
         delete[] text;
@@ -51,7 +54,8 @@ String& String::operator=(const String& other) {
     return *this;
 }
 
-String& String::operator+=(const String& other) {
+String& String::operator+=(const String& other)
+{
     std::size_t mine = std::strlen(text);
     std::size_t theirs = std::strlen(other.text);
     char* joined = new char[mine + theirs + 1];
@@ -63,40 +67,50 @@ String& String::operator+=(const String& other) {
     return *this;
 }
 
-int String::size() const {
+int String::size() const
+{
     return static_cast<int>(std::strlen(text));
 }
 
-String operator+(const String& a, const String& b) {
+String operator+(const String& a, const String& b)
+{
     String result(a);
     result += b;
     return result;
 }
 
-bool operator==(const String& a, const String& b) {
+bool operator==(const String& a, const String& b)
+{
     return compare(a, b) == 0;
 }
-bool operator!=(const String& a, const String& b) {
+bool operator!=(const String& a, const String& b)
+{
     return compare(a, b) != 0;
 }
-bool operator<(const String& a, const String& b) {
+bool operator<(const String& a, const String& b)
+{
     return compare(a, b) < 0;
 }
-bool operator<=(const String& a, const String& b) {
+bool operator<=(const String& a, const String& b)
+{
     return compare(a, b) <= 0;
 }
-bool operator>(const String& a, const String& b) {
+bool operator>(const String& a, const String& b)
+{
     return compare(a, b) > 0;
 }
-bool operator>=(const String& a, const String& b) {
+bool operator>=(const String& a, const String& b)
+{
     return compare(a, b) >= 0;
 }
 
-std::ostream& operator<<(std::ostream& out, const String& s) {
+std::ostream& operator<<(std::ostream& out, const String& s)
+{
     return out << s.charString();
 }
 
-std::istream& operator>>(std::istream& in, String& s) {
+std::istream& operator>>(std::istream& in, String& s)
+{
     char buffer[32] = {};
     in.getline(buffer, sizeof buffer, '\n');
     s = String(buffer);

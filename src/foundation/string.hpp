@@ -14,8 +14,9 @@ class String {
     // Every other number goes through the float text, exactly as if it had
     // been converted to float first (keeps String(0) unambiguous).
     template <typename N>
-    requires(std::is_arithmetic_v<N> && !std::is_same_v<N, float>) String(N value)
-        : String(static_cast<float>(value)) {}
+    requires(std::is_arithmetic_v<N> && !std::is_same_v<N, float>) String(N value) : String(static_cast<float>(value))
+    {
+    }
     ~String();
 
     String& operator=(const String& other);

@@ -6,10 +6,12 @@
 template <typename T>
 class TArrayStorage {
   public:
-    TArrayStorage(const TArrayStorage<T>& other) : data(allocate(other.count)), count(other.count) {
+    TArrayStorage(const TArrayStorage<T>& other) : data(allocate(other.count)), count(other.count)
+    {
         copyElements(other.data, count);
     }
-    TArrayStorage<T>& operator=(const TArrayStorage<T>& other) {
+    TArrayStorage<T>& operator=(const TArrayStorage<T>& other)
+    {
         if (this != &other) {
             delete[] data;
             data = allocate(other.count);
@@ -20,14 +22,16 @@ class TArrayStorage {
     }
 
     // Every element back to its fresh value; the size stays.
-    void reset() {
+    void reset()
+    {
         delete[] data;
         data = allocate(count);
     }
 
     int size() const { return count; }
 
-    void resize(int n) {
+    void resize(int n)
+    {
         T* fresh = allocate(n);
         int keep = n < count ? n : count;
         for (int i = 0; i < keep; ++i) fresh[i] = data[i];
@@ -46,7 +50,8 @@ class TArrayStorage {
 
   private:
     static T* allocate(int n) { return n > 0 ? new T[n]() : nullptr; }
-    void copyElements(const T* from, int n) {
+    void copyElements(const T* from, int n)
+    {
         for (int i = 0; i < n; ++i) data[i] = from[i];
     }
 };

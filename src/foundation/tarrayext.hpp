@@ -8,9 +8,9 @@ class TArrayExt : public TArrayStorage<T> {
   public:
     explicit TArrayExt(int size) : TArrayStorage<T>(size) {}
 
-    T& operator[](int i) {
-        if (i >= this->count)
-            this->resize(2 * (i + 1));
+    T& operator[](int i)
+    {
+        if (i >= this->count) this->resize(2 * (i + 1));
         return this->data[i];
     }
     T operator[](int i) const { return this->data[i]; }

@@ -14,7 +14,8 @@ class TIterator {
 
     bool more() const { return cursor != nullptr; }
 
-    T& next() {
+    T& next()
+    {
         TListNode<T>* node = cursor;
         cursor = cursor->link();
         return node->info();
@@ -24,9 +25,9 @@ class TIterator {
 
     // Takes over the cursor of another iterator over the same list; used to
     // start an inner walk just behind the outer one.
-    void cursorTo(const TIterator<T>& other) {
-        if (&other != this && other.list == list)
-            cursor = other.cursor;
+    void cursorTo(const TIterator<T>& other)
+    {
+        if (&other != this && other.list == list) cursor = other.cursor;
     }
 
   private:

@@ -12,7 +12,8 @@ class TList {
   public:
     TList() : head(nullptr) {}
     TList(const TList<T>& other) : head(other.head ? other.head->copy() : nullptr) {}
-    TList<T>& operator=(const TList<T>& other) {
+    TList<T>& operator=(const TList<T>& other)
+    {
         if (this != &other) {
             reset();
             head = other.head ? other.head->copy() : nullptr;
@@ -21,14 +22,16 @@ class TList {
     }
     ~TList() { reset(); }
 
-    void reset() {
+    void reset()
+    {
         delete head;
         head = nullptr;
     }
 
     void add(const T& info) { head = new TListNode<T>(info, head); }
 
-    void addToBack(const T& info) {
+    void addToBack(const T& info)
+    {
         if (head == nullptr) {
             head = new TListNode<T>(info, nullptr);
             return;
@@ -39,9 +42,9 @@ class TList {
     }
 
     // Inserts a copy of the other list, in its order, in front of ours.
-    void addList(const TList<T>& other) {
-        if (other.head == nullptr)
-            return;
+    void addList(const TList<T>& other)
+    {
+        if (other.head == nullptr) return;
         TListNode<T>* chain = other.head->copy();
         TListNode<T>* last = chain;
         while (last->link() != nullptr) last = last->link();
@@ -50,7 +53,8 @@ class TList {
     }
 
     // Removes the first equal element only.
-    void remove(const T& info) {
+    void remove(const T& info)
+    {
         TListNode<T>* previous = nullptr;
         for (TListNode<T>* p = head; p != nullptr; previous = p, p = p->link()) {
             if (p->info() == info) {
@@ -67,14 +71,15 @@ class TList {
 
     bool isEmpty() const { return head == nullptr; }
 
-    bool contains(const T& info) const {
+    bool contains(const T& info) const
+    {
         for (const TListNode<T>* p = head; p != nullptr; p = p->link())
-            if (p->info() == info)
-                return true;
+            if (p->info() == info) return true;
         return false;
     }
 
-    int size() const {
+    int size() const
+    {
         int n = 0;
         for (const TListNode<T>* p = head; p != nullptr; p = p->link()) ++n;
         return n;

@@ -8,7 +8,8 @@ class TListNode {
     TListNode(const T& info, TListNode<T>* link) : value(info), next(link) {}
 
     // Iterative, so a chain of any length never exhausts the stack.
-    ~TListNode() {
+    ~TListNode()
+    {
         TListNode<T>* p = next;
         next = nullptr;
         while (p != nullptr) {
@@ -30,7 +31,8 @@ class TListNode {
     void setLink(TListNode<T>* link) { next = link; }
 
     // A new chain copying this node and every node after it, in order.
-    TListNode<T>* copy() const {
+    TListNode<T>* copy() const
+    {
         TListNode<T>* first = new TListNode<T>(value, nullptr);
         TListNode<T>* last = first;
         for (const TListNode<T>* p = next; p != nullptr; p = p->next) {

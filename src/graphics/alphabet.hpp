@@ -10,7 +10,7 @@ class SpriteSet;
 // set ("0".."9" at 0..9, "A".."Z" at 10..35, ":" at 36). A space advances
 // 5 pixels; every other character neither draws nor advances.
 class Alphabet {
-public:
+  public:
     static constexpr int spaceWidth_ = 5;
 
     Alphabet();
@@ -31,7 +31,7 @@ public:
     static int letterIndex(unsigned char c);
     SpriteSet* getLetters() const { return letters; }
 
-private:
+  private:
     // The picture of one character (null for a space or a missing one) and
     // how far the text moves on after it.
     const Sprite* glyph(unsigned char c, int& advance) const;

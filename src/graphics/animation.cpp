@@ -4,43 +4,56 @@
 
 namespace {
 
-String anmFileName(const String& name) { return SPRITE_PATH + ANM_PATH + name + ".ANM"; }
+String anmFileName(const String& name)
+{
+    return SPRITE_PATH + ANM_PATH + name + ".ANM";
+}
 
 }  // namespace
 
 Animation::Animation() = default;
 
-Animation::Animation(const String& name) { load(name); }
+Animation::Animation(const String& name)
+{
+    load(name);
+}
 
-Bool Animation::load(const String& name) {
+Bool Animation::load(const String& name)
+{
     return DiskFile::withFile(anmFileName(name), accessRead, [this](DiskFile& file) { read(file); });
 }
 
-void Animation::loadFraAndSst(const String& name) {
+void Animation::loadFraAndSst(const String& name)
+{
     frames.load(name);
     spriteSet.load(name);
 }
 
-Bool Animation::save(const String& name) const {
+Bool Animation::save(const String& name) const
+{
     return DiskFile::withFile(anmFileName(name), accessWrite, [this](DiskFile& file) { write(file); });
 }
 
-void Animation::read(DiskFile& file) {
+void Animation::read(DiskFile& file)
+{
     frames.read(file);
     spriteSet.read(file);
 }
 
-void Animation::write(DiskFile& file) const {
+void Animation::write(DiskFile& file) const
+{
     frames.write(file);
     spriteSet.write(file);
 }
 
-Sprite* Animation::getSpritePtr(int frame) const {
+Sprite* Animation::getSpritePtr(int frame) const
+{
     // Outside the script the index is -1, which the set answers with null.
     return spriteSet.getSpritePtr(frames.getSpriteIndex(frame));
 }
 
-Bool Animation::update(int& frame, int& count) const {
+Bool Animation::update(int& frame, int& count) const
+{
     const int n = frames.getNumFrames();
     count = count + 1;
     if (frames.getDelay(frame) > count) return FALSE;
@@ -59,13 +72,15 @@ Bool Animation::update(int& frame, int& count) const {
     return FALSE;
 }
 
-int Animation::validate(int frame) const {
+int Animation::validate(int frame) const
+{
     const int n = frames.getNumFrames();
     if (n > 0 && frame >= n) return n - 1;
     return frame;
 }
 
-void Animation::randomFrame(int& frame, int& count) const {
+void Animation::randomFrame(int& frame, int& count) const
+{
     frame = random(frames.getNumFrames());
     count = random(frames.getDelay(frame));
 }

@@ -12,7 +12,7 @@ class Sprite;
 // player of the animation passes its own (frame, count) in, so one loaded
 // animation serves every entity. ANM record: the FRA record, then the SST.
 class Animation {
-public:
+  public:
     Animation();
     explicit Animation(const String& name);
     Animation(const Animation&) = delete;
@@ -43,7 +43,7 @@ public:
     SpriteSet& getSpriteSet() { return spriteSet; }
     const SpriteSet& getSpriteSet() const { return spriteSet; }
 
-private:
+  private:
     Frames frames;
     SpriteSet spriteSet;
 };

@@ -5,23 +5,34 @@
 
 namespace {
 
-String astFileName(const String& name) { return SPRITE_PATH + AST_PATH + name + ".AST"; }
+String astFileName(const String& name)
+{
+    return SPRITE_PATH + AST_PATH + name + ".AST";
+}
 
 }  // namespace
 
 AnimationSet::AnimationSet() = default;
 
-AnimationSet::AnimationSet(const String& name) : AnimationSet() { load(name); }
+AnimationSet::AnimationSet(const String& name) : AnimationSet()
+{
+    load(name);
+}
 
 AnimationSet::~AnimationSet() = default;
 
-void AnimationSet::clear() { animations.clear(); }
+void AnimationSet::clear()
+{
+    animations.clear();
+}
 
-Bool AnimationSet::load(const String& name) {
+Bool AnimationSet::load(const String& name)
+{
     return DiskFile::withFile(astFileName(name), accessRead, [this](DiskFile& file) { read(file); });
 }
 
-void AnimationSet::loadAnms(const String& baseName, unsigned char count) {
+void AnimationSet::loadAnms(const String& baseName, unsigned char count)
+{
     clear();
     for (int i = 0; i < count; ++i) {
         Animation* animation = new Animation();
@@ -30,21 +41,38 @@ void AnimationSet::loadAnms(const String& baseName, unsigned char count) {
     }
 }
 
-Bool AnimationSet::save(const String& name) const {
+Bool AnimationSet::save(const String& name) const
+{
     return DiskFile::withFile(astFileName(name), accessWrite, [this](DiskFile& file) { write(file); });
 }
 
-void AnimationSet::read(DiskFile& file) { animations.read(file); }
+void AnimationSet::read(DiskFile& file)
+{
+    animations.read(file);
+}
 
-void AnimationSet::write(DiskFile& file) const { animations.write(file); }
+void AnimationSet::write(DiskFile& file) const
+{
+    animations.write(file);
+}
 
-Animation* AnimationSet::getAnimationPtr(int index) const { return animations.get(index); }
+Animation* AnimationSet::getAnimationPtr(int index) const
+{
+    return animations.get(index);
+}
 
-Sprite* AnimationSet::getSpritePtr(int index, int frame) const {
+Sprite* AnimationSet::getSpritePtr(int index, int frame) const
+{
     const Animation* animation = getAnimationPtr(index);
     return animation != nullptr ? animation->getSpritePtr(frame) : nullptr;
 }
 
-int AnimationSet::validate(int index) const { return animations.validate(index); }
+int AnimationSet::validate(int index) const
+{
+    return animations.validate(index);
+}
 
-void AnimationSet::setAnimation(int index, Animation* animation) { animations.put(index, animation); }
+void AnimationSet::setAnimation(int index, Animation* animation)
+{
+    animations.put(index, animation);
+}

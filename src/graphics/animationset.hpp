@@ -12,7 +12,7 @@ class Sprite;
 // its animations (it creates them when it reads), so deleting a set frees
 // them. AST record: the count as one byte, then that many ANM records.
 class AnimationSet {
-public:
+  public:
     static constexpr int maxAnimations_ = OwningSet<Animation>::maxItems_;
 
     AnimationSet();
@@ -43,6 +43,6 @@ public:
     void setAnimation(int index, Animation* animation);
     void clear();
 
-private:
+  private:
     OwningSet<Animation> animations;
 };

@@ -4,27 +4,34 @@
 
 namespace {
 
-String fraFileName(const String& name) { return SPRITE_PATH + FRA_PATH + name + ".FRA"; }
+String fraFileName(const String& name)
+{
+    return SPRITE_PATH + FRA_PATH + name + ".FRA";
+}
 
 }  // namespace
 
 Frames::Frames() : numFrames(0), spriteIndex(0), delay(0), holdLastFrame(0) {}
 
-Frames::Frames(const FrameStruct& record) : Frames() {
+Frames::Frames(const FrameStruct& record) : Frames()
+{
     const int n = record.numFrames < maxFrameStructFrames_ ? record.numFrames : maxFrameStructFrames_;
     for (int f = 0; f < n; ++f) setFrame(f, record.spriteIndex[f], record.delay[f]);
     holdLastFrame = record.holdLastFrame;
 }
 
-Bool Frames::load(const String& name) {
+Bool Frames::load(const String& name)
+{
     return DiskFile::withFile(fraFileName(name), accessRead, [this](DiskFile& file) { read(file); });
 }
 
-Bool Frames::save(const String& name) const {
+Bool Frames::save(const String& name) const
+{
     return DiskFile::withFile(fraFileName(name), accessWrite, [this](DiskFile& file) { write(file); });
 }
 
-void Frames::read(DiskFile& file) {
+void Frames::read(DiskFile& file)
+{
     unsigned char n = 0;
     file.read(n);
     // The arrays grow through their modifiable subscript, so any count fits.
@@ -34,24 +41,33 @@ void Frames::read(DiskFile& file) {
     file.read(holdLastFrame);
 }
 
-void Frames::write(DiskFile& file) const {
+void Frames::write(DiskFile& file) const
+{
     file.write(numFrames);
     for (int f = 0; f < numFrames; ++f) file.write(spriteIndex[f]);
     for (int f = 0; f < numFrames; ++f) file.write(delay[f]);
     file.write(holdLastFrame);
 }
 
-bool Frames::inScript(int frame) const {
+bool Frames::inScript(int frame) const
+{
     // The arrays may be shorter than numFrames only through a failed growth,
     // but checking both keeps every read inside them.
     return frame >= 0 && frame < numFrames && frame < spriteIndex.size() && frame < delay.size();
 }
 
-int Frames::getSpriteIndex(int frame) const { return inScript(frame) ? spriteIndex[frame] : -1; }
+int Frames::getSpriteIndex(int frame) const
+{
+    return inScript(frame) ? spriteIndex[frame] : -1;
+}
 
-int Frames::getDelay(int frame) const { return inScript(frame) ? delay[frame] : 0; }
+int Frames::getDelay(int frame) const
+{
+    return inScript(frame) ? delay[frame] : 0;
+}
 
-void Frames::setNumFrames(int n) {
+void Frames::setNumFrames(int n)
+{
     if (n < 0) n = 0;
     if (n > 255) n = 255;
     for (int f = numFrames; f < n; ++f) {
@@ -61,7 +77,8 @@ void Frames::setNumFrames(int n) {
     numFrames = static_cast<unsigned char>(n);
 }
 
-void Frames::setFrame(int frame, unsigned char sprite, unsigned char frameDelay) {
+void Frames::setFrame(int frame, unsigned char sprite, unsigned char frameDelay)
+{
     if (frame < 0 || frame > 254) return;
     if (frame >= numFrames) setNumFrames(frame + 1);
     spriteIndex[frame] = sprite;

@@ -18,7 +18,7 @@ struct FrameStruct {
 // many updates, and whether the last frame holds (1) or the script loops.
 // FRA record: n, n sprite indices, n delays, hold flag; one byte each.
 class Frames {
-public:
+  public:
     static constexpr int maxFrameStructFrames_ = 50;
 
     Frames();
@@ -45,7 +45,7 @@ public:
     void setFrame(int frame, unsigned char spriteIndex, unsigned char delay);
     void setHoldLastFrame(unsigned char hold) { holdLastFrame = hold; }
 
-private:
+  private:
     bool inScript(int frame) const;
 
     unsigned char numFrames;

@@ -11,21 +11,19 @@
 // ---- Sprite sets -----------------------------------------------------------------
 // Names, pool image counts (sprites), and whether the game loads the set itself.
 
-const String NAMESST[NUM_SPRITESETS] = {
-    "p1ship1", "p1ship2", "p1ship3", "p1ship4", "p2ship1", "p2ship2", "p2ship3",
-    "p2ship4", "sTorp",   "mTorp",   "heatm1",  "heatm2",  "bomb",    "plexpl1",
-    "plexpl2", "explsm",  "damagf",  "energy",  "quick",   "point",   "weapor",
-    "alien",   "circle",  "snake",   "galien",  "palien",  "ralien",  "soulman",
-    "soulwom", "soulchi", "soullie", "gate",    "walls",   "weapbox", "house"};
+const String NAMESST[NUM_SPRITESETS] = {"p1ship1", "p1ship2", "p1ship3", "p1ship4", "p2ship1", "p2ship2", "p2ship3",
+                                        "p2ship4", "sTorp",   "mTorp",   "heatm1",  "heatm2",  "bomb",    "plexpl1",
+                                        "plexpl2", "explsm",  "damagf",  "energy",  "quick",   "point",   "weapor",
+                                        "alien",   "circle",  "snake",   "galien",  "palien",  "ralien",  "soulman",
+                                        "soulwom", "soulchi", "soullie", "gate",    "walls",   "weapbox", "house"};
 
-const std::int16_t NUMSPRITES[NUM_SPRITESETS] = {
-    1, 1, 5, 5, 1, 1, 5, 5, 2, 2, 4, 4, 2, 5, 7, 5, 2, 4,
-    3, 2, 7, 6, 3, 2, 6, 6, 6, 9, 7, 3, 5, 1, 33, 9, 4};
+const std::int16_t NUMSPRITES[NUM_SPRITESETS] = {1, 1, 5, 5, 1, 1, 5, 5, 2, 2, 4, 4, 2, 5, 7,  5, 2, 4,
+                                                 3, 2, 7, 6, 3, 2, 6, 6, 6, 9, 7, 3, 5, 1, 33, 9, 4};
 
-const Bool SAVESPRITESET[NUM_SPRITESETS] = {
-    FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, TRUE,  TRUE,  FALSE, FALSE,
-    TRUE,  FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE,
-    FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, TRUE,  FALSE, FALSE};
+const Bool SAVESPRITESET[NUM_SPRITESETS] = {FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, TRUE,
+                                            TRUE,  FALSE, FALSE, TRUE,  FALSE, FALSE, FALSE, FALSE, FALSE,
+                                            FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE,
+                                            FALSE, FALSE, FALSE, FALSE, FALSE, TRUE,  FALSE, FALSE};
 
 // ---- Animations ------------------------------------------------------------------
 
@@ -36,52 +34,51 @@ const String NAMEANM[NUM_ANIMATION_FILES] = {
     "soulman", "soulwom", "soulchi", "soullie", "gate",    "weapbox", "house"};
 
 const Bool SAVEANIMATION[NUM_ANIMATION_FILES] = {
-    FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, TRUE,
-    TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,
-    TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE};
+    FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE,
+    TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE,  TRUE, TRUE, TRUE, TRUE, TRUE};
 
 // Each row: number of frames, sprite index per frame, delay per frame
 // (updates), hold the last frame (1) or loop (0).
 const FrameStruct FRAMES[NUM_ANIMATION_FILES] = {
-    {1, {0}, {1}, 1},                                        // p1ship1
-    {1, {0}, {1}, 1},                                        // p1ship2
-    {5, {0, 1, 2, 3, 4}, {5, 5, 5, 5, 5}, 1},                // p1ship3
-    {5, {0, 1, 2, 3, 4}, {5, 5, 5, 5, 5}, 1},                // p1ship4
-    {1, {0}, {1}, 1},                                        // p2ship1
-    {1, {0}, {1}, 1},                                        // p2ship2
-    {5, {0, 1, 2, 3, 4}, {5, 5, 5, 5, 5}, 1},                // p2ship3
-    {5, {0, 1, 2, 3, 4}, {5, 5, 5, 5, 5}, 1},                // p2ship4
+    {1, {0}, {1}, 1},                                                                     // p1ship1
+    {1, {0}, {1}, 1},                                                                     // p1ship2
+    {5, {0, 1, 2, 3, 4}, {5, 5, 5, 5, 5}, 1},                                             // p1ship3
+    {5, {0, 1, 2, 3, 4}, {5, 5, 5, 5, 5}, 1},                                             // p1ship4
+    {1, {0}, {1}, 1},                                                                     // p2ship1
+    {1, {0}, {1}, 1},                                                                     // p2ship2
+    {5, {0, 1, 2, 3, 4}, {5, 5, 5, 5, 5}, 1},                                             // p2ship3
+    {5, {0, 1, 2, 3, 4}, {5, 5, 5, 5, 5}, 1},                                             // p2ship4
     {12, {0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3}, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, 0},  // heatm1
     {12, {0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3}, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, 0},  // heatm2
-    {5, {4, 3, 2, 1, 0}, {5, 5, 5, 5, 5}, 1},                // plexpl1
-    {7, {0, 1, 2, 3, 4, 5, 6}, {5, 5, 5, 5, 5, 5, 5}, 1},    // plexpl2
-    {5, {0, 1, 2, 3, 4}, {5, 5, 5, 5, 5}, 1},                // explsm
-    {2, {0, 1}, {4, 4}, 0},                                  // damagf
-    {6, {0, 1, 2, 3, 2, 1}, {15, 7, 7, 7, 5, 5}, 0},         // energy
-    {4, {0, 1, 0, 2}, {7, 7, 7, 7}, 0},                      // quick
-    {2, {0, 1}, {5, 40}, 0},                                 // point
+    {5, {4, 3, 2, 1, 0}, {5, 5, 5, 5, 5}, 1},                                             // plexpl1
+    {7, {0, 1, 2, 3, 4, 5, 6}, {5, 5, 5, 5, 5, 5, 5}, 1},                                 // plexpl2
+    {5, {0, 1, 2, 3, 4}, {5, 5, 5, 5, 5}, 1},                                             // explsm
+    {2, {0, 1}, {4, 4}, 0},                                                               // damagf
+    {6, {0, 1, 2, 3, 2, 1}, {15, 7, 7, 7, 5, 5}, 0},                                      // energy
+    {4, {0, 1, 0, 2}, {7, 7, 7, 7}, 0},                                                   // quick
+    {2, {0, 1}, {5, 40}, 0},                                                              // point
     {20,
      {0, 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 2, 1, 0, 1},
      {40, 2, 2, 2, 2, 4, 6, 4, 2, 2, 2, 2, 2, 4, 6, 8, 6, 4, 4, 6},
-     0},                                                     // weapor
-    {7, {0, 1, 2, 3, 4, 5, 1}, {5, 5, 5, 5, 5, 5, 5}, 0},    // alien
-    {5, {0, 1, 2, 1, 2}, {50, 2, 2, 2, 2}, 0},               // circle
-    {2, {0, 1}, {25, 5}, 0},                                 // snake
-    {7, {0, 1, 2, 3, 4, 5, 1}, {5, 5, 5, 5, 5, 5, 5}, 0},    // galien
-    {7, {0, 1, 2, 3, 4, 5, 1}, {5, 5, 5, 5, 5, 5, 5}, 0},    // palien
-    {7, {0, 1, 2, 3, 4, 5, 1}, {5, 5, 5, 5, 5, 5, 5}, 0},    // ralien
+     0},                                                                       // weapor
+    {7, {0, 1, 2, 3, 4, 5, 1}, {5, 5, 5, 5, 5, 5, 5}, 0},                      // alien
+    {5, {0, 1, 2, 1, 2}, {50, 2, 2, 2, 2}, 0},                                 // circle
+    {2, {0, 1}, {25, 5}, 0},                                                   // snake
+    {7, {0, 1, 2, 3, 4, 5, 1}, {5, 5, 5, 5, 5, 5, 5}, 0},                      // galien
+    {7, {0, 1, 2, 3, 4, 5, 1}, {5, 5, 5, 5, 5, 5, 5}, 0},                      // palien
+    {7, {0, 1, 2, 3, 4, 5, 1}, {5, 5, 5, 5, 5, 5, 5}, 0},                      // ralien
     {10, {0, 1, 0, 2, 3, 4, 5, 6, 7, 8}, {30, 5, 5, 5, 5, 5, 5, 5, 5, 5}, 0},  // soulman
     {18,
      {0, 1, 2, 3, 4, 3, 4, 3, 5, 6, 5, 6, 5, 3, 4, 3, 2, 1},
      {50, 4, 4, 10, 10, 10, 10, 20, 10, 10, 10, 10, 20, 10, 10, 10, 10, 10},
-     0},                                                     // soulwom
-    {4, {0, 1, 2, 1}, {7, 6, 7, 6}, 0},                      // soulchi
+     0},                                                              // soulwom
+    {4, {0, 1, 2, 1}, {7, 6, 7, 6}, 0},                               // soulchi
     {8, {0, 1, 2, 3, 4, 3, 2, 1}, {70, 5, 5, 5, 25, 10, 10, 10}, 0},  // soullie
-    {1, {0}, {1}, 1},                                        // gate
+    {1, {0}, {1}, 1},                                                 // gate
     {16,
      {0, 1, 2, 3, 4, 5, 6, 7, 8, 7, 6, 5, 4, 3, 2, 1},
      {8, 6, 4, 2, 2, 2, 4, 6, 8, 6, 4, 2, 2, 2, 4, 6},
-     0},                                                     // weapbox
+     0},                                                                 // weapbox
     {7, {0, 1, 2, 3, 2, 1, 0}, {200, 200, 200, 200, 200, 200, 200}, 0},  // house
 };
 

@@ -8,7 +8,7 @@
 // a default constructor and read/write on a DiskFile.
 template <typename T>
 class OwningSet {
-public:
+  public:
     static constexpr int maxItems_ = 255;
 
     OwningSet() : items(0), count(0) {}
@@ -17,7 +17,8 @@ public:
     OwningSet& operator=(const OwningSet&) = delete;
 
     // Frees every item; the set is empty again.
-    void clear() {
+    void clear()
+    {
         for (int i = 0; i < count; ++i) {
             delete items[i];
             items[i] = nullptr;
@@ -26,7 +27,8 @@ public:
     }
 
     // Replaces (and frees) whatever the set held before.
-    void read(DiskFile& file) {
+    void read(DiskFile& file)
+    {
         clear();
         unsigned char n = 0;
         file.read(n);
@@ -37,7 +39,8 @@ public:
         }
     }
 
-    void write(DiskFile& file) const {
+    void write(DiskFile& file) const
+    {
         file.write(count);
         const T empty;
         for (int i = 0; i < count; ++i) {
@@ -49,14 +52,16 @@ public:
     }
 
     // Null for an index outside 0..size() - 1, so also for an empty set.
-    T* get(int index) const {
+    T* get(int index) const
+    {
         if (index < 0 || index >= count || index >= items.size()) return nullptr;
         return items[index];
     }
 
     // index, or size() - 1 for an index at or past the end of a non-empty
     // set; negative indices and empty sets leave it unchanged.
-    int validate(int index) const {
+    int validate(int index) const
+    {
         if (count > 0 && index >= count) return count - 1;
         return index;
     }
@@ -66,7 +71,8 @@ public:
     // Puts an item at index (0..254), taking ownership and freeing the one it
     // replaces; the set grows to index + 1 with null gaps. Ignored for an
     // index out of range.
-    void put(int index, T* item) {
+    void put(int index, T* item)
+    {
         if (index < 0 || index >= maxItems_) return;
         if (index < count) {
             delete items[index];
@@ -77,7 +83,7 @@ public:
         items[index] = item;
     }
 
-private:
+  private:
     TArrayExt<T*> items;
     unsigned char count;
 };

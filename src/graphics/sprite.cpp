@@ -18,11 +18,11 @@ namespace {
 constexpr int SCREEN_WIDTH = platform::PICTURE_WIDTH;
 constexpr int SCREEN_HEIGHT = platform::PICTURE_HEIGHT;
 
-constexpr int SWIRL_CENTRE = 32;         // pixels from the table's top left
-constexpr float SWIRL_RADIUS = 32.0f;    // pixels; beyond it nothing moves
+constexpr int SWIRL_CENTRE = 32;       // pixels from the table's top left
+constexpr float SWIRL_RADIUS = 32.0f;  // pixels; beyond it nothing moves
 constexpr double SWIRL_PI = 3.14159265358979323846;
-constexpr double SWIRL_BASE = 2.718;     // the literal, not e
-constexpr double SWIRL_FALLOFF = 100.0;  // radius (pixels) per unit of exponent
+constexpr double SWIRL_BASE = 2.718;                // the literal, not e
+constexpr double SWIRL_FALLOFF = 100.0;             // radius (pixels) per unit of exponent
 constexpr double SWIRL_OFFSET = 2.356194490192345;  // 3 pi / 4 radians
 
 constexpr int PCX_HEADER_BYTES = 128;
@@ -30,11 +30,15 @@ constexpr int PCX_X_MAX_OFFSET = 8;
 constexpr int PCX_Y_MAX_OFFSET = 10;
 constexpr unsigned char PCX_RUN_FLAG = 0xC0;
 
-unsigned char* screenRow(int x, int y) { return SCREEN->getPixelPtr(x, y); }
+unsigned char* screenRow(int x, int y)
+{
+    return SCREEN->getPixelPtr(x, y);
+}
 
 }  // namespace
 
-void buildSwirlLut(unsigned char* lut) {
+void buildSwirlLut(unsigned char* lut)
+{
     for (int yi = 0; yi < SWIRL_SIZE; ++yi) {
         for (int xi = 0; xi < SWIRL_SIZE; ++xi) {
             const float dx = static_cast<float>(xi - SWIRL_CENTRE);
@@ -62,37 +66,52 @@ void buildSwirlLut(unsigned char* lut) {
 
 Sprite::Sprite() : xSize(0), ySize(0), pixels(nullptr) {}
 
-Sprite::Sprite(const String& name) : Sprite() { load(name); }
+Sprite::Sprite(const String& name) : Sprite()
+{
+    load(name);
+}
 
-Sprite::Sprite(const Sprite& other) : Sprite() { copyFrom(other); }
+Sprite::Sprite(const Sprite& other) : Sprite()
+{
+    copyFrom(other);
+}
 
-Sprite::Sprite(const Sprite* other) : Sprite() {
+Sprite::Sprite(const Sprite* other) : Sprite()
+{
     if (other) copyFrom(*other);
 }
 
-Sprite& Sprite::operator=(const Sprite& other) {
+Sprite& Sprite::operator=(const Sprite& other)
+{
     if (&other != this) copyFrom(other);
     return *this;
 }
 
-Sprite& Sprite::operator=(const Sprite* other) {
+Sprite& Sprite::operator=(const Sprite* other)
+{
     if (other && other != this) copyFrom(*other);
     return *this;
 }
 
-Sprite::~Sprite() { freePixels(); }
+Sprite::~Sprite()
+{
+    freePixels();
+}
 
-void Sprite::freePixels() {
+void Sprite::freePixels()
+{
     delete[] pixels;
     pixels = nullptr;
 }
 
-void Sprite::copyFrom(const Sprite& other) {
+void Sprite::copyFrom(const Sprite& other)
+{
     newSize(other.xSize, other.ySize);
     if (pixels) std::memcpy(pixels, other.pixels, static_cast<std::size_t>(xSize) * ySize);
 }
 
-Bool Sprite::newSize(int x, int y) {
+Bool Sprite::newSize(int x, int y)
+{
     freePixels();
     // The pixel count is a 16-bit number: a larger image would wrap it and
     // every loop over the pixels would run past the allocation.
@@ -109,17 +128,20 @@ Bool Sprite::newSize(int x, int y) {
 
 // ---- Files ------------------------------------------------------------------
 
-Bool Sprite::load(const String& name) {
+Bool Sprite::load(const String& name)
+{
     return DiskFile::withFile(SPRITE_PATH + SPR_PATH + name + ".SPR", accessRead,
                               [this](DiskFile& file) { return read(file); });
 }
 
-Bool Sprite::save(const String& name) const {
+Bool Sprite::save(const String& name) const
+{
     return DiskFile::withFile(SPRITE_PATH + SPR_PATH + name + ".SPR", accessWrite,
                               [this](DiskFile& file) { return write(file); });
 }
 
-Bool Sprite::read(DiskFile& file) {
+Bool Sprite::read(DiskFile& file)
+{
     unsigned short width = 0;
     unsigned short height = 0;
     if (!file.readShort(width) || !file.readShort(height)) {
@@ -142,7 +164,8 @@ Bool Sprite::read(DiskFile& file) {
     return TRUE;
 }
 
-Bool Sprite::write(DiskFile& file) const {
+Bool Sprite::write(DiskFile& file) const
+{
     if (!file.writeShort(static_cast<unsigned short>(xSize))) return FALSE;
     if (!file.writeShort(static_cast<unsigned short>(ySize))) return FALSE;
     const int count = xSize * ySize;
@@ -151,12 +174,14 @@ Bool Sprite::write(DiskFile& file) const {
     return TRUE;
 }
 
-Bool Sprite::loadPCX(const String& name) {
+Bool Sprite::loadPCX(const String& name)
+{
     return DiskFile::withFile(SPRITE_PATH + PCX_PATH + name + ".PCX", accessRead,
                               [this](DiskFile& file) { return readPCX(file); });
 }
 
-Bool Sprite::readPCX(DiskFile& file) {
+Bool Sprite::readPCX(DiskFile& file)
+{
     unsigned char header[PCX_HEADER_BYTES];
     for (unsigned char& b : header) {
         if (!file.read(b)) {
@@ -187,7 +212,8 @@ Bool Sprite::readPCX(DiskFile& file) {
 
 // ---- Clipping -----------------------------------------------------------------
 
-bool Sprite::clip(int x, int y, ClipRect& rect) const {
+bool Sprite::clip(int x, int y, ClipRect& rect) const
+{
     if (X_CAMERA_MAX < x || X_CAMERA_MIN >= x + xSize) return false;
     if (Y_CAMERA_MAX < y || Y_CAMERA_MIN >= y + ySize) return false;
     rect.xStart = std::max<int>(x, X_CAMERA_MIN);
@@ -199,7 +225,8 @@ bool Sprite::clip(int x, int y, ClipRect& rect) const {
 
 // ---- Drawing ------------------------------------------------------------------
 
-void Sprite::draw(int x, int y, DrawType type) const {
+void Sprite::draw(int x, int y, DrawType type) const
+{
     if (xSize == 0 || ySize == 0 || !pixels || !SCREEN) return;
     ClipRect r;
     if (!clip(x, y, r)) return;
@@ -221,13 +248,15 @@ namespace {
 
 // Writing every byte back (unchanged under a zero) lets the compiler turn the
 // row into vector blends; the sprite and the screen never share memory.
-void blendRowOnto(unsigned char* __restrict dst, const unsigned char* __restrict src, int width) {
+void blendRowOnto(unsigned char* __restrict dst, const unsigned char* __restrict src, int width)
+{
     for (int i = 0; i < width; ++i) dst[i] = src[i] != 0 ? src[i] : dst[i];
 }
 
 }  // namespace
 
-void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const {
+void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const
+{
     const unsigned char* src = pixels + (yStart - y) * xSize + (xStart - x);
     unsigned char* dst = screenRow(xStart, yStart);
     const int width = xEnd - xStart;
@@ -238,11 +267,13 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
     }
 }
 
-void Sprite::drawOntoClipY(int x, int y, int yStart, int yEnd) const {
+void Sprite::drawOntoClipY(int x, int y, int yStart, int yEnd) const
+{
     drawOntoClipXY(x, y, x, x + xSize, yStart, yEnd);
 }
 
-void Sprite::drawOverClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const {
+void Sprite::drawOverClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const
+{
     const unsigned char* src = pixels + (yStart - y) * xSize + (xStart - x);
     unsigned char* dst = screenRow(xStart, yStart);
     const std::size_t width = static_cast<std::size_t>(xEnd - xStart);
@@ -253,11 +284,13 @@ void Sprite::drawOverClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
     }
 }
 
-void Sprite::drawOverClipY(int x, int y, int yStart, int yEnd) const {
+void Sprite::drawOverClipY(int x, int y, int yStart, int yEnd) const
+{
     drawOverClipXY(x, y, x, x + xSize, yStart, yEnd);
 }
 
-void Sprite::drawSemi(int x, int y, DrawType, int chance) const {
+void Sprite::drawSemi(int x, int y, DrawType, int chance) const
+{
     if (xSize == 0 || ySize == 0 || !pixels || !SCREEN) return;
     ClipRect r;
     if (!clip(x, y, r)) return;
@@ -272,7 +305,8 @@ void Sprite::drawSemi(int x, int y, DrawType, int chance) const {
     }
 }
 
-void Sprite::drawSwirl(int x, int y, DrawType type) const {
+void Sprite::drawSwirl(int x, int y, DrawType type) const
+{
     if (xSize == 0 || ySize == 0 || !pixels || !SCREEN) return;
     // The tables are 64 x 64: a larger image would index past them.
     if (xSize > SWIRL_SIZE || ySize > SWIRL_SIZE || !SWIRL_LUT || !SWIRL_BUFFER) {
@@ -285,7 +319,8 @@ void Sprite::drawSwirl(int x, int y, DrawType type) const {
     swirlClipXY(x, y, r.xStart, r.xEnd, r.yStart, r.yEnd);
 }
 
-void Sprite::swirlClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const {
+void Sprite::swirlClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const
+{
     const unsigned char* screen = SCREEN->getBufferPtr();
     const int firstRow = yStart - y;
     const int lastRow = yEnd - y;
@@ -323,7 +358,8 @@ void Sprite::swirlClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEn
 
 // ---- Grabbing -----------------------------------------------------------------
 
-void Sprite::grabScreen(int x, int y) {
+void Sprite::grabScreen(int x, int y)
+{
     if (xSize == 0 && ySize == 0) return;
     if (!pixels || !SCREEN) return;  // one side 0: nothing to copy
     ClipRect r;
@@ -334,7 +370,8 @@ void Sprite::grabScreen(int x, int y) {
         grabClipXY(x, y, r.xStart, r.xEnd, r.yStart, r.yEnd);
 }
 
-void Sprite::grabClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) {
+void Sprite::grabClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd)
+{
     unsigned char* dst = pixels + (yStart - y) * xSize + (xStart - x);
     const unsigned char* src = screenRow(xStart, yStart);
     const std::size_t width = static_cast<std::size_t>(xEnd - xStart);
@@ -345,11 +382,15 @@ void Sprite::grabClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd
     }
 }
 
-void Sprite::grabClipY(int x, int y, int yStart, int yEnd) { grabClipXY(x, y, x, x + xSize, yStart, yEnd); }
+void Sprite::grabClipY(int x, int y, int yStart, int yEnd)
+{
+    grabClipXY(x, y, x, x + xSize, yStart, yEnd);
+}
 
 // ---- Collision ----------------------------------------------------------------
 
-Bool Sprite::pixelTest(const Sprite* other, int xOffset, int yOffset) const {
+Bool Sprite::pixelTest(const Sprite* other, int xOffset, int yOffset) const
+{
     if (!other || !pixels || !other->pixels) return FALSE;
     // Signed bounds: an offset that leaves no common rectangle tests nothing
     // rather than reading outside the other image.

@@ -16,8 +16,8 @@ enum DrawType : std::int16_t { DRAW_ONTO = 0, DRAW_OVER = 1 };
 
 // The swirl draw works on images of at most SWIRL_SIZE x SWIRL_SIZE pixels.
 constexpr int SWIRL_SIZE = 64;
-constexpr int SWIRL_BUFFER_BYTES = SWIRL_SIZE * SWIRL_SIZE;       // 4096 scratch bytes
-constexpr int SWIRL_LUT_BYTES = 2 * SWIRL_SIZE * SWIRL_SIZE;      // 8192: (column, row) pairs
+constexpr int SWIRL_BUFFER_BYTES = SWIRL_SIZE * SWIRL_SIZE;   // 4096 scratch bytes
+constexpr int SWIRL_LUT_BYTES = 2 * SWIRL_SIZE * SWIRL_SIZE;  // 8192: (column, row) pairs
 
 // Owned by the Game, which allocates both and fills the table with
 // buildSwirlLut; null until then (the swirl draw then draws plainly).
@@ -34,7 +34,7 @@ void buildSwirlLut(unsigned char* lut);
 // ---- Sprite -------------------------------------------------------------------
 
 class Sprite {
-public:
+  public:
     // The most pixels an image holds: its size is counted in 16 bits.
     static constexpr int maxPixels_ = 65535;
 
@@ -98,7 +98,7 @@ public:
     void grabClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd);
     void grabClipY(int x, int y, int yStart, int yEnd);
 
-private:
+  private:
     struct ClipRect {
         int xStart, xEnd, yStart, yEnd;
     };

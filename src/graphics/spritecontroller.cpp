@@ -15,36 +15,44 @@ SpriteController::SpriteController()
       animationIndex(0),
       nextAnimation(0),
       switchAtEnd(FALSE),
-      animationFinished(FALSE) {}
+      animationFinished(FALSE)
+{
+}
 
-SpriteController::SpriteController(const Sprite* source) : SpriteController() {
+SpriteController::SpriteController(const Sprite* source) : SpriteController()
+{
     sprite = source;
     sourceType = SOURCE_SPRITE;
 }
 
-SpriteController::SpriteController(const SpriteSet* source) : SpriteController() {
+SpriteController::SpriteController(const SpriteSet* source) : SpriteController()
+{
     spriteSet = source;
     sourceType = SOURCE_SPRITESET;
 }
 
-SpriteController::SpriteController(const Animation* source) : SpriteController() {
+SpriteController::SpriteController(const Animation* source) : SpriteController()
+{
     animation = source;
     sourceType = SOURCE_ANIMATION;
 }
 
-SpriteController::SpriteController(const AnimationSet* source) : SpriteController() {
+SpriteController::SpriteController(const AnimationSet* source) : SpriteController()
+{
     animationSet = source;
     sourceType = SOURCE_ANIMATIONSET;
 }
 
 SpriteController::SpriteController(const SpriteController* other) : SpriteController(*other) {}
 
-SpriteController& SpriteController::operator=(const SpriteController* other) {
+SpriteController& SpriteController::operator=(const SpriteController* other)
+{
     if (other != this) *this = *other;
     return *this;
 }
 
-const Animation* SpriteController::chosenAnimation() const {
+const Animation* SpriteController::chosenAnimation() const
+{
     switch (sourceType) {
         case SOURCE_ANIMATION:
             return animation;
@@ -56,7 +64,8 @@ const Animation* SpriteController::chosenAnimation() const {
     }
 }
 
-void SpriteController::selectSpriteFrame(int f) {
+void SpriteController::selectSpriteFrame(int f)
+{
     animationFinished = FALSE;
     if (sourceType == SOURCE_SPRITESET) {
         if (spriteSet != nullptr) frame = static_cast<std::int16_t>(spriteSet->validate(f));
@@ -68,7 +77,8 @@ void SpriteController::selectSpriteFrame(int f) {
     count = 0;
 }
 
-void SpriteController::randomSpriteFrame() {
+void SpriteController::randomSpriteFrame()
+{
     animationFinished = FALSE;
     if (sourceType == SOURCE_SPRITESET) {
         if (spriteSet != nullptr) frame = static_cast<std::int16_t>(spriteSet->randomSprite());
@@ -83,14 +93,16 @@ void SpriteController::randomSpriteFrame() {
     count = static_cast<std::int16_t>(c);
 }
 
-void SpriteController::selectAnimation(int a) {
+void SpriteController::selectAnimation(int a)
+{
     animationFinished = FALSE;
     if (sourceType != SOURCE_ANIMATIONSET || animationSet == nullptr) return;
     animationIndex = static_cast<std::int16_t>(animationSet->validate(a));
     switchAtEnd = FALSE;
 }
 
-void SpriteController::selectAnimation(int a, int next) {
+void SpriteController::selectAnimation(int a, int next)
+{
     animationFinished = FALSE;
     if (sourceType != SOURCE_ANIMATIONSET || animationSet == nullptr) return;
     animationIndex = static_cast<std::int16_t>(animationSet->validate(a));
@@ -98,7 +110,8 @@ void SpriteController::selectAnimation(int a, int next) {
     switchAtEnd = TRUE;
 }
 
-void SpriteController::selectDirection(int direction) {
+void SpriteController::selectDirection(int direction)
+{
     switch (sourceType) {
         case SOURCE_SPRITESET:
             selectSpriteFrame(direction);
@@ -115,7 +128,8 @@ void SpriteController::selectDirection(int direction) {
     }
 }
 
-const Sprite* SpriteController::getSpritePtr() const {
+const Sprite* SpriteController::getSpritePtr() const
+{
     switch (sourceType) {
         case SOURCE_SPRITE:
             return sprite;
@@ -130,7 +144,8 @@ const Sprite* SpriteController::getSpritePtr() const {
     }
 }
 
-void SpriteController::update() {
+void SpriteController::update()
+{
     if (sourceType != SOURCE_ANIMATION && sourceType != SOURCE_ANIMATIONSET) return;
     const Animation* playing = chosenAnimation();
     if (playing == nullptr) return;
@@ -145,7 +160,8 @@ void SpriteController::update() {
     }
 }
 
-Bool SpriteController::isAnimationFinished() const {
+Bool SpriteController::isAnimationFinished() const
+{
     if (sourceType == SOURCE_SPRITE || sourceType == SOURCE_SPRITESET) return TRUE;
     return animationFinished;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-
 #include <cstdint>
 
 #include "foundation/enums.hpp"
@@ -22,7 +21,7 @@ enum SourceType : std::int16_t {
 // One entity's view of a shared picture source (never owned) with its own
 // playback position. A plain value: copies continue from the same position.
 class SpriteController {
-public:
+  public:
     SpriteController();
     SpriteController(const Sprite* source);
     SpriteController(const SpriteSet* source);
@@ -58,7 +57,7 @@ public:
     int getNextAnimation() const { return nextAnimation; }
     Bool getSwitchAtEnd() const { return switchAtEnd; }
 
-private:
+  private:
     const Animation* chosenAnimation() const;
 
     const Sprite* sprite;
@@ -77,7 +76,8 @@ private:
 // The prototype controller of a type from a class's table; a type outside
 // the table would read beyond it, so it gets an empty controller instead.
 template <std::size_t N>
-const SpriteController& prototypeAt(const SpriteController (&table)[N], int type) {
+const SpriteController& prototypeAt(const SpriteController (&table)[N], int type)
+{
     static const SpriteController none;
     return type >= 0 && static_cast<std::size_t>(type) < N ? table[type] : none;
 }

@@ -5,27 +5,39 @@
 
 namespace {
 
-String sstFileName(const String& name) { return SPRITE_PATH + SST_PATH + name + ".SST"; }
+String sstFileName(const String& name)
+{
+    return SPRITE_PATH + SST_PATH + name + ".SST";
+}
 
 }  // namespace
 
 SpriteSet::SpriteSet() = default;
 
-SpriteSet::SpriteSet(const String& name) : SpriteSet() { load(name); }
+SpriteSet::SpriteSet(const String& name) : SpriteSet()
+{
+    load(name);
+}
 
 SpriteSet::~SpriteSet() = default;
 
-void SpriteSet::clear() { sprites.clear(); }
+void SpriteSet::clear()
+{
+    sprites.clear();
+}
 
-Bool SpriteSet::load(const String& name) {
+Bool SpriteSet::load(const String& name)
+{
     return DiskFile::withFile(sstFileName(name), accessRead, [this](DiskFile& file) { read(file); });
 }
 
-Bool SpriteSet::save(const String& name) const {
+Bool SpriteSet::save(const String& name) const
+{
     return DiskFile::withFile(sstFileName(name), accessWrite, [this](DiskFile& file) { write(file); });
 }
 
-void SpriteSet::loadSprs(const String& baseName, int count) {
+void SpriteSet::loadSprs(const String& baseName, int count)
+{
     clear();
     if (count < 0) count = 0;
     if (count > maxSprites_) count = maxSprites_;
@@ -36,14 +48,32 @@ void SpriteSet::loadSprs(const String& baseName, int count) {
     }
 }
 
-void SpriteSet::read(DiskFile& file) { sprites.read(file); }
+void SpriteSet::read(DiskFile& file)
+{
+    sprites.read(file);
+}
 
-void SpriteSet::write(DiskFile& file) const { sprites.write(file); }
+void SpriteSet::write(DiskFile& file) const
+{
+    sprites.write(file);
+}
 
-Sprite* SpriteSet::getSpritePtr(int index) const { return sprites.get(index); }
+Sprite* SpriteSet::getSpritePtr(int index) const
+{
+    return sprites.get(index);
+}
 
-int SpriteSet::validate(int index) const { return sprites.validate(index); }
+int SpriteSet::validate(int index) const
+{
+    return sprites.validate(index);
+}
 
-int SpriteSet::randomSprite() const { return random(sprites.size()); }
+int SpriteSet::randomSprite() const
+{
+    return random(sprites.size());
+}
 
-void SpriteSet::setSprite(int index, Sprite* sprite) { sprites.put(index, sprite); }
+void SpriteSet::setSprite(int index, Sprite* sprite)
+{
+    sprites.put(index, sprite);
+}

@@ -10,7 +10,7 @@ class Sprite;
 // An ordered list of up to 255 sprites that belong together; the set owns
 // them. SST record: the count as one byte, then that many SPR records.
 class SpriteSet {
-public:
+  public:
     static constexpr int maxSprites_ = OwningSet<Sprite>::maxItems_;
 
     SpriteSet();
@@ -43,6 +43,6 @@ public:
     // Frees every sprite; the set is empty again.
     void clear();
 
-private:
+  private:
     OwningSet<Sprite> sprites;
 };

@@ -10,16 +10,26 @@ TextSmall* TEXT_SMALL = nullptr;
 
 namespace {
 
-std::int16_t nonNegative(int n) { return static_cast<std::int16_t>(std::clamp(n, 0, 32767)); }
+std::int16_t nonNegative(int n)
+{
+    return static_cast<std::int16_t>(std::clamp(n, 0, 32767));
+}
 
-unsigned char* allocateGlyphs(int bytes) { return bytes > 0 ? new unsigned char[bytes]() : nullptr; }
+unsigned char* allocateGlyphs(int bytes)
+{
+    return bytes > 0 ? new unsigned char[bytes]() : nullptr;
+}
 
 }  // namespace
 
 TextSmall::TextSmall() : bytesPerChar(0), charHeight(0), numChars(0), glyphs(nullptr) {}
 
 TextSmall::TextSmall(const String& name, int bytesPer, int height, int count)
-    : bytesPerChar(nonNegative(bytesPer)), charHeight(nonNegative(height)), numChars(nonNegative(count)), glyphs(nullptr) {
+    : bytesPerChar(nonNegative(bytesPer)),
+      charHeight(nonNegative(height)),
+      numChars(nonNegative(count)),
+      glyphs(nullptr)
+{
     // A table beyond 16 MB is no font: leave it empty rather than allocate it.
     if (static_cast<long>(numChars) * bytesPerChar > 1L << 24) numChars = bytesPerChar = 0;
     glyphs = allocateGlyphs(glyphBytes());
@@ -34,11 +44,13 @@ TextSmall::TextSmall(const TextSmall& other)
     : bytesPerChar(other.bytesPerChar),
       charHeight(other.charHeight),
       numChars(other.numChars),
-      glyphs(allocateGlyphs(other.glyphBytes())) {
+      glyphs(allocateGlyphs(other.glyphBytes()))
+{
     std::copy(other.glyphs, other.glyphs + glyphBytes(), glyphs);
 }
 
-TextSmall& TextSmall::operator=(const TextSmall& other) {
+TextSmall& TextSmall::operator=(const TextSmall& other)
+{
     if (this == &other) return *this;
     unsigned char* fresh = allocateGlyphs(other.glyphBytes());
     std::copy(other.glyphs, other.glyphs + other.glyphBytes(), fresh);
@@ -50,9 +62,13 @@ TextSmall& TextSmall::operator=(const TextSmall& other) {
     return *this;
 }
 
-TextSmall::~TextSmall() { delete[] glyphs; }
+TextSmall::~TextSmall()
+{
+    delete[] glyphs;
+}
 
-void TextSmall::draw(const String& text, int x, int y, int color) const {
+void TextSmall::draw(const String& text, int x, int y, int color) const
+{
     if (SCREEN == nullptr || glyphs == nullptr) return;
     // A glyph never shows rows it does not store.
     const int rows = std::min<int>(charHeight, bytesPerChar);
@@ -76,12 +92,14 @@ void TextSmall::draw(const String& text, int x, int y, int color) const {
     }
 }
 
-void TextSmall::loadStatics() {
+void TextSmall::loadStatics()
+{
     freeStatics();
     TEXT_SMALL = new TextSmall(String("squash"), 8, 6, 128);
 }
 
-void TextSmall::freeStatics() {
+void TextSmall::freeStatics()
+{
     delete TEXT_SMALL;
     TEXT_SMALL = nullptr;
 }

@@ -9,7 +9,7 @@
 // drawn transparently in one colour and clipped pixel by pixel to the screen
 // window. FNT file: the glyph bytes, no header.
 class TextSmall {
-public:
+  public:
     static constexpr int cellWidth_ = 8;
 
     // An empty font: draws nothing.
@@ -34,7 +34,7 @@ public:
     static void loadStatics();
     static void freeStatics();
 
-private:
+  private:
     int glyphBytes() const { return numChars * bytesPerChar; }
 
     std::int16_t bytesPerChar;

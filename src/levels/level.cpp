@@ -34,7 +34,8 @@ const std::int16_t BUILDINGSIZE[NUM_BUILDINGSIZES] = {
 namespace {
 
 // A list count as stored, kept inside the record's arrays.
-int usedEntries(std::int16_t count) {
+int usedEntries(std::int16_t count)
+{
     return std::clamp<int>(count, 0, LevelInfo::listSize_);
 }
 
@@ -53,11 +54,8 @@ constexpr float fireworkYVel_[2] = {1.0f, -3.0f};
 }  // namespace
 
 Level::Level(LevelInfo& info, TList<Player*>& players, float x, float y, Bool allAlien)
-    : Object(SpriteController()),
-      levelInfo(info),
-      gateOpened(FALSE),
-      allAlien(allAlien),
-      switchWall(nullptr) {
+    : Object(SpriteController()), levelInfo(info), gateOpened(FALSE), allAlien(allAlien), switchWall(nullptr)
+{
     xSetPos(x);
     ySetPos(y);
     X_LEVEL_SIZE = levelInfo.xSize;
@@ -71,11 +69,10 @@ Level::Level(LevelInfo& info, TList<Player*>& players, float x, float y, Bool al
     int i = 0;
     for (TIterator<Player*> it(players); it.more(); ++i) {
         Player* player = it.next();
-        const float yStart =
-            (static_cast<float>(n - 1) * 0.5f - static_cast<float>(i)) * playerSpacing_ +
-            static_cast<float>(levelInfo.yPlayerStart);
-        player->startLevel(static_cast<float>(levelInfo.xPlayerStart), yStart,
-                           levelInfo.playerDirection, levelInfo.startArmed);
+        const float yStart = (static_cast<float>(n - 1) * 0.5f - static_cast<float>(i)) * playerSpacing_ +
+                             static_cast<float>(levelInfo.yPlayerStart);
+        player->startLevel(static_cast<float>(levelInfo.xPlayerStart), yStart, levelInfo.playerDirection,
+                           levelInfo.startArmed);
         attached.add(player);
     }
     setupMap();
@@ -85,7 +82,8 @@ Level::~Level() = default;
 
 // ---- collisions: the level answers nothing itself ---------------------------------
 
-void Level::collision(Object* other) {
+void Level::collision(Object* other)
+{
     other->collision(static_cast<Object*>(this));
 }
 void Level::collision(Player*) {}
@@ -100,7 +98,8 @@ void Level::collision(Building*) {}
 
 // ---- building the level ------------------------------------------------------------
 
-void Level::setupMap() {
+void Level::setupMap()
+{
     setupWalls();
     setupBuildings();
     setupBonuses();
@@ -108,7 +107,8 @@ void Level::setupMap() {
     setupAliens();
 }
 
-void Level::setupWalls() {
+void Level::setupWalls()
+{
     const int columns = levelInfo.xSize / LevelInfo::cellSize_;
     const int rows = levelInfo.ySize / LevelInfo::cellSize_;
     const int specs = usedEntries(levelInfo.numberOfWallSpecs);
@@ -116,38 +116,34 @@ void Level::setupWalls() {
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
             const int cell = r * columns + c;
-            if (cell >= LevelInfo::mapCells_)
-                return;  // a record larger than its map has no more walls
+            if (cell >= LevelInfo::mapCells_) return;  // a record larger than its map has no more walls
             const int t = levelInfo.map[static_cast<std::size_t>(cell)];
-            if (t == 0)
-                continue;
+            if (t == 0) continue;
             const WallType type = static_cast<WallType>(t);
             const float x = static_cast<float>(LevelInfo::cellSize_ * c + LevelInfo::cellSize_ / 2);
             const float y = static_cast<float>(LevelInfo::cellSize_ * r + LevelInfo::cellSize_ / 2);
             bool named = false;
             for (int s = 0; s < specs; ++s) {
                 const WallSpec& spec = levelInfo.wallSpecs[s];
-                if (spec.column != c || spec.row != r)
-                    continue;
+                if (spec.column != c || spec.row != r) continue;
                 named = true;
-                Wall* wall = new Wall(type, x, y, spec.weapon, spec.fireType, spec.xFireOffset,
-                                      spec.yFireOffset);
+                Wall* wall = new Wall(type, x, y, spec.weapon, spec.fireType, spec.xFireOffset, spec.yFireOffset);
                 attached.add(wall);
-                if (spec.switchable)
-                    switchWall = wall;
+                if (spec.switchable) switchWall = wall;
             }
-            if (!named)
-                attached.add(new Wall(type, x, y, WEAPON_NONE, FIRE_NORMAL, 0, 0));
+            if (!named) attached.add(new Wall(type, x, y, WEAPON_NONE, FIRE_NORMAL, 0, 0));
         }
     }
 }
 
-void Level::setupBuildings() {
+void Level::setupBuildings()
+{
     const int count = usedEntries(levelInfo.numberOfBuildings);
     for (int b = 0; b < count; ++b) setupBuildingColumn(levelInfo.buildings[b]);
 }
 
-void Level::setupBuildingColumn(const BuildingColumn& column) {
+void Level::setupBuildingColumn(const BuildingColumn& column)
+{
     const float x = static_cast<float>(column.x);
     float y = static_cast<float>(column.y);
     if (column.type == BUILDING_FORTDSUP) {
@@ -174,28 +170,28 @@ void Level::setupBuildingColumn(const BuildingColumn& column) {
 }
 
 template <typename Make>
-Object* Level::placeObject(const Placement& place, Make make) {
-    if (place.fixed)
-        return make(static_cast<float>(place.x), static_cast<float>(place.y));
+Object* Level::placeObject(const Placement& place, Make make)
+{
+    if (place.fixed) return make(static_cast<float>(place.x), static_cast<float>(place.y));
     Object* candidate = nullptr;
     for (int draw = 0; draw < maxPlacementDraws_; ++draw) {
         delete candidate;
         const int x = xRandomInLevel();
         const int y = yRandomInLevel();
         candidate = make(static_cast<float>(x), static_cast<float>(y));
-        if (fitsInLevel(candidate))
-            break;
+        if (fitsInLevel(candidate)) break;
     }
     return candidate;
 }
 
-Bool Level::fitsInLevel(const Object* candidate) const {
-    if (b_testAllDescendantsAgainstOne(0.0f, 0.0f, candidate, 0.0f, 0.0f))
-        return FALSE;
+Bool Level::fitsInLevel(const Object* candidate) const
+{
+    if (b_testAllDescendantsAgainstOne(0.0f, 0.0f, candidate, 0.0f, 0.0f)) return FALSE;
     return inLevel(candidate);
 }
 
-void Level::setupBonuses() {
+void Level::setupBonuses()
+{
     const int count = usedEntries(levelInfo.numberOfBonuses);
     for (int k = 0; k < count; ++k) {
         const Placement& place = levelInfo.bonuses[k];
@@ -205,7 +201,8 @@ void Level::setupBonuses() {
     }
 }
 
-void Level::setupSouls() {
+void Level::setupSouls()
+{
     const int count = usedEntries(levelInfo.numberOfSouls);
     for (int k = 0; k < count; ++k) {
         const Placement& place = levelInfo.souls[k];
@@ -214,7 +211,8 @@ void Level::setupSouls() {
     }
 }
 
-void Level::setupAliens() {
+void Level::setupAliens()
+{
     const int count = usedEntries(levelInfo.numberOfAliens);
     for (int k = 0; k < count; ++k) {
         const Placement& place = levelInfo.aliens[k];
@@ -225,11 +223,10 @@ void Level::setupAliens() {
 
 // ---- during play --------------------------------------------------------------------
 
-void Level::checkIfOpenGateTime() {
-    if (Soul::numberOfSouls() != 0 || gateOpened)
-        return;
-    if (allAlien && Alien::numberOfAliens() != 0)
-        return;
+void Level::checkIfOpenGateTime()
+{
+    if (Soul::numberOfSouls() != 0 || gateOpened) return;
+    if (allAlien && Alien::numberOfAliens() != 0) return;
     gateOpened = TRUE;
 
     Gate* candidate = nullptr;
@@ -252,32 +249,32 @@ void Level::checkIfOpenGateTime() {
     attached.addToBack(candidate);
 }
 
-Bool Level::gateFits(const Gate* candidate) const {
-    if (b_testChildrenAgainstOne(0.0f, 0.0f, candidate, 0.0f, 0.0f))
-        return FALSE;
+Bool Level::gateFits(const Gate* candidate) const
+{
+    if (b_testChildrenAgainstOne(0.0f, 0.0f, candidate, 0.0f, 0.0f)) return FALSE;
     return inLevel(candidate);
 }
 
-void Level::fireworks() {
-    if (random(fireworkChance_) != 1)
-        return;
+void Level::fireworks()
+{
+    if (random(fireworkChance_) != 1) return;
     const int x = fireworkX_ + random(fireworkXSpread_);
     const int y = fireworkY_ + random(fireworkYSpread_);
     const MissileType type = static_cast<MissileType>(MISSILE_FIREWORK_1 + random(4));
     for (int i = 0; i < fireworkMinMissiles_ + random(fireworkMissileSpread_); ++i) {
         const float vx = randomFloat(fireworkXVel_[0], fireworkXVel_[1]);
         const float vy = randomFloat(fireworkYVel_[0], fireworkYVel_[1]);
-        attached.add(new Missile(type, static_cast<float>(x), static_cast<float>(y), DIRECTION_POS,
-                                 0, vx, vy, nullptr, 0, 0));
+        attached.add(
+            new Missile(type, static_cast<float>(x), static_cast<float>(y), DIRECTION_POS, 0, vx, vy, nullptr, 0, 0));
     }
 }
 
-Bool Level::inLevel(const Object* o) const {
+Bool Level::inLevel(const Object* o) const
+{
     const int cx = static_cast<int>(o->xGetPos());
     const int cy = static_cast<int>(o->yGetPos());
     const int hx = o->xGetSize() >> 1;
     const int hy = o->yGetSize() >> 1;
-    const bool inside = cx - hx >= 0 && cx + hx < levelInfo.xSize && cy - hy >= 0 &&
-                        cy + hy < levelInfo.ySize;
+    const bool inside = cx - hx >= 0 && cx + hx < levelInfo.xSize && cy - hy >= 0 && cy + hy < levelInfo.ySize;
     return inside ? TRUE : FALSE;
 }

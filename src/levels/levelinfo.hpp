@@ -78,7 +78,8 @@ struct LevelInfo {
 
 // Reached only when decodeLevelMap is given a bad map; in the compiled-in
 // records that is a compile-time error, since this is not constexpr.
-[[noreturn]] inline void badLevelMap() {
+[[noreturn]] inline void badLevelMap()
+{
     std::abort();
 }
 
@@ -86,17 +87,16 @@ struct LevelInfo {
 // '.' is 0, '1'..'9' are 1..9, 'a'..'x' are 10..33. Every row must hold
 // exactly `columns` cells and the map at most 512 cells.
 template <std::size_t N>
-constexpr LevelMap decodeLevelMap(int columns, const char* const (&rows)[N]) {
+constexpr LevelMap decodeLevelMap(int columns, const char* const (&rows)[N])
+{
     LevelMap map{};
-    if (columns <= 0 || static_cast<std::size_t>(columns) * N > map.size())
-        badLevelMap();
+    if (columns <= 0 || static_cast<std::size_t>(columns) * N > map.size()) badLevelMap();
     std::size_t cell = 0;
     for (const char* row : rows) {
         int width = 0;
         for (const char* p = row; *p != '\0'; ++p, ++width) {
             const char c = *p;
-            if (width >= columns)
-                badLevelMap();
+            if (width >= columns) badLevelMap();
             if (c == '.') {
                 map[cell++] = 0;
             } else if (c >= '1' && c <= '9') {
@@ -107,8 +107,7 @@ constexpr LevelMap decodeLevelMap(int columns, const char* const (&rows)[N]) {
                 badLevelMap();
             }
         }
-        if (width != columns)
-            badLevelMap();
+        if (width != columns) badLevelMap();
     }
     return map;
 }

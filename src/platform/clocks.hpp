@@ -9,7 +9,7 @@
 namespace platform {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Each frame is shown in the period after the previous one, or in the
     // current one if a retrace wait already moved time past that.
@@ -22,14 +22,14 @@ public:
 // Time of the machine, counted from the clock's creation. Paced, a
 // presentation sleeps until its period begins; unpaced it never waits.
 class RealClock final : public Clock {
-public:
+  public:
     explicit RealClock(bool paced);
     void present() override;
     // Sleeps towards the next retrace rather than spinning.
     bool pollRetrace() override;
     std::uint32_t milliseconds() const override;
 
-private:
+  private:
     using Steady = std::chrono::steady_clock;
     std::uint64_t nowMicros() const;
     void sleepUntilMicros(std::uint64_t micros) const;
@@ -43,21 +43,21 @@ private:
 // Virtual time that moves only when a frame is presented or the retrace is
 // polled, so runs are fast and repeatable.
 class VirtualClock final : public Clock {
-public:
+  public:
     // Time is counted in ticks of 1/70000 s, so a retrace period is exactly
     // 1000 ticks and a millisecond exactly 70.
     static constexpr std::uint64_t TICKS_PER_PERIOD = 1000;
     static constexpr std::uint64_t TICKS_PER_MS = 70;
-    static constexpr std::uint64_t RETRACE_TICKS = 98;   // 1.4 ms
+    static constexpr std::uint64_t RETRACE_TICKS = 98;  // 1.4 ms
     // How far one poll of the retrace moves time; a wait for the next
     // retrace therefore ends after at most a period's worth of polls.
-    static constexpr std::uint64_t TICKS_PER_POLL = 7;   // 0.1 ms
+    static constexpr std::uint64_t TICKS_PER_POLL = 7;  // 0.1 ms
 
     void present() override;
     bool pollRetrace() override;
     std::uint32_t milliseconds() const override { return static_cast<std::uint32_t>(ticks_ / TICKS_PER_MS); }
 
-private:
+  private:
     std::uint64_t ticks_ = 0;
     std::int64_t lastPeriod_ = -1;
 };

@@ -1,5 +1,7 @@
 // The text console: lines on standard output and one key without echo; the
 // signals that end the game, and the terminal settings they must not lose.
+#include "platform/console.hpp"
+
 #include <termios.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 #include <csignal>
 #include <cstdio>
 
-#include "platform/console.hpp"
 #include "platform/keys.hpp"
 #include "platform/startup.hpp"
 
@@ -35,7 +36,7 @@ void restoreTerminalAndDie(int signo)
 }
 
 class TerminalWithoutEcho {
-public:
+  public:
     TerminalWithoutEcho()
     {
         if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
@@ -60,7 +61,7 @@ public:
     TerminalWithoutEcho& operator=(const TerminalWithoutEcho&) = delete;
     bool active() const { return active_; }
 
-private:
+  private:
     void restore()
     {
         tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
@@ -69,7 +70,7 @@ private:
             sigaction(FATAL_DURING_WAIT[i], &previous_[i], nullptr);
     }
 
-    struct sigaction previous_[std::size(FATAL_DURING_WAIT)] {};
+    struct sigaction previous_[std::size(FATAL_DURING_WAIT)]{};
     bool active_ = false;
 };
 

@@ -3,7 +3,7 @@
 
 namespace platform {
 
-void consoleLine(const char* text);   // one line on standard output
+void consoleLine(const char* text);  // one line on standard output
 // One key from the terminal without echo; returns at once when standard input
 // is not a terminal, so nothing can hang without one, or once a quit is
 // requested. The terminal's settings are restored however the wait ends,

@@ -35,7 +35,6 @@ constexpr unsigned char widenDac(unsigned char v)
 // pel mask applied: entry i is the colour of pixel value i.
 void paletteArgb(std::uint32_t out[256]);
 // Converts a 64000-byte indexed picture into 0xAARRGGBB pixels.
-void convertPicture(const unsigned char* picture, const std::uint32_t palette[256],
-                    std::uint32_t* out);
+void convertPicture(const unsigned char* picture, const std::uint32_t palette[256], std::uint32_t* out);
 
 }  // namespace platform

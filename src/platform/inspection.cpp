@@ -1,11 +1,12 @@
 // Screenshots taken as their frames are presented, and the one flag that
 // says some output for the user could not be written.
+#include "platform/inspection.hpp"
+
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/inspection.hpp"
 #include "platform/internal.hpp"
 
 namespace platform {

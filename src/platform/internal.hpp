@@ -22,7 +22,7 @@ void deliverKey(KeyCode key, bool down);
 void playScript(std::uint64_t frame);
 
 // record.cpp
-void recordKey(KeyCode key, bool down);   // at the current frame
+void recordKey(KeyCode key, bool down);  // at the current frame
 void finishRecord();
 
 // inspection.cpp

@@ -11,7 +11,7 @@ namespace platform {
 using KeyByteHandler = void (*)(unsigned char byte);
 void installKeyHandler(KeyByteHandler handler);
 void removeKeyHandler();
-KeyByteHandler keyHandler();   // nullptr when none is installed
+KeyByteHandler keyHandler();  // nullptr when none is installed
 
 // One key of a PC keyboard in scan code set 1: its make code and the prefix
 // byte sent before it (0 for none, 224 for the extended keys, 225 for Pause).

@@ -10,7 +10,7 @@
 namespace platform {
 
 class OutputFile {
-public:
+  public:
     OutputFile() = default;
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -38,7 +38,7 @@ public:
     const std::string& error() const { return error_; }
     bool failed() const { return !error_.empty(); }
 
-private:
+  private:
     bool fail(const std::string& reason);
 
     std::string target_, temp_, error_;

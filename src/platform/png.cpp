@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/output_file.hpp"
 #include "platform/display.hpp"
 #include "platform/inspection.hpp"
+#include "platform/output_file.hpp"
 
 namespace platform {
 namespace {

@@ -14,11 +14,11 @@ namespace platform {
 
 struct KeyEvent {
     KeyCode key;
-    bool down = true;   // press or auto-repeat; false: release
+    bool down = true;  // press or auto-repeat; false: release
 };
 
 class Realisation {
-public:
+  public:
     virtual ~Realisation() = default;
     virtual Backend backend() const = 0;
     // Mode 0x13 or 3 (already checked): opens or closes what shows the picture.

@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-std::unique_ptr<OutputFile>& recording()   // open from recordSeed to shutdown
+std::unique_ptr<OutputFile>& recording()  // open from recordSeed to shutdown
 {
     static std::unique_ptr<OutputFile> file;
     return file;

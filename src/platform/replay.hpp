@@ -23,7 +23,7 @@ struct ScriptEvent {
 struct InputScript {
     bool hasSeed = false;
     unsigned seed = 0;
-    std::vector<ScriptEvent> events;   // in file order; frames never decrease
+    std::vector<ScriptEvent> events;  // in file order; frames never decrease
 };
 // Parses script text: one event per line, an optional first line `seed S`,
 // `#` comments and blank lines ignored. A malformed line is an error naming

@@ -135,19 +135,16 @@ bool parseInputScript(const std::string& text, InputScript* script, std::string*
             result.hasSeed = true;
             continue;
         }
-        if (w.size() != 3)
-            return fail(error, lineNumber, "expected 'FRAME down|up KEY', got " + quotedText(line));
+        if (w.size() != 3) return fail(error, lineNumber, "expected 'FRAME down|up KEY', got " + quotedText(line));
         ScriptEvent event;
-        if (!parseNumber(w[0], &event.frame))
-            return fail(error, lineNumber, "bad frame number " + quotedText(w[0]));
+        if (!parseNumber(w[0], &event.frame)) return fail(error, lineNumber, "bad frame number " + quotedText(w[0]));
         if (equalsNoCase(w[1], "down"))
             event.down = true;
         else if (equalsNoCase(w[1], "up"))
             event.down = false;
         else
             return fail(error, lineNumber, "expected 'down' or 'up', got " + quotedText(w[1]));
-        if (!keyCodeByName(w[2], &event.key))
-            return fail(error, lineNumber, "unknown key " + quotedText(w[2]));
+        if (!keyCodeByName(w[2], &event.key)) return fail(error, lineNumber, "unknown key " + quotedText(w[2]));
         result.events.push_back(event);
     }
     // Hand-written scripts need not be sorted; events of one frame keep their order.

@@ -11,10 +11,10 @@ enum class Backend { Sdl, Headless };
 struct Options {
     Backend backend = Backend::Sdl;
     bool fullscreen = false;
-    int scale = 0;              // 0: 4x or the largest integer scale that fits
-    bool paced = true;          // window only: false presents as fast as it can; headless is never paced
-    std::string inputScript;    // key events to replay from this file ("" = none)
-    std::string recordScript;   // write the keys delivered to this file (see recordSeed)
+    int scale = 0;             // 0: 4x or the largest integer scale that fits
+    bool paced = true;         // window only: false presents as fast as it can; headless is never paced
+    std::string inputScript;   // key events to replay from this file ("" = none)
+    std::string recordScript;  // write the keys delivered to this file (see recordSeed)
 };
 
 // Chooses the realisation. Must be called before any other operation; the
@@ -34,7 +34,7 @@ const std::string& lastError();
 // would); the handler only notes the signal. The game's entry calls it once
 // its platform is up. Either call forgets a signal caught before it.
 void catchQuitSignals();
-void releaseQuitSignals();   // back to the default: the signal ends the process
+void releaseQuitSignals();  // back to the default: the signal ends the process
 // The number of the signal that asked to quit, 0 if none did.
 int quitSignal();
 

@@ -14,7 +14,8 @@ constexpr int sectorShift = 6;  // sectors are 64 x 64 pixels
 
 // Truncation toward zero; a position far beyond any level saturates instead
 // of overflowing the conversion (such an object is outside the range anyway).
-int truncToInt(float v) {
+int truncToInt(float v)
+{
     constexpr float limit = static_cast<float>(1 << 29);
     if (!(v < limit)) return v != v ? 0 : (1 << 29);
     if (!(v > -limit)) return -(1 << 29);
@@ -22,7 +23,8 @@ int truncToInt(float v) {
 }
 
 // A range narrower or lower than one sector gives no sectors at all.
-void sectorCounts(int& xSectors, int& ySectors, int& numSectors) {
+void sectorCounts(int& xSectors, int& ySectors, int& numSectors)
+{
     xSectors = Object::xRangeSize_ >> sectorShift;
     ySectors = Object::yRangeSize_ >> sectorShift;
     if (xSectors <= 0 || ySectors <= 0) {
@@ -38,27 +40,29 @@ struct Shape {
     int h;
 };
 
-Shape shapeOf(const Object* o) {
+Shape shapeOf(const Object* o)
+{
     const Sprite* s = o->spriteController.getSpritePtr();
     return s != nullptr ? Shape{s, s->xGetSize(), s->yGetSize()} : Shape{nullptr, 0, 0};
 }
 
 // Exact halves; the other box's far edge touching ours counts, its near
 // edge touching ours does not.
-bool boxesOverlap(float ax, float ay, float hw, float hh, float bx, float by, float ohw, float ohh) {
+bool boxesOverlap(float ax, float ay, float hw, float hh, float bx, float by, float ohw, float ohh)
+{
     return bx - ohw < ax + hw && bx + ohw >= ax - hw && by - ohh < ay + hh && by + ohh >= ay - hh;
 }
 
-bool boxesOverlap(const Object* a, const Shape& sa, int x, int y, const Object* b, const Shape& sb,
-                  int ox, int oy) {
+bool boxesOverlap(const Object* a, const Shape& sa, int x, int y, const Object* b, const Shape& sb, int ox, int oy)
+{
     return boxesOverlap(a->xPos + static_cast<float>(x), a->yPos + static_cast<float>(y),
                         static_cast<float>(sa.w) / 2.0f, static_cast<float>(sa.h) / 2.0f,
                         b->xPos + static_cast<float>(ox), b->yPos + static_cast<float>(oy),
                         static_cast<float>(sb.w) / 2.0f, static_cast<float>(sb.h) / 2.0f);
 }
 
-bool pixelsMeet(const Object* a, const Shape& sa, int x, int y, const Object* b, const Shape& sb,
-                int ox, int oy) {
+bool pixelsMeet(const Object* a, const Shape& sa, int x, int y, const Object* b, const Shape& sb, int ox, int oy)
+{
     if (sa.sprite == nullptr || sb.sprite == nullptr) return false;
     float lx = static_cast<float>(a->xPos + x - X_CAMERA_POS - sa.w / 2.0);
     float ty = static_cast<float>(a->yPos + y - Y_CAMERA_POS - sa.h / 2.0);
@@ -75,13 +79,14 @@ bool pixelsMeet(const Object* a, const Shape& sa, int x, int y, const Object* b,
 // handler has run (`stamp` behind the pass's `generation`).
 struct Cell {
     Cell(Object* o, float x, float y, int sector)
-        : entry(o, x, y), ix(truncToInt(x)), iy(truncToInt(y)), sector(sector),
-          wall(o->isWall() != FALSE) {}
+        : entry(o, x, y), ix(truncToInt(x)), iy(truncToInt(y)), sector(sector), wall(o->isWall() != FALSE)
+    {
+    }
 
     ObjectAddEntry entry;
     int ix, iy;  // the parent origin as the pair test truncates it
     int sector;
-    bool wall;   // a type query: fixed for the object's life
+    bool wall;  // a type query: fixed for the object's life
 
     std::size_t stamp = 0;
     bool ended = false;
@@ -90,7 +95,8 @@ struct Cell {
     // minus the exact half size, each rounded to float once.
     float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
 
-    void refresh(std::size_t generation) {
+    void refresh(std::size_t generation)
+    {
         if (stamp == generation) return;
         stamp = generation;
         const Object* o = entry.object;
@@ -109,18 +115,20 @@ struct Cell {
 
 // b is the other box, as in boxesOverlap above. Bitwise: the outcome is
 // hard to predict, one branch on the whole is cheaper than four.
-bool boxesOverlap(const Cell& a, const Cell& b) {
+bool boxesOverlap(const Cell& a, const Cell& b)
+{
     return (b.left < a.right) & (b.right >= a.left) & (b.top < a.bottom) & (b.bottom >= a.top);
 }
 
-bool pixelsMeet(const Cell& a, const Cell& b) {
+bool pixelsMeet(const Cell& a, const Cell& b)
+{
     return pixelsMeet(a.entry.object, a.shape, a.ix, a.iy, b.entry.object, b.shape, b.ix, b.iy);
 }
 
 // Enters the descendants of `parent` in the order the sector lists get them:
 // a child's subtree before the child, children in list order.
-void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, int numSectors,
-                  float x, float y) {
+void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, int numSectors, float x, float y)
+{
     for (TIterator<Object*> it(parent.attached); it.more();) {
         Object* child = it.next();
         if (child->isSolidRockWall()) continue;  // interior rock: unreachable, never tested
@@ -134,13 +142,11 @@ void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, 
         int top = cy - (h >> 1);
 
         // Descendants carry the whole-pixel centre as their origin.
-        collectCells(*child, cells, xSectors, numSectors, static_cast<float>(cx),
-                     static_cast<float>(cy));
+        collectCells(*child, cells, xSectors, numSectors, static_cast<float>(cx), static_cast<float>(cy));
 
         int rx = left - Object::xRangePos_;
         int ry = top - Object::yRangePos_;
-        if (rx + w < 0 || rx >= Object::xRangeSize_ || ry + h < 0 || ry >= Object::yRangeSize_)
-            continue;
+        if (rx + w < 0 || rx >= Object::xRangeSize_ || ry + h < 0 || ry >= Object::yRangeSize_) continue;
 
         // Corners only, and the column is not clamped: a corner just left of
         // the range wraps into the row above. Indices are kept below
@@ -149,8 +155,7 @@ void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, 
         int sx1 = (rx + w - 1) >> sectorShift;
         int sy0 = ry >> sectorShift;
         int sy1 = (ry + h - 1) >> sectorShift;
-        int corners[4] = {sx0 + sy0 * xSectors, sx1 + sy0 * xSectors, sx0 + sy1 * xSectors,
-                          sx1 + sy1 * xSectors};
+        int corners[4] = {sx0 + sy0 * xSectors, sx1 + sy0 * xSectors, sx0 + sy1 * xSectors, sx1 + sy1 * xSectors};
         for (int c = 0; c < 4; ++c) {
             int index = corners[c];
             if (static_cast<unsigned>(index) >= static_cast<unsigned>(numSectors)) continue;
@@ -171,7 +176,8 @@ struct Grid {
 // Entries of the last pass, to size the next one in one go.
 std::size_t cellsHint = 0;
 
-std::vector<Cell> enterCells(const Object& root, int xSectors, int numSectors, float x, float y) {
+std::vector<Cell> enterCells(const Object& root, int xSectors, int numSectors, float x, float y)
+{
     std::vector<Cell> entered;
     entered.reserve(cellsHint);
     collectCells(root, entered, xSectors, numSectors, x, y);
@@ -180,31 +186,35 @@ std::vector<Cell> enterCells(const Object& root, int xSectors, int numSectors, f
 }
 
 // A stable counting sort by sector keeps each sector's order.
-void sortIntoGrid(const std::vector<Cell>& entered, Grid& grid, int numSectors) {
+void sortIntoGrid(const std::vector<Cell>& entered, Grid& grid, int numSectors)
+{
     grid.first.assign(static_cast<std::size_t>(numSectors) + 1, 0);
     for (const Cell& c : entered) ++grid.first[static_cast<std::size_t>(c.sector) + 1];
     for (std::size_t i = 1; i < grid.first.size(); ++i) grid.first[i] += grid.first[i - 1];
     std::vector<std::size_t> next(grid.first.begin(), grid.first.end() - 1);
     std::vector<std::size_t> order(entered.size());
-    for (std::size_t i = 0; i < entered.size(); ++i)
-        order[next[static_cast<std::size_t>(entered[i].sector)]++] = i;
+    for (std::size_t i = 0; i < entered.size(); ++i) order[next[static_cast<std::size_t>(entered[i].sector)]++] = i;
     grid.cells.clear();
     grid.cells.reserve(entered.size());
     for (std::size_t i : order) grid.cells.push_back(entered[i]);
 }
 
-void buildGrid(const Object& root, Grid& grid, int xSectors, int numSectors) {
+void buildGrid(const Object& root, Grid& grid, int xSectors, int numSectors)
+{
     sortIntoGrid(enterCells(root, xSectors, numSectors, 0.0f, 0.0f), grid, numSectors);
 }
 
 }  // namespace
 
 ObjectAddEntry::ObjectAddEntry(Object* object, float xOffset, float yOffset)
-    : object(object), xOffset(xOffset), yOffset(yOffset) {}
+    : object(object), xOffset(xOffset), yOffset(yOffset)
+{
+}
 
 // ------------------------------------------------------------ the grid pass
 
-void Object::a_testAllDescendantsUsingSectors() {
+void Object::a_testAllDescendantsUsingSectors()
+{
     int xSectors, ySectors, numSectors;
     sectorCounts(xSectors, ySectors, numSectors);
     Grid grid;
@@ -226,8 +236,8 @@ void Object::a_testAllDescendantsUsingSectors() {
                 // Looking b up is harmless even for a wall pair that is
                 // skipped; the tests are combined without branches.
                 b.refresh(generation);
-                const bool candidate = !(a.wall & b.wall) & (b.entry.object != a.entry.object) &
-                                       !b.ended & boxesOverlap(a, b);
+                const bool candidate =
+                    !(a.wall & b.wall) & (b.entry.object != a.entry.object) & !b.ended & boxesOverlap(a, b);
                 if (!candidate || !pixelsMeet(a, b)) continue;
                 a.entry.object->collision(b.entry.object);
                 ++generation;  // the handler may have changed anything
@@ -238,7 +248,8 @@ void Object::a_testAllDescendantsUsingSectors() {
     }
 }
 
-Bool Object::b_testAllDescendantsUsingSectors() const {
+Bool Object::b_testAllDescendantsUsingSectors() const
+{
     int xSectors, ySectors, numSectors;
     sectorCounts(xSectors, ySectors, numSectors);
     Grid grid;
@@ -262,8 +273,9 @@ Bool Object::b_testAllDescendantsUsingSectors() const {
     return FALSE;
 }
 
-void Object::putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, int xSectors,
-                                   int ySectors, int numSectors, float x, float y) const {
+void Object::putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, int xSectors, int ySectors,
+                                   int numSectors, float x, float y) const
+{
     (void)ySectors;
     const std::vector<Cell> entered = enterCells(*this, xSectors, numSectors, x, y);
     // Index the array in entry order first: it grows exactly as it would
@@ -285,7 +297,8 @@ void Object::putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, in
     }
 }
 
-void Object::putObjectsIntoList(TList<ObjectAddEntry>& list, float x, float y) const {
+void Object::putObjectsIntoList(TList<ObjectAddEntry>& list, float x, float y) const
+{
     for (TIterator<Object*> it(attached); it.more();) {
         Object* child = it.next();
         child->putObjectsIntoList(list, child->xPos + x, child->yPos + y);
@@ -295,7 +308,8 @@ void Object::putObjectsIntoList(TList<ObjectAddEntry>& list, float x, float y) c
 
 // ------------------------------------------------------- reporting tests
 
-void Object::a_testChildrenAgainstChildrenEntries(TList<ObjectAddEntry>& list) {
+void Object::a_testChildrenAgainstChildrenEntries(TList<ObjectAddEntry>& list)
+{
     for (TIterator<ObjectAddEntry> outer(list); outer.more();) {
         ObjectAddEntry a = outer.next();
         TIterator<ObjectAddEntry> inner(list);
@@ -308,11 +322,13 @@ void Object::a_testChildrenAgainstChildrenEntries(TList<ObjectAddEntry>& list) {
     }
 }
 
-void Object::a_testOneAgainstOne(float x, float y, Object* other, float ox, float oy) {
+void Object::a_testOneAgainstOne(float x, float y, Object* other, float ox, float oy)
+{
     if (other != this && b_testOneAgainstOne(x, y, other, ox, oy)) collision(other);
 }
 
-void Object::a_testChildrenAgainstChildren() {
+void Object::a_testChildrenAgainstChildren()
+{
     for (TIterator<Object*> outer(attached); outer.more();) {
         Object* a = outer.next();
         TIterator<Object*> inner(attached);
@@ -321,13 +337,15 @@ void Object::a_testChildrenAgainstChildren() {
     }
 }
 
-void Object::a_testAllDescendants() {
+void Object::a_testAllDescendants()
+{
     TList<ObjectAddEntry> list;
     putObjectsIntoList(list, 0.0f, 0.0f);
     a_testChildrenAgainstChildrenEntries(list);
 }
 
-void Object::a_testAllDescendantsAgainstOne(float x, float y, Object* other, float ox, float oy) {
+void Object::a_testAllDescendantsAgainstOne(float x, float y, Object* other, float ox, float oy)
+{
     TList<ObjectAddEntry> list;
     putObjectsIntoList(list, x, y);
     for (TIterator<ObjectAddEntry> it(list); it.more();) {
@@ -338,7 +356,8 @@ void Object::a_testAllDescendantsAgainstOne(float x, float y, Object* other, flo
 
 // ------------------------------------------------------------ the queries
 
-Bool Object::b_testOneAgainstOne(float x, float y, const Object* other, float ox, float oy) const {
+Bool Object::b_testOneAgainstOne(float x, float y, const Object* other, float ox, float oy) const
+{
     if (end || other->isEnd()) return FALSE;
     int ix = truncToInt(x), iy = truncToInt(y);
     int iox = truncToInt(ox), ioy = truncToInt(oy);
@@ -349,15 +368,15 @@ Bool Object::b_testOneAgainstOne(float x, float y, const Object* other, float ox
                : FALSE;
 }
 
-Bool Object::b_testChildrenAgainstOne(float x, float y, const Object* other, float ox,
-                                      float oy) const {
+Bool Object::b_testChildrenAgainstOne(float x, float y, const Object* other, float ox, float oy) const
+{
     for (TIterator<Object*> it(attached); it.more();)
         if (it.next()->b_testOneAgainstOne(xPos + x, yPos + y, other, ox, oy)) return TRUE;
     return FALSE;
 }
 
-Bool Object::b_testAllDescendantsAgainstOne(float x, float y, const Object* other, float ox,
-                                            float oy) const {
+Bool Object::b_testAllDescendantsAgainstOne(float x, float y, const Object* other, float ox, float oy) const
+{
     TList<ObjectAddEntry> list;
     putObjectsIntoList(list, x, y);
     for (TIterator<ObjectAddEntry> it(list); it.more();) {
@@ -367,21 +386,22 @@ Bool Object::b_testAllDescendantsAgainstOne(float x, float y, const Object* othe
     return FALSE;
 }
 
-Bool Object::b_testChildrenAgainstChildrenEntries(TList<ObjectAddEntry>& list) const {
+Bool Object::b_testChildrenAgainstChildrenEntries(TList<ObjectAddEntry>& list) const
+{
     for (TIterator<ObjectAddEntry> outer(list); outer.more();) {
         ObjectAddEntry a = outer.next();
         TIterator<ObjectAddEntry> inner(list);
         inner.cursorTo(outer);
         while (inner.more()) {
             ObjectAddEntry b = inner.next();
-            if (a.object->b_testOneAgainstOne(a.xOffset, a.yOffset, b.object, b.xOffset, b.yOffset))
-                return TRUE;
+            if (a.object->b_testOneAgainstOne(a.xOffset, a.yOffset, b.object, b.xOffset, b.yOffset)) return TRUE;
         }
     }
     return FALSE;
 }
 
-Bool Object::b_testAllDescendants() const {
+Bool Object::b_testAllDescendants() const
+{
     TList<ObjectAddEntry> list;
     putObjectsIntoList(list, 0.0f, 0.0f);
     return b_testChildrenAgainstChildrenEntries(list);
@@ -389,10 +409,12 @@ Bool Object::b_testAllDescendants() const {
 
 // ------------------------------------------------------- box and pixels
 
-Bool Object::boundaryTest(int x, int y, const Object* other, int ox, int oy) const {
+Bool Object::boundaryTest(int x, int y, const Object* other, int ox, int oy) const
+{
     return boxesOverlap(this, shapeOf(this), x, y, other, shapeOf(other), ox, oy) ? TRUE : FALSE;
 }
 
-Bool Object::pixelTest(int x, int y, const Object* other, int ox, int oy) const {
+Bool Object::pixelTest(int x, int y, const Object* other, int ox, int oy) const
+{
     return pixelsMeet(this, shapeOf(this), x, y, other, shapeOf(other), ox, oy) ? TRUE : FALSE;
 }

@@ -7,7 +7,9 @@ DestObject::DestObject(const SpriteController& controller)
       xStopDistance(0.0f),
       yStopDistance(0.0f),
       xDest(0),
-      yDest(0) {}
+      yDest(0)
+{
+}
 
 DestObject::~DestObject() = default;
 
@@ -15,7 +17,8 @@ namespace {
 
 // Distance covered while braking from the limit to 0, one step per frame.
 // A step that is not positive could never reach the limit: it gives 0.
-float stopDistance(float maxVel, float acceleration) {
+float stopDistance(float maxVel, float acceleration)
+{
     if (!(acceleration > 0.0f)) return 0.0f;
     float speed = 0.0f;
     float distance = 0.0f;
@@ -29,7 +32,8 @@ float stopDistance(float maxVel, float acceleration) {
 }
 
 // The smallest multiple of the step whose braking distance reaches r.
-float brakingSpeed(float acceleration, float r) {
+float brakingSpeed(float acceleration, float r)
+{
     if (!(acceleration > 0.0f)) return 0.0f;
     float v = 0.0f;
     float sum = 0.0f;
@@ -45,25 +49,40 @@ float brakingSpeed(float acceleration, float r) {
 
 }  // namespace
 
-float DestObject::calcXStopDistance() const { return stopDistance(xMaxVel, xAcceleration); }
-float DestObject::calcYStopDistance() const { return stopDistance(yMaxVel, yAcceleration); }
+float DestObject::calcXStopDistance() const
+{
+    return stopDistance(xMaxVel, xAcceleration);
+}
+float DestObject::calcYStopDistance() const
+{
+    return stopDistance(yMaxVel, yAcceleration);
+}
 
-void DestObject::setAcceleration(float xAcc, float yAcc) {
+void DestObject::setAcceleration(float xAcc, float yAcc)
+{
     xAcceleration = xAcc;
     yAcceleration = yAcc;
     xStopDistance = calcXStopDistance();
     yStopDistance = calcYStopDistance();
 }
 
-void DestObject::setDest(int x, int y) {
+void DestObject::setDest(int x, int y)
+{
     xDest = x;
     yDest = y;
 }
 
-void DestObject::xSpeedUp(DirectionPosNeg d) { xSetVel(xVel + xAcceleration * static_cast<float>(d)); }
-void DestObject::ySpeedUp(DirectionPosNeg d) { ySetVel(yVel + yAcceleration * static_cast<float>(d)); }
+void DestObject::xSpeedUp(DirectionPosNeg d)
+{
+    xSetVel(xVel + xAcceleration * static_cast<float>(d));
+}
+void DestObject::ySpeedUp(DirectionPosNeg d)
+{
+    ySetVel(yVel + yAcceleration * static_cast<float>(d));
+}
 
-void DestObject::xSlowDown(DirectionPosNeg d, float remaining) {
+void DestObject::xSlowDown(DirectionPosNeg d, float remaining)
+{
     float dir = static_cast<float>(d);
     float v = brakingSpeed(xAcceleration, remaining);
     if (xVel * dir >= v) {
@@ -74,7 +93,8 @@ void DestObject::xSlowDown(DirectionPosNeg d, float remaining) {
     }
 }
 
-void DestObject::ySlowDown(DirectionPosNeg d, float remaining) {
+void DestObject::ySlowDown(DirectionPosNeg d, float remaining)
+{
     float dir = static_cast<float>(d);
     float v = brakingSpeed(yAcceleration, remaining);
     if (yVel * dir >= v) {
@@ -85,7 +105,8 @@ void DestObject::ySlowDown(DirectionPosNeg d, float remaining) {
     }
 }
 
-Bool DestObject::moveTowardsDest(float x, float y) {
+Bool DestObject::moveTowardsDest(float x, float y)
+{
     float dx = static_cast<float>(xDest);
     if (dx - xStopDistance > xPos)
         xSpeedUp(DIRECTION_POS);

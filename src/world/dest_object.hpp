@@ -6,7 +6,7 @@
 // A moving object that steers towards a destination point, accelerating by
 // a fixed step per frame and braking inside its stop distance.
 class DestObject : public MovingObject {
-public:
+  public:
     explicit DestObject(const SpriteController& controller);
     ~DestObject() override;
 

@@ -5,7 +5,7 @@
 
 // An object with a clamped velocity whose last move can be undone.
 class MovingObject : public Object {
-public:
+  public:
     explicit MovingObject(const SpriteController& controller);
     ~MovingObject() override;
 

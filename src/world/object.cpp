@@ -10,24 +10,28 @@ int Object::xRangeSize_ = 0;
 int Object::yRangeSize_ = 0;
 
 Object::Object(const SpriteController& controller)
-    : xPos(0.0f), yPos(0.0f), end(FALSE), spriteController(controller), id(0), parent(nullptr) {
+    : xPos(0.0f), yPos(0.0f), end(FALSE), spriteController(controller), id(0), parent(nullptr)
+{
     spriteController.randomSpriteFrame();
     id = static_cast<std::int16_t>(idCounter_);
     ++idCounter_;
     if (idCounter_ >= 32767) idCounter_ = 1;
 }
 
-Object::~Object() {
+Object::~Object()
+{
     deleteAll(attached);
     deleteAll(newObjects);
     deleteAll(newSiblings);
 }
 
-void Object::deleteUnlessPlayer(Object* child) {
+void Object::deleteUnlessPlayer(Object* child)
+{
     if (!child->isPlayer()) delete child;
 }
 
-void Object::deleteAll(TList<Object*>& list) {
+void Object::deleteAll(TList<Object*>& list)
+{
     // Unlink first: a child's destructor must never see itself still listed.
     TList<Object*> old(list);
     list.reset();
@@ -36,26 +40,31 @@ void Object::deleteAll(TList<Object*>& list) {
 
 // ---------------------------------------------------------------- the walks
 
-void Object::move(float x, float y) {
+void Object::move(float x, float y)
+{
     for (TIterator<Object*> it(attached); it.more();) it.next()->move(x + xPos, y + yPos);
 }
 
-void Object::checkFire(TList<Player*>& players) {
+void Object::checkFire(TList<Player*>& players)
+{
     for (TIterator<Object*> it(attached); it.more();) it.next()->checkFire(players);
 }
 
-void Object::update(float x, float y) {
+void Object::update(float x, float y)
+{
     if (withinRange(x, y)) spriteController.update();
     for (TIterator<Object*> it(attached); it.more();) it.next()->update(x + xPos, y + yPos);
 }
 
-void Object::draw(float x, float y) const {
+void Object::draw(float x, float y) const
+{
     int sx = 0, sy = 0;
     if (const Sprite* sprite = spriteOnScreen(x, y, sx, sy)) sprite->draw(sx, sy, DRAW_ONTO);
     drawAttached(x, y);
 }
 
-const Sprite* Object::spriteOnScreen(float x, float y, int& sx, int& sy) const {
+const Sprite* Object::spriteOnScreen(float x, float y, int& sx, int& sy) const
+{
     const Sprite* sprite = spriteController.getSpritePtr();
     if (sprite == nullptr || !withinRange(x, y)) return nullptr;
     sx = static_cast<int>(xPos + x - X_CAMERA_POS - (sprite->xGetSize() >> 1));
@@ -63,21 +72,30 @@ const Sprite* Object::spriteOnScreen(float x, float y, int& sx, int& sy) const {
     return sprite;
 }
 
-void Object::drawAttached(float x, float y) const {
+void Object::drawAttached(float x, float y) const
+{
     for (TIterator<Object*> it(attached); it.more();) it.next()->draw(x + xPos, y + yPos);
 }
 
-void Object::xSetPos(float x) { xPos = x; }
-void Object::ySetPos(float y) { yPos = y; }
+void Object::xSetPos(float x)
+{
+    xPos = x;
+}
+void Object::ySetPos(float y)
+{
+    yPos = y;
+}
 void Object::moveDone() {}
 
 // ----------------------------------------------------- size, state and range
 
-Bool Object::isAnimationFinished() const {
+Bool Object::isAnimationFinished() const
+{
     return spriteController.isAnimationFinished() ? TRUE : FALSE;
 }
 
-void Object::setRange(int xPos, int yPos, int xSize, int ySize) {
+void Object::setRange(int xPos, int yPos, int xSize, int ySize)
+{
     xRangePos_ = xPos;
     yRangePos_ = yPos;
     xRangeSize_ = xSize;
@@ -87,7 +105,8 @@ void Object::setRange(int xPos, int yPos, int xSize, int ySize) {
 namespace {
 
 // Left and top edges may touch the range border, right and bottom may not.
-Bool boxWithinRange(float cx, float cy, float hx, float hy) {
+Bool boxWithinRange(float cx, float cy, float hx, float hy)
+{
     bool inside = cx - hx >= static_cast<float>(Object::xRangePos_) &&
                   cx + hx < static_cast<float>(Object::xRangePos_ + Object::xRangeSize_) &&
                   cy - hy >= static_cast<float>(Object::yRangePos_) &&
@@ -97,16 +116,17 @@ Bool boxWithinRange(float cx, float cy, float hx, float hy) {
 
 }  // namespace
 
-Bool Object::withinRange(float x, float y) const {
+Bool Object::withinRange(float x, float y) const
+{
     // Every object asks this each frame: look the picture up once.
     const Sprite* sprite = spriteController.getSpritePtr();
     int w = sprite != nullptr ? sprite->xGetSize() : 0;
     int h = sprite != nullptr ? sprite->yGetSize() : 0;
-    return boxWithinRange(xPos + x, yPos + y, static_cast<float>(w >> 1),
-                          static_cast<float>(h >> 1));
+    return boxWithinRange(xPos + x, yPos + y, static_cast<float>(w >> 1), static_cast<float>(h >> 1));
 }
 
-Bool Object::withinExtraRange(float x, float y, float xSize, float ySize) const {
+Bool Object::withinExtraRange(float x, float y, float xSize, float ySize) const
+{
     float hx = static_cast<float>(static_cast<int>(xSize / 2.0));
     float hy = static_cast<float>(static_cast<int>(ySize / 2.0));
     return boxWithinRange(xPos + x, yPos + y, hx, hy);
@@ -114,11 +134,13 @@ Bool Object::withinExtraRange(float x, float y, float xSize, float ySize) const 
 
 // ------------------------------------------------------ end-of-frame steps
 
-void Object::startRetrieveNewObjects() {
+void Object::startRetrieveNewObjects()
+{
     for (TIterator<Object*> it(attached); it.more();) it.next()->retrieveNewObjects(attached, 0.0f, 0.0f);
 }
 
-void Object::retrieveNewObjects(TList<Object*>& rootList, float x, float y) {
+void Object::retrieveNewObjects(TList<Object*>& rootList, float x, float y)
+{
     for (TIterator<Object*> it(newObjects); it.more();) {
         Object* created = it.next();
         created->xSetPos((created->xGetPos() + xPos) + x);
@@ -136,7 +158,8 @@ void Object::retrieveNewObjects(TList<Object*>& rootList, float x, float y) {
     }
 }
 
-void Object::removeRedundantAttached() {
+void Object::removeRedundantAttached()
+{
     for (TIterator<Object*> it(attached); it.more();) {
         Object* child = it.next();
         child->removeRedundantAttached();
@@ -149,4 +172,7 @@ void Object::removeRedundantAttached() {
     }
 }
 
-void Object::removeAllAttached() { deleteAll(attached); }
+void Object::removeAllAttached()
+{
+    deleteAll(attached);
+}

@@ -24,7 +24,7 @@ class Building;
 // Entries compare by object alone, so a list "contains" an object wherever it
 // was entered.
 class ObjectAddEntry {
-public:
+  public:
     ObjectAddEntry(Object* object, float xOffset, float yOffset);
 
     bool operator==(ObjectAddEntry other) const { return object == other.object; }
@@ -45,7 +45,7 @@ public:
 // Wall overrides isWall() and isSolidRockWall(). Nothing else may override
 // these queries, which is what "exactly Player / exactly Wall" means here.
 class Object {
-public:
+  public:
     explicit Object(const SpriteController& controller);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -89,11 +89,13 @@ public:
     float xGetPos() const { return xPos; }
     float yGetPos() const { return yPos; }
     // Inline: the collision pass asks for sizes of every pair it walks.
-    int xGetSize() const {
+    int xGetSize() const
+    {
         const Sprite* sprite = spriteController.getSpritePtr();
         return sprite != nullptr ? sprite->xGetSize() : 0;
     }
-    int yGetSize() const {
+    int yGetSize() const
+    {
         const Sprite* sprite = spriteController.getSpritePtr();
         return sprite != nullptr ? sprite->yGetSize() : 0;
     }
@@ -120,10 +122,8 @@ public:
 
     // --- collision queries ("B"): no handler runs, stop at the first hit
     Bool b_testOneAgainstOne(float x, float y, const Object* other, float ox, float oy) const;
-    Bool b_testChildrenAgainstOne(float x, float y, const Object* other, float ox,
-                                  float oy) const;
-    Bool b_testAllDescendantsAgainstOne(float x, float y, const Object* other, float ox,
-                                        float oy) const;
+    Bool b_testChildrenAgainstOne(float x, float y, const Object* other, float ox, float oy) const;
+    Bool b_testAllDescendantsAgainstOne(float x, float y, const Object* other, float ox, float oy) const;
     Bool b_testChildrenAgainstChildrenEntries(TList<ObjectAddEntry>& list) const;
     Bool b_testAllDescendants() const;
     Bool b_testAllDescendantsUsingSectors() const;
@@ -132,8 +132,8 @@ public:
     Bool boundaryTest(int x, int y, const Object* other, int ox, int oy) const;
     Bool pixelTest(int x, int y, const Object* other, int ox, int oy) const;
     void putObjectsIntoList(TList<ObjectAddEntry>& list, float x, float y) const;
-    void putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, int xSectors,
-                               int ySectors, int numSectors, float x, float y) const;
+    void putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, int xSectors, int ySectors, int numSectors,
+                               float x, float y) const;
 
     // --- class data
     static int idCounter_;  // id of the next object: 1 .. 32766, then 1 again
@@ -154,7 +154,7 @@ public:
     std::int16_t id;
     Object* parent;
 
-protected:
+  protected:
     // The own sprite and where its top left lands on the screen when the
     // object is drawn at offset (x, y); null when there is no sprite or the
     // object is outside the active range. Kinds that draw their sprite in
@@ -163,7 +163,7 @@ protected:
     // Draws the children, each relative to this object.
     void drawAttached(float x, float y) const;
 
-private:
+  private:
     // Deletes `child` unless it is a Player (those belong to the game).
     static void deleteUnlessPlayer(Object* child);
     static void deleteAll(TList<Object*>& list);

@@ -2,6 +2,8 @@
 // keys is the ship's own, and its distance fields follow the key steps a
 // ship can make (2 pixels, a step sideways shows that facing, positions
 // between pixels need room on both sides).
+#include "pilot.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,13 +15,12 @@
 #include "display/keyint.hpp"
 #include "flow/game.hpp"
 #include "flow/startup.hpp"
-#include "pilot.hpp"
 #include "platform/platform.hpp"
 
 namespace {
 
 class PilotTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         startDir = std::filesystem::current_path();
@@ -113,7 +114,7 @@ TEST(DistanceField, CountsTwoPixelStepsAndGoesRoundWalls)
     EXPECT_EQ(f.at(1, 40, 14), 5);  // diagonal steps count once
     // From the far side of the wall, through the gap: down to it, across, up.
     const int behind = f.at(1, 20, 4);
-    EXPECT_GT(behind, 15);           // more than the straight 15 steps
+    EXPECT_GT(behind, 15);  // more than the straight 15 steps
     EXPECT_LE(behind, 15 + 16);
     EXPECT_EQ(f.at(0, 30, 10), pilot::Field::FAR);  // in the wall
 }
@@ -128,9 +129,9 @@ TEST(DistanceField, AStepSidewaysNeedsRoomForThatFacing)
     for (auto& g : goal) g.assign(W * H, 0);
     for (int x = 20; x <= 21; ++x) mark(goal, W, x, 5);
     const pilot::Field f = pilot::distanceField(space, goal);
-    EXPECT_EQ(f.at(1, 10, 5), 5);                     // from the left: steps right
-    EXPECT_EQ(f.at(1, 30, 5), pilot::Field::FAR);     // from the right it would have to face left
-    EXPECT_EQ(f.at(0, 10, 5), pilot::Field::FAR);     // nothing stands facing left
+    EXPECT_EQ(f.at(1, 10, 5), 5);                  // from the left: steps right
+    EXPECT_EQ(f.at(1, 30, 5), pilot::Field::FAR);  // from the right it would have to face left
+    EXPECT_EQ(f.at(0, 10, 5), pilot::Field::FAR);  // nothing stands facing left
 }
 
 TEST(ShipSpaceKinds, BetweenPixelsNeedsRoomOnBothSides)
@@ -143,12 +144,12 @@ TEST(ShipSpaceKinds, BetweenPixelsNeedsRoomOnBothSides)
     EXPECT_EQ(pilot::kindOf(3.0f, 12.5f), 2);
     EXPECT_EQ(pilot::kindOf(3.25f, 3.5f), 3);
     const reach::ShipSpace halfY = pilot::spaceOfKind(whole, 2);
-    EXPECT_TRUE(halfY.ok(0, 4, 2));    // y 2.5 needs 2 and 3
-    EXPECT_FALSE(halfY.ok(0, 4, 3));   // y 3.5 needs 3 and 4: 4 is blocked
+    EXPECT_TRUE(halfY.ok(0, 4, 2));   // y 2.5 needs 2 and 3
+    EXPECT_FALSE(halfY.ok(0, 4, 3));  // y 3.5 needs 3 and 4: 4 is blocked
     EXPECT_FALSE(halfY.ok(0, 4, 4));
     EXPECT_TRUE(halfY.ok(0, 3, 3));
     const reach::ShipSpace both = pilot::spaceOfKind(whole, 3);
-    EXPECT_FALSE(both.ok(1, 3, 3));    // (3.5, 3.5) needs (4, 4) too
+    EXPECT_FALSE(both.ok(1, 3, 3));  // (3.5, 3.5) needs (4, 4) too
     EXPECT_TRUE(both.ok(1, 2, 3));
 }
 

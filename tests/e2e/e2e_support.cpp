@@ -1,10 +1,10 @@
 #include "e2e_support.hpp"
 
+#include <fcntl.h>
 #include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +41,8 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& extra)
     return env;
 }
 
-int startProcess(std::vector<std::string> argv, const std::vector<std::string>& extraEnv,
-                 const std::string& outFile, const std::string& errFile, const std::string& cwd = "")
+int startProcess(std::vector<std::string> argv, const std::vector<std::string>& extraEnv, const std::string& outFile,
+                 const std::string& errFile, const std::string& cwd = "")
 {
     std::vector<std::string> env = environmentWith(extraEnv);
     std::vector<char*> a = cStrings(argv);
@@ -131,8 +131,8 @@ TempDir::TempDir()
 {
     std::random_device rd;
     for (;;) {
-        path = std::filesystem::temp_directory_path() / ("soulrescue-e2e-" + std::to_string(getpid()) + "-" +
-                                                         std::to_string(rd()));
+        path = std::filesystem::temp_directory_path() /
+               ("soulrescue-e2e-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
         if (std::filesystem::create_directory(path)) break;
     }
 }
@@ -159,7 +159,8 @@ bool readPng(const std::string& path, Picture* picture)
     picture->height = static_cast<int>(image.height);
     picture->rgb.resize(static_cast<std::size_t>(picture->width) * picture->height);
     for (std::size_t i = 0; i < picture->rgb.size(); ++i)
-        picture->rgb[i] = (std::uint32_t(bytes[3 * i]) << 16) | (std::uint32_t(bytes[3 * i + 1]) << 8) | bytes[3 * i + 2];
+        picture->rgb[i] =
+            (std::uint32_t(bytes[3 * i]) << 16) | (std::uint32_t(bytes[3 * i + 1]) << 8) | bytes[3 * i + 2];
     return true;
 }
 

@@ -23,7 +23,8 @@ std::map<std::string, std::string> treeContents(const fs::path& root)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), root).string()] = readBytes(entry.path().string());
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = readBytes(entry.path().string());
     return files;
 }
 
@@ -88,7 +89,9 @@ TEST(UserFiles, ScriptsThatAreNoRegularFileOrTooLargeAreRefused)
     TempDir dir;
     // Sparse: 65 MB long, no time or space to write.
     const std::string large = dir.file("large.script");
-    { std::ofstream(large) << "0 down 1\n"; }
+    {
+        std::ofstream(large) << "0 down 1\n";
+    }
     fs::resize_file(large, 65ull * 1024 * 1024);
     fs::create_directories(dir.path / "folder");
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -148,7 +151,8 @@ TEST(UserFiles, RecordingOverTheInputScriptIsRefused)
     const std::string script = "seed 5\n10 down 1\n12 up 1\n";
     writeText(dir.file("keys.script"), script);
     fs::create_hard_link(dir.file("keys.script"), dir.file("linked.script"));
-    for (const std::string& same : {dir.file("keys.script"), dir.file("sub/../keys.script"), dir.file("linked.script")}) {
+    for (const std::string& same :
+         {dir.file("keys.script"), dir.file("sub/../keys.script"), dir.file("linked.script")}) {
         GameRun r = runGame(headless({"--frames", "20", "--input", dir.file("keys.script"), "--record", same}));
         EXPECT_EQ(r.status, 2) << same;
         EXPECT_TRUE(isOneLine(r.err)) << r.err;
@@ -185,9 +189,9 @@ TEST(UserFiles, AnOutputThatCannotBeWrittenEndsWithStatusThree)
 
 TEST(UserFiles, AHeadlessRunWithoutAnEndIsRefused)
 {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless"},
-                                                 std::vector<std::string>{"--headless", "--seed", "4"},
-                                                 std::vector<std::string>{"--headless", "--frames", "0"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--headless"}, std::vector<std::string>{"--headless", "--seed", "4"},
+          std::vector<std::string>{"--headless", "--frames", "0"}}) {
         GameRun r = refusedRun(args);
         EXPECT_EQ(r.status, 2) << args.back();
         EXPECT_TRUE(isOneLine(r.err)) << r.err;

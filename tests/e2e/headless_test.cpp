@@ -13,13 +13,13 @@ using namespace e2e;
 namespace {
 
 class HeadlessGame : public ::testing::Test {
-protected:
+  protected:
     // Runs the game headless with a script and screenshots at these frames.
     GameRun play(const std::string& scriptText, const std::vector<int>& frames, std::vector<std::string> extra = {})
     {
         writeText(dir.file("script.txt"), scriptText);
-        std::vector<std::string> args{"--headless", "--data", SR_DATA_DIR, "--input", dir.file("script.txt"),
-                                      "--frames", "6000"};
+        std::vector<std::string> args{"--headless",           "--data",   SR_DATA_DIR, "--input",
+                                      dir.file("script.txt"), "--frames", "6000"};
         for (int f : frames) {
             args.push_back("--screenshot");
             args.push_back(std::to_string(f) + ":" + shot(f));
@@ -143,7 +143,8 @@ TEST_F(HeadlessGame, EscapeOnTheTitleEndsAfterAFadeToBlack)
 TEST_F(HeadlessGame, WarpHardNineReachesTheFinale)
 {
     // Two players, so the finale's link and level screens show both ships.
-    GameRun r = play("seed 11\n100 down 2\n102 up 2\n", {240, 500, 700, 900}, {"--warp", "hard", "9", "--frames", "1000"});
+    GameRun r =
+        play("seed 11\n100 down 2\n102 up 2\n", {240, 500, 700, 900}, {"--warp", "hard", "9", "--frames", "1000"});
     EXPECT_EQ(r.status, 0) << r.err;
     Picture link = picture(240), a = picture(500), b = picture(700), c = picture(900);
     EXPECT_GT(blackShare(link), 0.80);
@@ -155,7 +156,8 @@ TEST_F(HeadlessGame, WarpHardNineReachesTheFinale)
 
 TEST_F(HeadlessGame, SameSeedAndScriptGiveTheSamePictures)
 {
-    const std::string script = "seed 5\n100 down 1\n102 up 1\n400 down RIGHT\n460 up RIGHT\n470 down CTRL\n520 up CTRL\n";
+    const std::string script =
+        "seed 5\n100 down 1\n102 up 1\n400 down RIGHT\n460 up RIGHT\n470 down CTRL\n520 up CTRL\n";
     GameRun r = play(script, {300, 450, 550}, {"--frames", "600"});
     ASSERT_EQ(r.status, 0);
     const std::string first450 = readBytes(shot(450)), first550 = readBytes(shot(550));

@@ -25,7 +25,7 @@ namespace {
 // The game on a pseudo-terminal as its controlling terminal; the test keeps
 // the terminal's own end open to read its settings after the game is gone.
 class GameOnATerminal {
-public:
+  public:
     explicit GameOnATerminal(const std::string& data)
     {
         if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0) return;
@@ -88,7 +88,7 @@ public:
     }
     const std::string& output() const { return output_; }
 
-private:
+  private:
     // The terminal's buffer must not fill, or the game would block writing.
     void drain(int milliseconds)
     {
@@ -141,7 +141,8 @@ TEST(TerminalWait, EveryEndOfTheKeyWaitRestoresTheTerminal)
         } else {
             const int expected = e.signo == 0 ? 0 : 128 + e.signo;
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected)
-                << e.name << ": wait status " << status << "\n" << game.output();
+                << e.name << ": wait status " << status << "\n"
+                << game.output();
         }
         EXPECT_TRUE(game.echoing()) << e.name << ": the terminal was left without echo";
     }

@@ -96,7 +96,7 @@ struct PrivateDisplay {
 };
 
 class XvfbGame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         if (findProgram("Xvfb").empty() || findProgram("xdotool").empty())
@@ -115,7 +115,8 @@ TEST_F(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     const std::string& xdotool = x.xdotool;
 
     const std::string recording = dir.file("recording.txt");
-    std::vector<std::string> args{SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "2", "--frames", "6000"};
+    std::vector<std::string> args{SR_GAME,   "--data", SR_DATA_DIR, "--record", recording,
+                                  "--scale", "2",      "--frames",  "6000"};
     for (const std::string& a : screenshotArgs(dir, "live")) args.push_back(a);
     Process game = spawn(args, env, dir.file("game.log"));
     ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
@@ -128,9 +129,9 @@ TEST_F(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     sleepSeconds(0.6);
     command({xdotool, "keyup", "Right"}, env, nullptr);
     sleepSeconds(0.8);
-    key("Escape");      // back to the title screen
+    key("Escape");  // back to the title screen
     sleepSeconds(3.0);
-    key("Escape");      // and out
+    key("Escape");  // and out
     const int status = game.waitFor(30);
     ASSERT_EQ(status, 0) << readBytes(dir.file("game.log"));
 
@@ -176,8 +177,8 @@ TEST_F(XvfbGame, SigtermCompletesTheRecording)
 {
     const std::string recording = dir.file("recording.txt");
     writeText(recording, "old\n");
-    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "1"}, x.env,
-                         dir.file("game.log"));
+    Process game =
+        spawn({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "1"}, x.env, dir.file("game.log"));
     ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
     sleepSeconds(1.0);
     x.key("s");  // the stage choice on the title screen

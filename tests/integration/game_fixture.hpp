@@ -39,12 +39,12 @@ struct LevelEnded {
     int levelIndex;
     TertiaryGameState outcome;
     int timeLeft;
-    int players;        // before the players not in the gate are removed
-    int firstEnergy;    // of player 1, if still in the game
+    int players;      // before the players not in the gate are removed
+    int firstEnergy;  // of player 1, if still in the game
 };
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         startDir = std::filesystem::current_path();
@@ -80,7 +80,8 @@ protected:
         game->onLevelEnd = [this](Game& g, GameState s) {
             const std::vector<Player*> ps = playersOf(g);
             const int energy = (!ps.empty() && ps[0]->getPlayerNumber() == 0) ? ps[0]->getEnergy() : -1;
-            ended.push_back({g.getLevelIndex(), s.tertiary(), g.getTimer().getTimeLeft(), g.getPlayers().size(), energy});
+            ended.push_back(
+                {g.getLevelIndex(), s.tertiary(), g.getTimer().getTimeLeft(), g.getPlayers().size(), energy});
         };
     }
     void TearDown() override

@@ -244,7 +244,8 @@ TEST_F(GameTest, TheFinaleHasFireworksAndNoTimeLimit)
         if (++frame == 2) setTimeLeft(g.getTimer(), 0);
         for (TIterator<Object*> it(g.getLevel()->attached); it.more();) {
             const Missile* m = dynamic_cast<const Missile*>(it.next());
-            if (m && m->getMissileType() >= MISSILE_FIREWORK_1 && m->getMissileType() <= MISSILE_FIREWORK_BOMB) ++fireworks;
+            if (m && m->getMissileType() >= MISSILE_FIREWORK_1 && m->getMissileType() <= MISSILE_FIREWORK_BOMB)
+                ++fireworks;
         }
         EXPECT_EQ(g.getGameState().primary(), PLAYING) << "frame " << frame;
         if (frame == 600) platform::requestQuit();

@@ -7,8 +7,9 @@
 namespace support {
 
 class ScopedHeadless {
-public:
-    ScopedHeadless() {
+  public:
+    ScopedHeadless()
+    {
         platform::Options o;
         o.backend = platform::Backend::Headless;
         started_ = platform::init(o);
@@ -20,7 +21,7 @@ public:
     // False when the platform refused to start; platform::lastError() says why.
     bool started() const { return started_; }
 
-private:
+  private:
     bool started_ = false;
 };
 

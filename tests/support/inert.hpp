@@ -8,7 +8,7 @@ namespace support {
 
 template <typename Base = Object>
 class Inert : public Base {
-public:
+  public:
     using Base::Base;
     void collision(Object*) override {}
     void collision(Player*) override {}

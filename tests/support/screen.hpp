@@ -10,15 +10,23 @@
 namespace support {
 
 class ScopedScreen {
-public:
+  public:
     ScopedScreen()
         : saved_(SCREEN),
-          xPos_(X_CAMERA_POS), yPos_(Y_CAMERA_POS), xSize_(X_CAMERA_SIZE), ySize_(Y_CAMERA_SIZE),
-          xMin_(X_CAMERA_MIN), xMax_(X_CAMERA_MAX), yMin_(Y_CAMERA_MIN), yMax_(Y_CAMERA_MAX),
-          screen_(new Screen(MODE_320X200X256)) {
+          xPos_(X_CAMERA_POS),
+          yPos_(Y_CAMERA_POS),
+          xSize_(X_CAMERA_SIZE),
+          ySize_(Y_CAMERA_SIZE),
+          xMin_(X_CAMERA_MIN),
+          xMax_(X_CAMERA_MAX),
+          yMin_(Y_CAMERA_MIN),
+          yMax_(Y_CAMERA_MAX),
+          screen_(new Screen(MODE_320X200X256))
+    {
         SCREEN = screen_;
     }
-    ~ScopedScreen() {
+    ~ScopedScreen()
+    {
         delete screen_;
         SCREEN = saved_;
         X_CAMERA_POS = xPos_;
@@ -34,7 +42,8 @@ public:
     ScopedScreen& operator=(const ScopedScreen&) = delete;
 
     // Drawing is clipped to the whole screen; the camera's size stays.
-    static void clipToScreen() {
+    static void clipToScreen()
+    {
         X_CAMERA_MIN = 0;
         X_CAMERA_MAX = 319;
         Y_CAMERA_MIN = 0;
@@ -44,7 +53,7 @@ public:
     Screen* get() const { return screen_; }
     Screen* operator->() const { return screen_; }
 
-private:
+  private:
     Screen* saved_;
     std::int16_t xPos_, yPos_;
     std::uint16_t xSize_, ySize_;

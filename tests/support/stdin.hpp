@@ -9,7 +9,7 @@
 namespace support {
 
 class ScopedStdin {
-public:
+  public:
     ScopedStdin() : saved_(::dup(STDIN_FILENO))
     {
         const int devNull = ::open("/dev/null", O_RDONLY);
@@ -25,7 +25,7 @@ public:
     ScopedStdin(const ScopedStdin&) = delete;
     ScopedStdin& operator=(const ScopedStdin&) = delete;
 
-private:
+  private:
     int saved_;
 };
 

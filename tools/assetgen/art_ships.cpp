@@ -25,25 +25,25 @@ Canvas ship(int player, float s)
     const float w = std::fabs(s);
     if (player == 0) {
         // A long dart: swept fin, low wing, bubble canopy.
-        poly({3, 4, 9, 0.8f, 12, 4.5f}, hull.at(0.45f));              // tail fin
-        poly({2, 5, 14, 3.5f, 26, 8, 17, 11.5f, 3, 11}, hull.at(0.5f)); // hull
-        poly({3, 5.5f, 14, 4, 23, 7, 4, 7.5f}, hull.at(0.8f));          // lit back
+        poly({3, 4, 9, 0.8f, 12, 4.5f}, hull.at(0.45f));                 // tail fin
+        poly({2, 5, 14, 3.5f, 26, 8, 17, 11.5f, 3, 11}, hull.at(0.5f));  // hull
+        poly({3, 5.5f, 14, 4, 23, 7, 4, 7.5f}, hull.at(0.8f));           // lit back
         poly({4, 10, 17, 10, 24, 8.6f, 26, 8, 17, 11.5f, 3, 11}, hull.at(0.22f));
-        poly({8, 10, 15, 10, 9, 14.5f}, STEEL.at(0.55f));              // wing
+        poly({8, 10, 15, 10, 9, 14.5f}, STEEL.at(0.55f));  // wing
         poly({9, 11, 13, 11, 9.5f, 13.5f}, STEEL.at(0.3f));
         c.fillEllipse(X(16.5f), 5.3f, 3.6f * w, 1.9f, GLASS.at(0.5f));
         c.fillEllipse(X(15.8f), 4.8f, 1.6f * w, 0.9f, GLASS.at(0.95f));
         for (float x = 6; x < 22; x += 1.0f) c.set(static_cast<int>(X(x)), 8, GOLD.at(0.7f));  // stripe
-        c.fillEllipse(X(2.2f), 8.0f, 1.6f * w + 0.5f, 2.2f, FLAME.at(0.75f));                    // engine
+        c.fillEllipse(X(2.2f), 8.0f, 1.6f * w + 0.5f, 2.2f, FLAME.at(0.75f));                  // engine
         c.fillEllipse(X(1.8f), 8.0f, 0.8f * w + 0.4f, 1.1f, FLAME.at(1.0f));
     } else {
         // A heavy gunship: round body, twin fins, chin cannon.
-        poly({4, 5, 6, 0.8f, 10, 0.8f, 11, 5}, hull.at(0.45f));       // upper fin
-        poly({4, 11, 6, 15, 10, 15, 11, 11}, hull.at(0.3f));          // lower fin
+        poly({4, 5, 6, 0.8f, 10, 0.8f, 11, 5}, hull.at(0.45f));  // upper fin
+        poly({4, 11, 6, 15, 10, 15, 11, 11}, hull.at(0.3f));     // lower fin
         c.fillEllipse(X(14.0f), 8.0f, 11.5f * w + 0.3f, 4.4f, hull.at(0.45f));
         c.fillEllipse(X(13.0f), 6.8f, 9.0f * w + 0.3f, 2.4f, hull.at(0.78f));
         c.fillEllipse(X(14.0f), 10.6f, 9.5f * w + 0.3f, 1.6f, hull.at(0.2f));
-        poly({18, 10.5f, 27, 10.5f, 27, 12, 18, 12.5f}, STEEL.at(0.5f)); // cannon
+        poly({18, 10.5f, 27, 10.5f, 27, 12, 18, 12.5f}, STEEL.at(0.5f));  // cannon
         c.fillEllipse(X(19.0f), 6.2f, 3.4f * w + 0.3f, 1.8f, GLASS.at(0.55f));
         c.fillEllipse(X(18.4f), 5.7f, 1.5f * w + 0.2f, 0.8f, GLASS.at(1.0f));
         for (float x = 7; x < 20; x += 2.0f) c.set(static_cast<int>(X(x)), 9, ROSE.at(0.8f));  // lights
@@ -168,7 +168,10 @@ Canvas flameTongue(int w, int h, int frame)
 
 }  // namespace
 
-Canvas shipPicture(int player, float scale) { return ship(player, scale); }
+Canvas shipPicture(int player, float scale)
+{
+    return ship(player, scale);
+}
 
 void addShips(std::vector<Picture>& out)
 {

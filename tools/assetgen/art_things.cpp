@@ -44,10 +44,10 @@ void iconTorpedo(Canvas& c, int x, int y, const Ramp& r)
 
 void iconFlame(Canvas& c, int x, int y)
 {
-    c.fillPolygon({static_cast<float>(x) + 4, static_cast<float>(y), static_cast<float>(x) + 8,
-                   static_cast<float>(y) + 7, static_cast<float>(x) + 4, static_cast<float>(y) + 9,
-                   static_cast<float>(x), static_cast<float>(y) + 7},
-                  FLAME.at(0.55f));
+    c.fillPolygon(
+        {static_cast<float>(x) + 4, static_cast<float>(y), static_cast<float>(x) + 8, static_cast<float>(y) + 7,
+         static_cast<float>(x) + 4, static_cast<float>(y) + 9, static_cast<float>(x), static_cast<float>(y) + 7},
+        FLAME.at(0.55f));
     c.fillEllipse(static_cast<float>(x) + 4.0f, static_cast<float>(y) + 6.5f, 2.0f, 2.2f, FLAME.at(0.95f));
 }
 
@@ -55,20 +55,29 @@ Canvas weaponCrate(const Ramp& ramp, int icon)
 {
     Canvas c = crate(ramp, -1.0f);
     switch (icon) {
-    case 0: iconTorpedo(c, 4, 6, STEEL); break;  // small torpedo
-    case 1:                                      // heat missile with its trail
-        iconTorpedo(c, 5, 6, PURPLE);
-        c.set(4, 7, FLAME.at(0.8f));
-        c.set(3, 8, FLAME.at(0.6f));
-        break;
-    case 2: c.shadedEllipse(8, 9, 3.5f, 3.2f, STEEL); c.set(8, 4, FLAME.at(1.0f)); c.set(8, 5, STEEL.at(0.5f)); break;
-    case 3:  // three small torpedoes
-        iconTorpedo(c, 4, 3, ROSE);
-        iconTorpedo(c, 4, 7, ROSE);
-        iconTorpedo(c, 4, 11, ROSE);
-        break;
-    case 4: c.shadedEllipse(8, 8, 4.0f, 4.0f, GOLD, 0.1f); break;  // big ball
-    default: break;
+        case 0:
+            iconTorpedo(c, 4, 6, STEEL);
+            break;  // small torpedo
+        case 1:     // heat missile with its trail
+            iconTorpedo(c, 5, 6, PURPLE);
+            c.set(4, 7, FLAME.at(0.8f));
+            c.set(3, 8, FLAME.at(0.6f));
+            break;
+        case 2:
+            c.shadedEllipse(8, 9, 3.5f, 3.2f, STEEL);
+            c.set(8, 4, FLAME.at(1.0f));
+            c.set(8, 5, STEEL.at(0.5f));
+            break;
+        case 3:  // three small torpedoes
+            iconTorpedo(c, 4, 3, ROSE);
+            iconTorpedo(c, 4, 7, ROSE);
+            iconTorpedo(c, 4, 11, ROSE);
+            break;
+        case 4:
+            c.shadedEllipse(8, 8, 4.0f, 4.0f, GOLD, 0.1f);
+            break;  // big ball
+        default:
+            break;
     }
     return c;
 }
@@ -85,8 +94,8 @@ Canvas bug(const Ramp& body, int frame, int style, unsigned char rim)
     for (int k = 0; k < 3; ++k) {
         const float base = 6.0f + 5.0f * static_cast<float>(k);
         const float swing = std::sin(ph + static_cast<float>(k) * 1.3f) * 2.0f;
-        c.line(static_cast<int>(base), static_cast<int>(13 + bob), static_cast<int>(base + swing),
-               static_cast<int>(18), body.at(0.3f));
+        c.line(static_cast<int>(base), static_cast<int>(13 + bob), static_cast<int>(base + swing), static_cast<int>(18),
+               body.at(0.3f));
     }
     if (style == 1) {  // wings that beat
         const float lift = std::cos(ph) * 3.5f;
@@ -170,7 +179,8 @@ Canvas boss()
     c.fillEllipse(28, 22.5f, 1.6f, 4.0f, INK);
     c.set(25, 19, UI_WHITE);
     c.fillPolygon({14, 32, 42, 32, 38, 40, 18, 40}, SHADOW.at(0.2f));
-    for (int k = 0; k < 6; ++k) c.fillPolygon({16.0f + 4.5f * k, 32, 18.0f + 4.5f * k, 36, 20.0f + 4.5f * k, 32}, BONE.at(0.9f));
+    for (int k = 0; k < 6; ++k)
+        c.fillPolygon({16.0f + 4.5f * k, 32, 18.0f + 4.5f * k, 36, 20.0f + 4.5f * k, 32}, BONE.at(0.9f));
     c.outline(INK);
     return c;
 }
@@ -193,11 +203,33 @@ void drawArm(Canvas& c, int sx, int sy, int side, Arm pose)
 {
     auto p = [&](int dx, int dy) { c.set(sx + side * dx, sy + dy, SOUL_BODY); };
     switch (pose) {
-    case Arm::Down: p(0, 1); p(0, 2); p(0, 3); break;
-    case Arm::Out: p(0, 0); p(1, 1); p(1, 2); break;
-    case Arm::Up: p(0, 0); p(0, -1); p(1, -2); break;
-    case Arm::WaveA: p(0, 0); p(1, -1); p(1, -2); p(1, -3); break;
-    case Arm::WaveB: p(0, 0); p(0, -1); p(0, -2); p(0, -3); break;
+        case Arm::Down:
+            p(0, 1);
+            p(0, 2);
+            p(0, 3);
+            break;
+        case Arm::Out:
+            p(0, 0);
+            p(1, 1);
+            p(1, 2);
+            break;
+        case Arm::Up:
+            p(0, 0);
+            p(0, -1);
+            p(1, -2);
+            break;
+        case Arm::WaveA:
+            p(0, 0);
+            p(1, -1);
+            p(1, -2);
+            p(1, -3);
+            break;
+        case Arm::WaveB:
+            p(0, 0);
+            p(0, -1);
+            p(0, -2);
+            p(0, -3);
+            break;
     }
 }
 
@@ -209,13 +241,13 @@ void drawFigure(Canvas& c, int x, int y, Figure who, Arm left, Arm right)
 {
     const bool child = who == Figure::Child;
     const int torso = child ? 3 : 4;
-    c.fillRect(x + 2, y, 3, 3, SOUL_LIGHT);                   // head
+    c.fillRect(x + 2, y, 3, 3, SOUL_LIGHT);  // head
     c.set(x + 2, y, SOUL_BODY);
     c.set(x + 4, y, SOUL_BODY);
-    c.fillRect(x + 2, y + 3, 3, torso, SOUL_BODY);             // body
+    c.fillRect(x + 2, y + 3, 3, torso, SOUL_BODY);  // body
     c.fillRect(x + 4, y + 3, 1, torso, SOUL_SHADE);
     const int legs = y + 3 + torso;
-    if (who == Figure::Woman) {                                // skirt and hair
+    if (who == Figure::Woman) {  // skirt and hair
         c.fillRect(x + 1, y + 5, 5, 3, SOUL_BODY);
         c.fillRect(x + 5, y + 5, 1, 3, SOUL_SHADE);
         c.fillRect(x + 1, y, 1, 3, SOUL_SHADE);
@@ -287,25 +319,41 @@ std::vector<Canvas> lyingSoul(const int* arms, const int* lifts, int count)
     for (int i = 0; i < count; ++i) {
         Canvas c(24, 18);
         const int x = 6, y = 8;
-        c.fillRect(x, y + 1 - lifts[i], 3, 3, SOUL_LIGHT);        // head
-        c.fillRect(x + 3, y + 2, 6, 2, SOUL_BODY);                // body
+        c.fillRect(x, y + 1 - lifts[i], 3, 3, SOUL_LIGHT);  // head
+        c.fillRect(x + 3, y + 2, 6, 2, SOUL_BODY);          // body
         c.fillRect(x + 3, y + 3, 6, 1, SOUL_SHADE);
-        c.fillRect(x + 9, y + 2, 3, 1, SOUL_SHADE);               // legs
+        c.fillRect(x + 9, y + 2, 3, 1, SOUL_SHADE);  // legs
         c.fillRect(x + 9, y + 3, 3, 1, SOUL_BODY);
         const int sx = x + 5, sy = y + 1;
         switch (arms[i]) {
-        case 0: c.fillRect(sx, sy, 3, 1, SOUL_LIGHT); break;
-        case 1: c.set(sx, sy, SOUL_LIGHT); c.set(sx + 1, sy - 1, SOUL_LIGHT); break;
-        case 2: c.set(sx, sy, SOUL_LIGHT); c.set(sx, sy - 1, SOUL_LIGHT); c.set(sx, sy - 2, SOUL_LIGHT); break;
-        case 3: c.set(sx, sy, SOUL_LIGHT); c.set(sx - 1, sy - 1, SOUL_LIGHT); c.set(sx - 1, sy - 2, SOUL_LIGHT); break;
-        default: c.set(sx, sy, SOUL_LIGHT); c.set(sx + 1, sy - 1, SOUL_LIGHT); c.set(sx + 1, sy - 2, SOUL_LIGHT); break;
+            case 0:
+                c.fillRect(sx, sy, 3, 1, SOUL_LIGHT);
+                break;
+            case 1:
+                c.set(sx, sy, SOUL_LIGHT);
+                c.set(sx + 1, sy - 1, SOUL_LIGHT);
+                break;
+            case 2:
+                c.set(sx, sy, SOUL_LIGHT);
+                c.set(sx, sy - 1, SOUL_LIGHT);
+                c.set(sx, sy - 2, SOUL_LIGHT);
+                break;
+            case 3:
+                c.set(sx, sy, SOUL_LIGHT);
+                c.set(sx - 1, sy - 1, SOUL_LIGHT);
+                c.set(sx - 1, sy - 2, SOUL_LIGHT);
+                break;
+            default:
+                c.set(sx, sy, SOUL_LIGHT);
+                c.set(sx + 1, sy - 1, SOUL_LIGHT);
+                c.set(sx + 1, sy - 2, SOUL_LIGHT);
+                break;
         }
         glowAndOutline(c);
         frames.push_back(c);
     }
     return cropTogether(frames);
 }
-
 
 }  // namespace
 
@@ -378,15 +426,26 @@ void addSouls(std::vector<Picture>& out)
 {
     using A = Arm;
     auto add = [&](const std::string& name, const std::vector<Canvas>& frames) {
-        for (std::size_t i = 0; i < frames.size(); ++i) out.push_back({name + std::to_string(i + 1), frames[i], Tree::Pool});
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            out.push_back({name + std::to_string(i + 1), frames[i], Tree::Pool});
     };
     // Man: stands, then waves his right arm over his head.
-    add("soulman", standingSoul(Figure::Man, {{A::Down, A::Down, 0}, {A::Down, A::Out, 0}, {A::Down, A::Up, 0},
-                                              {A::Down, A::WaveA, 0}, {A::Down, A::WaveB, 0}, {A::Down, A::WaveA, 0},
-                                              {A::Out, A::WaveB, 0}, {A::Down, A::Up, 0}, {A::Down, A::Out, 0}}));
+    add("soulman", standingSoul(Figure::Man, {{A::Down, A::Down, 0},
+                                              {A::Down, A::Out, 0},
+                                              {A::Down, A::Up, 0},
+                                              {A::Down, A::WaveA, 0},
+                                              {A::Down, A::WaveB, 0},
+                                              {A::Down, A::WaveA, 0},
+                                              {A::Out, A::WaveB, 0},
+                                              {A::Down, A::Up, 0},
+                                              {A::Down, A::Out, 0}}));
     // Woman: raises her arms and waves both.
-    add("soulwom", standingSoul(Figure::Woman, {{A::Down, A::Down, 0}, {A::Out, A::Out, 0}, {A::Up, A::Up, 0},
-                                                {A::Down, A::WaveA, 0}, {A::Down, A::WaveB, 0}, {A::WaveA, A::WaveB, 0},
+    add("soulwom", standingSoul(Figure::Woman, {{A::Down, A::Down, 0},
+                                                {A::Out, A::Out, 0},
+                                                {A::Up, A::Up, 0},
+                                                {A::Down, A::WaveA, 0},
+                                                {A::Down, A::WaveB, 0},
+                                                {A::WaveA, A::WaveB, 0},
                                                 {A::WaveB, A::WaveA, 0}}));
     // Child: hops with its arms up.
     add("soulchi", standingSoul(Figure::Child, {{A::Up, A::Up, 0}, {A::WaveA, A::WaveA, 1}, {A::WaveB, A::WaveB, 1}}));

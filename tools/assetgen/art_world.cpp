@@ -16,7 +16,7 @@ namespace {
 // Heights are the level's stacking heights; widths leave neighbouring
 // columns of every level apart.
 constexpr int BUILDING_HEIGHT[13] = {16, 14, 14, 14, 14, 14, 14, 24, 5, 10, 15, 14, 14};  // pixels
-constexpr int BUILDING_WIDTH[13] = {30, 18, 18, 18, 18, 18, 18, 18, 10, 10, 10, 18, 18};   // pixels
+constexpr int BUILDING_WIDTH[13] = {30, 18, 18, 18, 18, 18, 18, 18, 10, 10, 10, 18, 18};  // pixels
 
 // A house: walls, a roof, windows lit by `lights` (bit per window).
 Canvas house(int w, int h, const Ramp& roof, const Ramp& wall, int lights)
@@ -120,7 +120,8 @@ void barFrame(Canvas& c, const BarWindow& w)
     const int burning = static_cast<int>(Player::damageLevel_[0] * ratio);  // first damage step
     for (int x = w.x0 - 2; x <= w.x1 + 2; ++x) {
         const int along = x - w.x0;
-        const unsigned char zone = along < burning ? RED.at(0.85f) : (along < 2 * burning ? GOLD.at(0.85f) : GREEN.at(0.8f));
+        const unsigned char zone =
+            along < burning ? RED.at(0.85f) : (along < 2 * burning ? GOLD.at(0.85f) : GREEN.at(0.8f));
         c.set(x, w.y1 + 1, zone);
     }
     // Notches at every damage step.
@@ -170,44 +171,44 @@ Canvas weaponIcon(int kind)
 {
     Canvas c(22, 18);
     switch (kind) {
-    case 0:  // laser: two bright beams
-        for (int x = 4; x < 18; ++x) {
-            c.set(x, 6, BLUE.at(0.8f));
-            c.set(x, 7, UI_WHITE);
-            c.set(x, 11, BLUE.at(0.8f));
-            c.set(x, 12, UI_WHITE);
-        }
-        break;
-    case 1:  // small torpedo
-        c.fillEllipse(12, 9, 6, 2.2f, STEEL.at(0.6f));
-        c.fillRect(8, 8, 7, 1, STEEL.at(0.95f));
-        c.set(5, 9, FLAME.at(1.0f));
-        c.set(4, 9, FLAME.at(0.6f));
-        break;
-    case 2:  // heat missile and its curling trail
-        c.fillEllipse(14, 8, 5, 2.0f, PURPLE.at(0.65f));
-        c.set(18, 8, RED.at(1.0f));
-        for (int x = 3; x < 9; ++x) c.set(x, 10 + static_cast<int>(std::sin(x * 1.1f) * 1.5f), FLAME.at(0.8f));
-        break;
-    case 3:  // bomb
-        c.shadedEllipse(11, 10, 4.5f, 4.0f, STEEL);
-        c.set(11, 5, FLAME.at(1.0f));
-        c.set(12, 4, GOLD.at(1.0f));
-        break;
-    case 4:  // three torpedoes
-        for (int k = 0; k < 3; ++k) {
-            c.fillEllipse(12, 4.5f + 4.5f * static_cast<float>(k), 5, 1.4f, ROSE.at(0.7f));
-            c.set(6, 4 + 4 * k, FLAME.at(1.0f));
-        }
-        break;
-    case 5:  // flame
-        c.fillPolygon({11, 2, 17, 12, 11, 16, 5, 12}, FLAME.at(0.5f));
-        c.fillEllipse(11, 11.5f, 3.5f, 3.5f, FLAME.at(0.85f));
-        c.fillEllipse(11, 12.5f, 1.5f, 2.0f, FLAME.at(1.0f));
-        break;
-    default:  // big ball
-        c.shadedEllipse(11, 9, 5.5f, 5.5f, GOLD, 0.1f);
-        break;
+        case 0:  // laser: two bright beams
+            for (int x = 4; x < 18; ++x) {
+                c.set(x, 6, BLUE.at(0.8f));
+                c.set(x, 7, UI_WHITE);
+                c.set(x, 11, BLUE.at(0.8f));
+                c.set(x, 12, UI_WHITE);
+            }
+            break;
+        case 1:  // small torpedo
+            c.fillEllipse(12, 9, 6, 2.2f, STEEL.at(0.6f));
+            c.fillRect(8, 8, 7, 1, STEEL.at(0.95f));
+            c.set(5, 9, FLAME.at(1.0f));
+            c.set(4, 9, FLAME.at(0.6f));
+            break;
+        case 2:  // heat missile and its curling trail
+            c.fillEllipse(14, 8, 5, 2.0f, PURPLE.at(0.65f));
+            c.set(18, 8, RED.at(1.0f));
+            for (int x = 3; x < 9; ++x) c.set(x, 10 + static_cast<int>(std::sin(x * 1.1f) * 1.5f), FLAME.at(0.8f));
+            break;
+        case 3:  // bomb
+            c.shadedEllipse(11, 10, 4.5f, 4.0f, STEEL);
+            c.set(11, 5, FLAME.at(1.0f));
+            c.set(12, 4, GOLD.at(1.0f));
+            break;
+        case 4:  // three torpedoes
+            for (int k = 0; k < 3; ++k) {
+                c.fillEllipse(12, 4.5f + 4.5f * static_cast<float>(k), 5, 1.4f, ROSE.at(0.7f));
+                c.set(6, 4 + 4 * k, FLAME.at(1.0f));
+            }
+            break;
+        case 5:  // flame
+            c.fillPolygon({11, 2, 17, 12, 11, 16, 5, 12}, FLAME.at(0.5f));
+            c.fillEllipse(11, 11.5f, 3.5f, 3.5f, FLAME.at(0.85f));
+            c.fillEllipse(11, 12.5f, 1.5f, 2.0f, FLAME.at(1.0f));
+            break;
+        default:  // big ball
+            c.shadedEllipse(11, 9, 5.5f, 5.5f, GOLD, 0.1f);
+            break;
     }
     c.outline(INK);
     // On a plate of the colour of the weapon's bonus crate, so the weapons
@@ -267,12 +268,12 @@ Canvas soulBox()
     c.fillRect(0, 21, 24, 1, STEEL.at(0.15f));
     // The soul: a dark figure in its glow, as in the levels.
     Canvas soul(30, 23);
-    soul.fillRect(26, 5, 2, 2, GHOST.at(0.45f));   // head
-    soul.fillRect(26, 7, 2, 5, GHOST.first + 1);   // body
-    soul.set(25, 8, GHOST.first + 1);              // arms
+    soul.fillRect(26, 5, 2, 2, GHOST.at(0.45f));  // head
+    soul.fillRect(26, 7, 2, 5, GHOST.first + 1);  // body
+    soul.set(25, 8, GHOST.first + 1);             // arms
     soul.set(28, 6, GHOST.first + 1);
     soul.set(28, 5, GHOST.first + 1);
-    soul.set(26, 12, GHOST.first + 1);             // legs
+    soul.set(26, 12, GHOST.first + 1);  // legs
     soul.set(27, 12, GHOST.first + 1);
     soul.set(26, 13, GHOST.first + 1);
     soul.set(27, 13, GHOST.first + 1);
@@ -356,7 +357,10 @@ void controlsLegend(Canvas& c)
 
 }  // namespace
 
-int buildingWidth(int type) { return BUILDING_WIDTH[type]; }
+int buildingWidth(int type)
+{
+    return BUILDING_WIDTH[type];
+}
 
 void addBuildings(std::vector<Picture>& out)
 {
@@ -364,8 +368,8 @@ void addBuildings(std::vector<Picture>& out)
     const Ramp roofs[4] = {RED, GREEN, BLUE, WOOD};
     const Ramp walls[4] = {BONE, WOOD, BONE, SKIN};
     for (int i = 0; i < 4; ++i)
-        out.push_back({"house" + std::to_string(i + 1), house(BUILDING_WIDTH[1 + i], BUILDING_HEIGHT[1 + i], roofs[i],
-                                                              walls[i], 1 + i % 3),
+        out.push_back({"house" + std::to_string(i + 1),
+                       house(BUILDING_WIDTH[1 + i], BUILDING_HEIGHT[1 + i], roofs[i], walls[i], 1 + i % 3),
                        Tree::Game});
     out.push_back({"fortup", fort(BUILDING_WIDTH[5], BUILDING_HEIGHT[5], false), Tree::Game});
     out.push_back({"fortdown", fort(BUILDING_WIDTH[6], BUILDING_HEIGHT[6], true), Tree::Game});
@@ -412,13 +416,15 @@ void addTitle(std::vector<Picture>& out)
         for (int x = 0; x < 320; ++x) {
             const float t = static_cast<float>(y) / 200.0f;
             const float dither = ((x + y) % 2 == 0) ? 0.03f : -0.03f;
-            float v = 0.75f - 1.2f * t + dither + 0.05f * periodicNoise(static_cast<float>(x), static_cast<float>(y), 320, 10, 5u);
+            float v = 0.75f - 1.2f * t + dither +
+                      0.05f * periodicNoise(static_cast<float>(x), static_cast<float>(y), 320, 10, 5u);
             if (v > 0.0f) c.set(x, y, DEEP.at(v));
         }
     // Cave walls framing the picture, lit from the fire.
     for (int y = 0; y < 200; ++y) {
         const float fy = static_cast<float>(y);
-        const int left = static_cast<int>(6.0f + 5.0f * periodicNoise(0, fy, 200, 8, 21u) + 4.0f * std::sin(fy * 0.05f));
+        const int left =
+            static_cast<int>(6.0f + 5.0f * periodicNoise(0, fy, 200, 8, 21u) + 4.0f * std::sin(fy * 0.05f));
         const int right = static_cast<int>(8.0f + 6.0f * periodicNoise(0, fy, 200, 8, 22u));
         for (int x = 0; x < left; ++x) c.set(x, y, ROCK.at(0.12f + 0.25f * static_cast<float>(x) / 12.0f));
         for (int x = 0; x < right; ++x) c.set(319 - x, y, ROCK.at(0.1f + 0.3f * static_cast<float>(x) / 14.0f));
@@ -429,7 +435,8 @@ void addTitle(std::vector<Picture>& out)
     // The floor of fire below the menu.
     for (int x = 0; x < 320; ++x) {
         const float h = 5.0f + 3.0f * periodicNoise(static_cast<float>(x), 0, 320, 32, 33u);
-        for (int y = 0; y < static_cast<int>(h); ++y) c.set(x, 199 - y, HEAT.at(0.9f - 0.8f * static_cast<float>(y) / h));
+        for (int y = 0; y < static_cast<int>(h); ++y)
+            c.set(x, 199 - y, HEAT.at(0.9f - 0.8f * static_cast<float>(y) / h));
     }
     out.push_back({"title", c, Tree::Game});
 }

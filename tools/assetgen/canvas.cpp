@@ -22,19 +22,21 @@ int Rng::below(int n)
     return static_cast<int>(next() % static_cast<std::uint32_t>(n));
 }
 
-
 namespace {
 
 float hashUnit(int x, int y, std::uint32_t seed)
 {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      seed * 2246822519u;
+    std::uint32_t h =
+        static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return static_cast<float>(h & 0xffffu) / 65535.0f;
 }
 
-float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float smooth(float t)
+{
+    return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace
 
@@ -69,7 +71,10 @@ Canvas::Canvas(int width, int height, unsigned char fill)
 {
 }
 
-unsigned char Canvas::get(int x, int y) const { return inside(x, y) ? px[static_cast<std::size_t>(y * w + x)] : 0; }
+unsigned char Canvas::get(int x, int y) const
+{
+    return inside(x, y) ? px[static_cast<std::size_t>(y * w + x)] : 0;
+}
 
 void Canvas::set(int x, int y, unsigned char c)
 {

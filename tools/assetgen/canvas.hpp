@@ -13,13 +13,13 @@ namespace art {
 
 // Our own little generator: the same numbers on every machine and build.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint32_t seed) : state(seed * 2654435761u + 12345u) {}
     std::uint32_t next();
     // 0 .. n - 1 (0 for n <= 0).
     int below(int n);
 
-private:
+  private:
     std::uint32_t state;
 };
 
@@ -36,7 +36,7 @@ struct Ramp {
 };
 
 class Canvas {
-public:
+  public:
     Canvas() = default;
     Canvas(int width, int height, unsigned char fill = 0);
 
@@ -64,7 +64,7 @@ public:
     void toSprite(Sprite& sprite) const;
     static Canvas fromSprite(const Sprite& sprite);
 
-private:
+  private:
     int w = 0;
     int h = 0;
     std::vector<unsigned char> px;

@@ -18,12 +18,12 @@ namespace {
 
 // Everything that flies, walks or stands in front of the flames. Flame
 // tongues, fireworks sparks and explosions are fire themselves and left out.
-const char* const SPRITES[] = {"enBullet", "enLaser", "pLaser",  "frag",    "smaball",  "bigball",  "fbomb",
-                               "redball",  "bossSup", "bossEnd", "bossmain", "weapbl",  "weappu",   "weapde",
-                               "weappi",   "specialx", "weapye", "Bighouse", "house1",  "house2",   "house3",
-                               "house4",   "fortup",  "fortdown", "fortdsup", "support", "support2", "support3", "gate64b"};
+const char* const SPRITES[] = {
+    "enBullet", "enLaser", "pLaser", "frag",     "smaball",  "bigball",  "fbomb",    "redball",  "bossSup", "bossEnd",
+    "bossmain", "weapbl",  "weappu", "weapde",   "weappi",   "specialx", "weapye",   "Bighouse", "house1",  "house2",
+    "house3",   "house4",  "fortup", "fortdown", "fortdsup", "support",  "support2", "support3", "gate64b"};
 const char* const SETS[] = {"sTorp", "mTorp", "bomb"};
-const char* const ANIMATIONS[] = {"alien",   "circle",  "snake",   "galien",  "palien", "ralien", "soulman",
+const char* const ANIMATIONS[] = {"alien",   "circle",  "snake",   "galien", "palien", "ralien", "soulman",
                                   "soulwom", "soulchi", "soullie", "energy", "quick",  "point",  "weapor"};
 const char* const ANIMATION_SETS[] = {"p1ship", "p2ship", "heatm"};
 const char* const LEVEL_PALETTES[] = {"game1", "game2", "game3", "game4", "game5"};
@@ -37,7 +37,10 @@ void loadActors(Loaded& l)
     for (const char* name : ANIMATION_SETS) l.addAnimationSet(name);
 }
 
-float luminance(const RGBColor& c) { return 0.3f * c.getRed() + 0.59f * c.getGreen() + 0.11f * c.getBlue(); }
+float luminance(const RGBColor& c)
+{
+    return 0.3f * c.getRed() + 0.59f * c.getGreen() + 0.11f * c.getBlue();
+}
 
 // Weighted colour distance in DAC units: green counts most, red least.
 float distance(const RGBColor& a, const RGBColor& b)

@@ -108,9 +108,12 @@ std::vector<unsigned char> smallFontBytes()
             if (row.size() == 4) row = std::string{row[0], row[1], row[1], row[2], row[2], row[3]};
             // Narrow shapes are doubled and centred in the same six
             // columns, so I, T and the digit 1 keep the spacing of the rest.
-            else if (row.size() == 3) row = std::string{row[0], row[0], row[1], row[1], row[2], row[2]};
-            else if (row.size() == 2) row = std::string{'.', row[0], row[0], row[1], row[1]};
-            else if (row.size() == 1) row = std::string{'.', '.', row[0], row[0]};
+            else if (row.size() == 3)
+                row = std::string{row[0], row[0], row[1], row[1], row[2], row[2]};
+            else if (row.size() == 2)
+                row = std::string{'.', row[0], row[0], row[1], row[1]};
+            else if (row.size() == 1)
+                row = std::string{'.', '.', row[0], row[0]};
             unsigned char bits = 0;
             for (std::size_t k = 0; k < row.size() && k < 7; ++k)
                 if (row[k] == '#') bits = static_cast<unsigned char>(bits | (0x80 >> k));

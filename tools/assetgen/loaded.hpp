@@ -22,7 +22,7 @@ struct Entry {
 
 // Keeps what it loads alive as long as the entries are used.
 class Loaded {
-public:
+  public:
     Loaded();
     ~Loaded();
     void addSprite(const char* name);
@@ -33,7 +33,7 @@ public:
 
     const std::vector<Entry>& entries() const { return list; }
 
-private:
+  private:
     std::vector<std::unique_ptr<Sprite>> sprites;
     std::vector<std::unique_ptr<SpriteSet>> sets;
     std::vector<std::unique_ptr<Animation>> animations;

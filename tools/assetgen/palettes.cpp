@@ -11,11 +11,20 @@ struct Rgb {
     float r, g, b;  // 6-bit DAC units, 0..63
 };
 
-Rgb mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb mix(Rgb a, Rgb b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
-unsigned char dac(float v) { return static_cast<unsigned char>(std::clamp(v + 0.5f, 0.0f, 63.0f)); }
+unsigned char dac(float v)
+{
+    return static_cast<unsigned char>(std::clamp(v + 0.5f, 0.0f, 63.0f));
+}
 
-void put(Palette& p, int index, Rgb c) { p.setRGBColor(index, RGBColor(dac(c.r), dac(c.g), dac(c.b))); }
+void put(Palette& p, int index, Rgb c)
+{
+    p.setRGBColor(index, RGBColor(dac(c.r), dac(c.g), dac(c.b)));
+}
 
 // A ramp through the given stops, evenly spaced.
 void ramp(Palette& p, const Ramp& r, const std::vector<Rgb>& stops)
@@ -62,7 +71,8 @@ void commonEntries(Palette& p)
     ramp(p, GLASS, {{2, 10, 16}, {6, 30, 40}, {24, 54, 60}, {56, 63, 63}});
     ramp(p, BONE, {{18, 14, 8}, {36, 32, 22}, {52, 50, 40}, {63, 62, 56}});
     // Souls glow in spring green and aqua: a hue that no level's flames use.
-    ramp(p, GHOST, {{1, 6, 6}, {3, 16, 15}, {5, 26, 23}, {9, 36, 31}, {16, 46, 39}, {26, 56, 46}, {38, 63, 52}, {50, 63, 56}});
+    ramp(p, GHOST,
+         {{1, 6, 6}, {3, 16, 15}, {5, 26, 23}, {9, 36, 31}, {16, 46, 39}, {26, 56, 46}, {38, 63, 52}, {50, 63, 56}});
     ramp(p, SHADOW, {{2, 1, 4}, {8, 6, 12}, {16, 14, 22}, {26, 24, 32}});
 }
 

@@ -14,9 +14,9 @@ constexpr unsigned char UI_CYAN = 4;
 constexpr unsigned char UI_ORANGE = 5;
 constexpr unsigned char UI_MID = 6;
 constexpr unsigned char UI_DARK = 7;
-constexpr unsigned char UI_BLACK = 8;   // near-black outline that is not transparent
-constexpr Ramp FONT{9, 5};              // large font body, 9 darkest .. 13 brightest
-constexpr unsigned char FONT_EDGE = 14; // large font outline
+constexpr unsigned char UI_BLACK = 8;    // near-black outline that is not transparent
+constexpr Ramp FONT{9, 5};               // large font body, 9 darkest .. 13 brightest
+constexpr unsigned char FONT_EDGE = 14;  // large font outline
 constexpr unsigned char FONT_GLINT = 15;
 
 // Rock, recoloured by every level theme.
@@ -32,11 +32,11 @@ constexpr Ramp RED{88, 8};
 constexpr Ramp BLUE{96, 8};
 constexpr Ramp FLAME{104, 8};  // dark red, orange, yellow, white
 constexpr Ramp SKIN{112, 8};
-constexpr Ramp P1{120, 8};     // 125 its message, 127 its bar
+constexpr Ramp P1{120, 8};  // 125 its message, 127 its bar
 constexpr Ramp WOOD{128, 8};
 constexpr Ramp ROSE{136, 8};
 constexpr Ramp GOLD{144, 8};
-constexpr Ramp P2{152, 8};     // 157 its message, 159 its bar
+constexpr Ramp P2{152, 8};  // 157 its message, 159 its bar
 constexpr Ramp GLASS{160, 8};
 constexpr Ramp BONE{168, 8};
 constexpr Ramp GHOST{176, 8};

@@ -8,15 +8,15 @@
 #include "canvas.hpp"
 #include "display/palette.hpp"
 #include "foundation/general.hpp"
-#include "platform/platform.hpp"
 #include "glyphs.hpp"
-#include "loaded.hpp"
 #include "graphics/makespri.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
 #include "levels/levelinfo.hpp"
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
+#include "loaded.hpp"
+#include "platform/platform.hpp"
 #include "roles.hpp"
 
 namespace art {
@@ -54,12 +54,12 @@ bool writePng(const std::string& path, const Canvas& image, const Palette& palet
     return true;
 }
 
-const char* const SINGLE_SPRITES[] = {
-    "title",    "soulbox",  "laserpic", "storppic", "heatmpic", "bombpic",  "mtorppic", "flamepic", "bbpic",
-    "enBullet", "enLaser",  "pLaser",   "flameT",   "frag",     "smaball",  "bigball",  "fbomb",    "redball",
-    "bossSup",  "bossEnd",  "fire1",    "fire2",    "fire3",    "bossmain", "Bighouse", "house1",   "house2",
-    "house3",   "house4",   "fortup",   "fortdown", "fortdsup", "support",  "support2", "support3", "gate64b",
-    "weapbl",   "weappu",   "weapde",   "weappi",   "specialx", "weapye"};
+const char* const SINGLE_SPRITES[] = {"title",    "soulbox", "laserpic", "storppic", "heatmpic", "bombpic",  "mtorppic",
+                                      "flamepic", "bbpic",   "enBullet", "enLaser",  "pLaser",   "flameT",   "frag",
+                                      "smaball",  "bigball", "fbomb",    "redball",  "bossSup",  "bossEnd",  "fire1",
+                                      "fire2",    "fire3",   "bossmain", "Bighouse", "house1",   "house2",   "house3",
+                                      "house4",   "fortup",  "fortdown", "fortdsup", "support",  "support2", "support3",
+                                      "gate64b",  "weapbl",  "weappu",   "weapde",   "weappi",   "specialx", "weapye"};
 
 void loadAll(Loaded& l)
 {

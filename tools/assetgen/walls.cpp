@@ -23,7 +23,10 @@ bool WallNeighbourhood::open(int n) const
     return uses > 0 && openCount[static_cast<std::size_t>(n)] * 10 >= uses * 6;
 }
 
-bool isMasonry(int type) { return type >= 30 && type <= 33; }
+bool isMasonry(int type)
+{
+    return type >= 30 && type <= 33;
+}
 
 namespace {
 
@@ -200,7 +203,6 @@ void decorate(Canvas& tile, int type, const Field& f, const RoomDistance& room)
     }
 }
 
-
 using Mask = std::array<bool, WALL_SIZE * WALL_SIZE>;
 
 bool sealed(const WallNeighbourhood& where, int x, int y)
@@ -231,7 +233,8 @@ Mask rockMask(int type, const WallNeighbourhood& where)
     if (isMasonry(type)) {
         for (int y = 0; y < WALL_SIZE; ++y)
             for (int x = 0; x < WALL_SIZE; ++x)
-                m[static_cast<std::size_t>(y * WALL_SIZE + x)] = room.at(static_cast<float>(x), static_cast<float>(y)) >= MASONRY_CUT;
+                m[static_cast<std::size_t>(y * WALL_SIZE + x)] =
+                    room.at(static_cast<float>(x), static_cast<float>(y)) >= MASONRY_CUT;
         return m;
     }
     const Field f = fieldFor(where);
@@ -241,7 +244,10 @@ Mask rockMask(int type, const WallNeighbourhood& where)
     return m;
 }
 
-bool maskAt(const Mask& m, int x, int y) { return m[static_cast<std::size_t>(y * WALL_SIZE + x)]; }
+bool maskAt(const Mask& m, int x, int y)
+{
+    return m[static_cast<std::size_t>(y * WALL_SIZE + x)];
+}
 
 // A dressed stone block: bevelled faces, a mortar joint on the right and
 // bottom, and the two shades of a checkerboard (u and x light, v and w dark)
@@ -262,10 +268,14 @@ Canvas masonryTile(int type, const RoomDistance& room)
                 tile.set(x, y, DEEP.at(0.25f));  // mortar
                 continue;
             }
-            if (x == 30 || y == 30) v = base - 0.22f;       // shadowed lower and right faces
-            else if (x == 0 || y == 0) v = base + 0.3f;     // lit upper and left faces
-            else if (x == 1 || y == 1) v = base + 0.16f;
-            else if (x == 29 || y == 29) v = base - 0.1f;
+            if (x == 30 || y == 30)
+                v = base - 0.22f;  // shadowed lower and right faces
+            else if (x == 0 || y == 0)
+                v = base + 0.3f;  // lit upper and left faces
+            else if (x == 1 || y == 1)
+                v = base + 0.16f;
+            else if (x == 29 || y == 29)
+                v = base - 0.1f;
             tile.set(x, y, ROCK.at(v));
         }
     // Wear: a few chips and a crack, different on each of the four blocks.
@@ -388,14 +398,17 @@ constexpr long ROCK_STEPS = 50;
 struct Size {
     int w, h;
 };
-Size soulBox(int type) { return type == SOUL_LYING ? Size{24, 12} : (type == SOUL_CHILD ? Size{16, 16} : Size{16, 22}); }
+Size soulBox(int type)
+{
+    return type == SOUL_LYING ? Size{24, 12} : (type == SOUL_CHILD ? Size{16, 16} : Size{16, 22});
+}
 constexpr Size BONUS_BOX{20, 18};
 
 // The pixels a ship's pictures can cover, facing and turning either way,
 // with the margin round them: per row of the picture, the run of columns
 // from its top left.
 struct Silhouette {
-    int w = 0, h = 0;  // of the pictures
+    int w = 0, h = 0;                         // of the pictures
     std::vector<std::pair<int, int>> pixels;  // exact, without the margin
     struct Run {
         int row, first, last;  // inclusive, margin included, relative to the top left
@@ -457,8 +470,13 @@ constexpr long COST_ROCK = 1, COST_SOLID = 100000;
 class LevelRooms {
   public:
     LevelRooms(const LevelInfo& level, std::vector<WallNeighbourhood>& types, const Ships& ships)
-        : level(level), types(types), ships(ships), cols(level.xSize / LevelInfo::cellSize_),
-          rows(level.ySize / LevelInfo::cellSize_), w(cols * WALL_SIZE), h(rows * WALL_SIZE)
+        : level(level),
+          types(types),
+          ships(ships),
+          cols(level.xSize / LevelInfo::cellSize_),
+          rows(level.ySize / LevelInfo::cellSize_),
+          w(cols * WALL_SIZE),
+          h(rows * WALL_SIZE)
     {
     }
 
@@ -495,9 +513,12 @@ class LevelRooms {
                 for (int top : corners(start.y, ships.player[start.player].h))
                     for (const auto& [px, py] : ships.player[start.player].pixels) {
                         const int x = left + px, y = top + py;
-                        if (x < 0 || y < 0 || x >= w || y >= h || !carvable(cell(x / WALL_SIZE, y / WALL_SIZE))) continue;
-                        std::vector<unsigned char>& seal = types[static_cast<std::size_t>(cell(x / WALL_SIZE, y / WALL_SIZE) - 1)].seal;
-                        if (!seal.empty()) seal[static_cast<std::size_t>((y % WALL_SIZE) * WALL_SIZE + x % WALL_SIZE)] = 0;
+                        if (x < 0 || y < 0 || x >= w || y >= h || !carvable(cell(x / WALL_SIZE, y / WALL_SIZE)))
+                            continue;
+                        std::vector<unsigned char>& seal =
+                            types[static_cast<std::size_t>(cell(x / WALL_SIZE, y / WALL_SIZE) - 1)].seal;
+                        if (!seal.empty())
+                            seal[static_cast<std::size_t>((y % WALL_SIZE) * WALL_SIZE + x % WALL_SIZE)] = 0;
                     }
     }
 
@@ -506,7 +527,8 @@ class LevelRooms {
     {
         for (const Start& start : starts())
             for (int left : corners(start.x, ships.player[start.player].w))
-                for (int top : corners(start.y, ships.player[start.player].h)) stamp(ships.player[start.player], left, top);
+                for (int top : corners(start.y, ships.player[start.player].h))
+                    stamp(ships.player[start.player], left, top);
         for (int k = 0; k < std::clamp<int>(level.numberOfSouls, 0, LevelInfo::listSize_); ++k) {
             const Placement& p = level.souls[k];
             if (!p.fixed) continue;
@@ -629,7 +651,8 @@ class LevelRooms {
                 long c = 0;
                 if (t == 1 || isMasonry(t))
                     c = COST_SOLID;
-                else if (t >= 2 && t <= WALL_TYPES && maskAt(masks[static_cast<std::size_t>(t - 1)], x % WALL_SIZE, y % WALL_SIZE))
+                else if (t >= 2 && t <= WALL_TYPES &&
+                         maskAt(masks[static_cast<std::size_t>(t - 1)], x % WALL_SIZE, y % WALL_SIZE))
                     c = COST_ROCK;
                 sum[static_cast<std::size_t>(y * (w + 1) + x + 1)] = sum[static_cast<std::size_t>(y * (w + 1) + x)] + c;
             }
@@ -637,7 +660,9 @@ class LevelRooms {
             if (y < 0 || y >= h) return 0L;
             x0 = std::clamp(x0, 0, w);
             x1 = std::clamp(x1 + 1, 0, w);
-            return x1 > x0 ? sum[static_cast<std::size_t>(y * (w + 1) + x1)] - sum[static_cast<std::size_t>(y * (w + 1) + x0)] : 0L;
+            return x1 > x0 ? sum[static_cast<std::size_t>(y * (w + 1) + x1)] -
+                                 sum[static_cast<std::size_t>(y * (w + 1) + x0)]
+                           : 0L;
         };
         const Silhouette& ship = ships.any;
         std::vector<long> cost(static_cast<std::size_t>(w * h), -1);
@@ -795,7 +820,8 @@ Canvas wallTile(int type, const WallNeighbourhood& where)
             const int nx[4] = {x - 1, x + 1, x, x};
             const int ny[4] = {y, y, y - 1, y + 1};
             for (int k = 0; k < 4; ++k) {
-                const float v = rockValue(f, static_cast<float>(nx[k]) + 0.5f, static_cast<float>(ny[k]) + 0.5f, type, &room);
+                const float v =
+                    rockValue(f, static_cast<float>(nx[k]) + 0.5f, static_cast<float>(ny[k]) + 0.5f, type, &room);
                 if (type != 1 && v < ROCK_LEVEL) edge = true;
             }
             if (edge) tile.set(x, y, ROCK.first);

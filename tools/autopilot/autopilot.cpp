@@ -85,7 +85,10 @@ std::string need(const Args& a, const std::string& k)
     return v;
 }
 
-std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
+std::string absolute(const std::string& p)
+{
+    return fs::absolute(p).lexically_normal().string();
+}
 
 std::string readFile(const fs::path& p)
 {
@@ -172,8 +175,8 @@ std::string commandOutput(const std::string& cmd)
 std::vector<std::string> replayHashes(const std::string& game, const std::string& data, const fs::path& script,
                                       const std::vector<std::string>& args)
 {
-    std::string cmd = shellQuote(game) + " --headless --data " + shellQuote(data) + " --input " +
-                      shellQuote(script.string());
+    std::string cmd =
+        shellQuote(game) + " --headless --data " + shellQuote(data) + " --input " + shellQuote(script.string());
     for (const std::string& a : args) {
         cmd += ' ';
         cmd += shellQuote(a);
@@ -217,7 +220,8 @@ std::vector<std::string> goldenArgs(const RunSpec& s, const RunOutcome& o)
 
 std::string workDir(const Args& a)
 {
-    const std::string w = absolute(a.get("--work", (fs::temp_directory_path() / ("autopilot-" + std::to_string(getpid()))).string()));
+    const std::string w =
+        absolute(a.get("--work", (fs::temp_directory_path() / ("autopilot-" + std::to_string(getpid()))).string()));
     fs::create_directories(w);
     return w;
 }
@@ -296,7 +300,8 @@ int cmdTable(const Args& a)
     std::vector<const RunOutcome*> final(runs.size());
     std::vector<unsigned> seedUsed(runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i) final[i] = &plain[i], seedUsed[i] = runs[i].seed;
-    for (std::size_t k = 0; k < again.size(); ++k) final[againIndex[k]] = &helped[k], seedUsed[againIndex[k]] = again[k].seed;
+    for (std::size_t k = 0; k < again.size(); ++k)
+        final[againIndex[k]] = &helped[k], seedUsed[againIndex[k]] = again[k].seed;
 
     int done = 0, unhelped = 0;
     std::printf("%-8s %-7s %-5s %-9s %-9s %7s %7s %9s  %s\n", "level", "players", "seed", "completed", "unhelped",
@@ -314,8 +319,8 @@ int cmdTable(const Args& a)
                     o.completed ? "yes" : "NO", plain[i].completed ? "yes" : "no", o.framesTaken, clock.c_str(),
                     seventy.c_str(), note.c_str());
     }
-    std::printf("autopilot: %d of %zu runs completed (help where needed), %d of %zu without help\n", done,
-                runs.size(), unhelped, runs.size());
+    std::printf("autopilot: %d of %zu runs completed (help where needed), %d of %zu without help\n", done, runs.size(),
+                unhelped, runs.size());
     fs::remove_all(work);
     return done == static_cast<int>(runs.size()) ? 0 : 1;
 }
@@ -475,8 +480,9 @@ int cmdRecord(const Args& a)
                 writeFile(goldenPath(goldens, s, ".hashes", help), hashText);
                 recorded[i] = true;
                 helped[i] = help;
-                std::printf("recorded %s%s: seed %u, %d frames, %zu hash lines%s\n", help ? HELPED_PREFIX : GOLDEN_PREFIX,
-                            runName(s).c_str(), s.seed, o.framesTaken, hashes.size(),
+                std::printf("recorded %s%s: seed %u, %d frames, %zu hash lines%s\n",
+                            help ? HELPED_PREFIX : GOLDEN_PREFIX, runName(s).c_str(), s.seed, o.framesTaken,
+                            hashes.size(),
                             help ? (", help gave " + std::to_string(o.energyGiven) + " energy").c_str() : "");
                 std::fflush(stdout);
             }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 #include "actors/alien.hpp"
@@ -30,25 +30,28 @@ constexpr float ALIEN_MARGIN = 6;       // pixels kept clear of an alien's box
 constexpr int RAM_FRAMES = 120;         // frames a ship that got stuck ignores the aliens and shots
 constexpr float APART_X = 150;          // two ships further apart than this: the leader waits
 constexpr float APART_Y = 64;
-constexpr float JOIN_BOX_X = 60;        // how near the leader counts as closed up
+constexpr float JOIN_BOX_X = 60;  // how near the leader counts as closed up
 constexpr float JOIN_BOX_Y = 30;
-constexpr float JOIN_MOVED = 12;        // pixels the leader moves before the follower's field is made again
-constexpr int SHOT_LOOKAHEAD = 6;       // frames ahead a hostile shot's path is kept clear of
-constexpr float SHOT_MARGIN = 3;        // pixels kept clear of it
-constexpr int GIVE_UP_FRAMES = 450;     // frames without getting closer before another goal
-constexpr int SHUN_FRAMES = 700;        // how long a goal given up is passed over
-constexpr int FIRE_REACH = 220;         // pixels ahead a shot is worth firing at
-constexpr float BIG_BALL_REACH = 120;   // pixels a big ball must fly before it bursts
-constexpr int LOW_ENERGY = 90;          // energy below which a ship turns aside for an energy bonus
-constexpr int ENERGY_DETOUR = 200;      // frames of detour an energy bonus is worth then
-constexpr int KEEP_GOAL = 40;           // frames another goal must be nearer to be taken instead
+constexpr float JOIN_MOVED = 12;       // pixels the leader moves before the follower's field is made again
+constexpr int SHOT_LOOKAHEAD = 6;      // frames ahead a hostile shot's path is kept clear of
+constexpr float SHOT_MARGIN = 3;       // pixels kept clear of it
+constexpr int GIVE_UP_FRAMES = 450;    // frames without getting closer before another goal
+constexpr int SHUN_FRAMES = 700;       // how long a goal given up is passed over
+constexpr int FIRE_REACH = 220;        // pixels ahead a shot is worth firing at
+constexpr float BIG_BALL_REACH = 120;  // pixels a big ball must fly before it bursts
+constexpr int LOW_ENERGY = 90;         // energy below which a ship turns aside for an energy bonus
+constexpr int ENERGY_DETOUR = 200;     // frames of detour an energy bonus is worth then
+constexpr int KEEP_GOAL = 40;          // frames another goal must be nearer to be taken instead
 
 std::size_t cell(int width, int x, int y)
 {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
 }
 
-int nearest(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+int nearest(float v)
+{
+    return static_cast<int>(std::floor(v + 0.5f));
+}
 
 // The largest picture a ship of this player shows, either facing.
 std::pair<int, int> shipSize(int playerNumber)
@@ -100,7 +103,10 @@ std::uint16_t Field::at(int facing, int x, int y) const
     return d[facing][cell(width, x, y)];
 }
 
-int kindOf(float x, float y) { return (std::floor(x) != x ? 1 : 0) | (std::floor(y) != y ? 2 : 0); }
+int kindOf(float x, float y)
+{
+    return (std::floor(x) != x ? 1 : 0) | (std::floor(y) != y ? 2 : 0);
+}
 
 reach::ShipSpace spaceOfKind(const reach::ShipSpace& whole, int kind)
 {
@@ -169,8 +175,8 @@ struct Pilot::Goal {
     const Object* object = nullptr;  // null: the hunt for the aliens, or a place
     bool place = false;              // the goal is the box `at` (where the other ship is)
     std::array<float, 4> at{};
-    int stopNear[2] = {0, 0};        // for a place: the field is needed around this ship position only
-    int id = 0;                      // the object's id: a new object may take a gone one's place
+    int stopNear[2] = {0, 0};            // for a place: the field is needed around this ship position only
+    int id = 0;                          // the object's id: a new object may take a gone one's place
     std::unique_ptr<Field> field[2][4];  // by player number and kind
     int builtAt[2][4] = {{-1000, -1000, -1000, -1000}, {-1000, -1000, -1000, -1000}};
 };
@@ -257,8 +263,9 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
                 // The boss falls to its arms, which break on a ship.
                 if (!c->isEnd() && dynamic_cast<const Missile*>(c)) pieces(*c, a->xGetPos(), a->yGetPos(), own);
             }
-            if (own.empty()) own.push_back({a->xGetPos(), a->yGetPos(), static_cast<float>(a->xGetSize()),
-                                            static_cast<float>(a->yGetSize())});
+            if (own.empty())
+                own.push_back(
+                    {a->xGetPos(), a->yGetPos(), static_cast<float>(a->xGetSize()), static_cast<float>(a->yGetSize())});
             parts.insert(parts.end(), own.begin(), own.end());
         }
         for (const auto& b : parts) markBox(b, false);
@@ -292,7 +299,8 @@ Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
         if (!hunt) hunt = std::make_unique<Goal>();
         options.push_back({hunt.get(), 0});
     }
-    const bool low = std::any_of(ships.begin(), ships.end(), [](const Player* p) { return p->getEnergy() < LOW_ENERGY; });
+    const bool low =
+        std::any_of(ships.begin(), ships.end(), [](const Player* p) { return p->getEnergy() < LOW_ENERGY; });
     if (low)
         for (const Bonus* b : living<Bonus>(lv))
             if (b->getBonusType() == BONUS_ENERGY) options.push_back({goalOf(b), ENERGY_DETOUR});
@@ -383,7 +391,8 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
                 const Field& field = fieldFor(goal, n, kind);
                 int v = field.at(m.facing, cx, cy);
                 if (trace && frame % trace == 0)
-                    std::fprintf(stderr, "    ship %d keys %d,%d to (%.1f, %.1f) facing %d kind %d: free %d, %s, value %d\n",
+                    std::fprintf(stderr,
+                                 "    ship %d keys %d,%d to (%.1f, %.1f) facing %d kind %d: free %d, %s, value %d\n",
                                  p.getPlayerNumber(), kx, ky, m.x, m.y, m.facing, kind,
                                  space(n, kind).ok(m.facing, cx, cy) ? 1 : 0, blocked ? "blocked" : "clear", v);
                 if (blocked) continue;
@@ -391,7 +400,8 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
                     v = valueNear(field, m.facing, m.x, m.y, 12);
                     if (v != Field::FAR) v += 12;
                 }
-                const long score = static_cast<long>(v) * 8 + (k == st.last ? 0 : 1) + (m.facing != p.getFacing() ? 2 : 0);
+                const long score =
+                    static_cast<long>(v) * 8 + (k == st.last ? 0 : 1) + (m.facing != p.getFacing() ? 2 : 0);
                 open.push_back({k, score});
             }
     if (open.empty()) return Keys{};
@@ -561,17 +571,18 @@ std::array<Keys, 2> Pilot::step(Game& game)
                                      b->yGetSize() + 2 * ALIEN_MARGIN});
         for (const Alien* a : living<Alien>(*lv))
             if (ship[n].ram == 0)
-                avoid.push_back({a->xGetPos(), a->yGetPos(), a->xGetSize() + 2 * ALIEN_MARGIN,
-                             a->yGetSize() + 2 * ALIEN_MARGIN});
+                avoid.push_back(
+                    {a->xGetPos(), a->yGetPos(), a->xGetSize() + 2 * ALIEN_MARGIN, a->yGetSize() + 2 * ALIEN_MARGIN});
         for (const Player* o : all) {
             const bool steeredBefore = std::any_of(order.begin(), order.begin() + static_cast<long>(i),
                                                    [&](const auto& e) { return e.second == o; });
             if (o != p && !steeredBefore)
-                avoid.push_back({o->xGetPos(), o->yGetPos(), static_cast<float>(o->xGetSize()),
-                                 static_cast<float>(o->yGetSize())});
+                avoid.push_back(
+                    {o->xGetPos(), o->yGetPos(), static_cast<float>(o->xGetSize()), static_cast<float>(o->yGetSize())});
         }
         if (trace && frame % trace == 0)
-            for (const auto& b : avoid) std::fprintf(stderr, "    avoid (%.1f, %.1f) %.0fx%.0f\n", b[0], b[1], b[2], b[3]);
+            for (const auto& b : avoid)
+                std::fprintf(stderr, "    avoid (%.1f, %.1f) %.0fx%.0f\n", b[0], b[1], b[2], b[3]);
         Keys k = i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]);
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);
@@ -579,14 +590,13 @@ std::array<Keys, 2> Pilot::step(Game& game)
         out[static_cast<std::size_t>(n)] = k;
     }
     if (trace && frame % trace == 0) {
-        std::fprintf(stderr, "pilot %5d%s goal %s (%.0f, %.0f) best %d since %d:", frame,
-                     apart ? " apart" : "",
+        std::fprintf(stderr, "pilot %5d%s goal %s (%.0f, %.0f) best %d since %d:", frame, apart ? " apart" : "",
                      goal->object ? (dynamic_cast<const Gate*>(goal->object) ? "gate" : "soul") : "aliens",
                      goal->object ? goal->object->xGetPos() : 0.0f, goal->object ? goal->object->yGetPos() : 0.0f,
                      bestSoFar, sinceBetter);
         for (const auto& [v, p] : order)
-            std::fprintf(stderr, "  ship %d (%.1f, %.1f) f%d v%d e%d", p->getPlayerNumber(), p->xGetPos(),
-                         p->yGetPos(), p->getFacing(), v, p->getEnergy());
+            std::fprintf(stderr, "  ship %d (%.1f, %.1f) f%d v%d e%d", p->getPlayerNumber(), p->xGetPos(), p->yGetPos(),
+                         p->getFacing(), v, p->getEnergy());
         std::fprintf(stderr, "\n");
     }
     // A goal the ships get no nearer to is passed over for a while.

@@ -65,12 +65,12 @@ Motion predict(const Player& p, const Keys& k);
 // of ship 0 and ship 1. Uses its own random numbers, never the game's, so a
 // replay of the keys alone presents the same pictures.
 class Pilot {
-public:
+  public:
     explicit Pilot(unsigned seed);
     ~Pilot();
     std::array<Keys, 2> step(Game& game);
 
-private:
+  private:
     struct Goal;
     // What steering remembers of a ship from frame to frame.
     struct ShipState {
@@ -78,8 +78,8 @@ private:
         int stillFrames = 0;         // frames it did not move although keys were held
         int wiggle = 0;              // frames left of trying another way
         Keys wiggleKeys;
-        Keys last;                   // the keys of the last frame
-        int best = 0xFFFF;           // nearest to the goal so far
+        Keys last;          // the keys of the last frame
+        int best = 0xFFFF;  // nearest to the goal so far
         int sinceBest = 0;
         int tries = 0;               // times it got no nearer
         int ram = 0;                 // frames left of flying through the aliens and shots
@@ -103,9 +103,9 @@ private:
     Level* level = nullptr;
     int frame = 0;
     reach::WallMask walls;
-    std::unique_ptr<reach::ShipSpace> spaces[2][4];  // by player number and kind
+    std::unique_ptr<reach::ShipSpace> spaces[2][4];                        // by player number and kind
     std::map<std::pair<const Object*, int>, std::unique_ptr<Goal>> goals;  // by object and id
-    std::unique_ptr<Goal> hunt;  // the aliens, where the gate waits for them
+    std::unique_ptr<Goal> hunt;                                            // the aliens, where the gate waits for them
     std::unique_ptr<Goal> join;  // just behind the leading ship, for the other
     Goal* current = nullptr;
     int bestSoFar = Field::FAR;

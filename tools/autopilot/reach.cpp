@@ -17,7 +17,8 @@
 namespace reach {
 namespace {
 
-std::size_t index(int width, int x, int y) {
+std::size_t index(int width, int x, int y)
+{
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
 }
 
@@ -25,7 +26,8 @@ std::size_t index(int width, int x, int y) {
 // truncates the difference of two such corners toward zero: between two
 // whole pixels the corner lands on the whole pixel towards the other sprite.
 // One whole corner, or the two around a half one.
-std::vector<int> cornersOf(double centre, int size) {
+std::vector<int> cornersOf(double centre, int size)
+{
     const double corner = static_cast<double>(static_cast<float>(centre - size / 2.0));
     const int low = static_cast<int>(std::floor(corner));
     if (static_cast<double>(low) == corner) return {low};
@@ -34,14 +36,19 @@ std::vector<int> cornersOf(double centre, int size) {
 
 // Ships 0 and 1 have pictures of their own; others borrow the first's, as
 // the ship itself does.
-const SpriteController& shipController(int playerNumber) {
+const SpriteController& shipController(int playerNumber)
+{
     return Player::playerSprites_[playerNumber == 1 ? 1 : 0];
 }
 
 // Steady animations 0 (left) and 1 (right); the turns 2 and 3 end in them.
-constexpr int turnAnimation(int facing) { return facing == 0 ? 2 : 3; }
+constexpr int turnAnimation(int facing)
+{
+    return facing == 0 ? 2 : 3;
+}
 
-void addAnimation(std::vector<ShipPicture>& out, const SpriteController& prototype, int animation) {
+void addAnimation(std::vector<ShipPicture>& out, const SpriteController& prototype, int animation)
+{
     SpriteController c(prototype);
     c.selectAnimation(animation);
     if (c.getAnimationIndex() != animation) return;  // the set has no such animation
@@ -63,8 +70,11 @@ class RockBits {
     static constexpr int pad = 64;
 
     explicit RockBits(const WallMask& m)
-        : width(m.width + 2 * pad), height(m.height + 2 * pad), words((width + 63) / 64 + 1),
-          bits(static_cast<std::size_t>(words) * static_cast<std::size_t>(height), 0) {
+        : width(m.width + 2 * pad),
+          height(m.height + 2 * pad),
+          words((width + 63) / 64 + 1),
+          bits(static_cast<std::size_t>(words) * static_cast<std::size_t>(height), 0)
+    {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 if (m.at(x - pad, y - pad) && !m.interiorAt(x - pad, y - pad)) set(x, y);
@@ -72,7 +82,8 @@ class RockBits {
 
     // 64 bits of row y starting at column x (level coordinates); false
     // beyond the border.
-    std::uint64_t span(int x, int y) const {
+    std::uint64_t span(int x, int y) const
+    {
         x += pad;
         y += pad;
         if (y < 0 || y >= height || x < 0 || x + 64 > words * 64) return ~std::uint64_t{0};
@@ -83,7 +94,8 @@ class RockBits {
     }
 
   private:
-    void set(int x, int y) {
+    void set(int x, int y)
+    {
         bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(words) + static_cast<std::size_t>(x >> 6)] |=
             std::uint64_t{1} << (x & 63);
     }
@@ -97,14 +109,16 @@ struct Stamp {
     int w = 0, h = 0, chunks = 0;
     std::vector<std::uint64_t> rows;  // rows[y * chunks + k]
 
-    void add(const Sprite& s) {
+    void add(const Sprite& s)
+    {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (s.pixel(x, y) != 0)
                     rows[static_cast<std::size_t>(y * chunks + (x >> 6))] |= std::uint64_t{1} << (x & 63);
     }
 
-    bool hits(const RockBits& rock, int left, int top) const {
+    bool hits(const RockBits& rock, int left, int top) const
+    {
         for (int y = 0; y < h; ++y)
             for (int k = 0; k < chunks; ++k) {
                 const std::uint64_t r = rows[static_cast<std::size_t>(y * chunks + k)];
@@ -114,7 +128,8 @@ struct Stamp {
     }
 };
 
-std::vector<Stamp> stampsOf(const std::vector<ShipPicture>& pictures) {
+std::vector<Stamp> stampsOf(const std::vector<ShipPicture>& pictures)
+{
     std::map<std::pair<int, int>, Stamp> bySize;
     for (const ShipPicture& p : pictures) {
         const int w = p.sprite->xGetSize(), h = p.sprite->yGetSize();
@@ -135,12 +150,14 @@ std::vector<Stamp> stampsOf(const std::vector<ShipPicture>& pictures) {
 
 // Where the scrolling boundary keeps a centre: half the picture (rounded
 // down) from the level's low edge, one more from the high edge.
-bool insideBoundary(const Stamp& s, int x, int y, int width, int height) {
+bool insideBoundary(const Stamp& s, int x, int y, int width, int height)
+{
     const int hx = s.w >> 1, hy = s.h >> 1;
     return x >= hx && x <= width - hx - 1 && y >= hy && y <= height - hy - 1;
 }
 
-bool stampFree(const Stamp& s, const RockBits& rock, int x, int y, int width, int height) {
+bool stampFree(const Stamp& s, const RockBits& rock, int x, int y, int width, int height)
+{
     if (!insideBoundary(s, x, y, width, height)) return false;
     for (int left : cornersOf(x, s.w))
         for (int top : cornersOf(y, s.h))
@@ -151,14 +168,16 @@ bool stampFree(const Stamp& s, const RockBits& rock, int x, int y, int width, in
 // The pair test of two children of the level (origin 0), as the collision
 // pass makes it: the boxes with exact half sizes, then the pixels with the
 // corners' difference truncated toward zero.
-int truncToInt(float v) {
+int truncToInt(float v)
+{
     constexpr float limit = static_cast<float>(1 << 29);
     if (!(v < limit)) return v != v ? 0 : (1 << 29);
     if (!(v > -limit)) return -(1 << 29);
     return static_cast<int>(v);
 }
 
-bool pairMeets(const Sprite* a, float ax, float ay, const Sprite* b, float bx, float by) {
+bool pairMeets(const Sprite* a, float ax, float ay, const Sprite* b, float bx, float by)
+{
     if (a == nullptr || b == nullptr) return false;
     const int aw = a->xGetSize(), ah = a->yGetSize(), bw = b->xGetSize(), bh = b->yGetSize();
     const float hw = static_cast<float>(aw) / 2.0f, hh = static_cast<float>(ah) / 2.0f;
@@ -173,12 +192,14 @@ bool pairMeets(const Sprite* a, float ax, float ay, const Sprite* b, float bx, f
 
 }  // namespace
 
-bool WallMask::at(int x, int y) const {
+bool WallMask::at(int x, int y) const
+{
     if (x < 0 || y < 0 || x >= width || y >= height) return true;
     return rock[index(width, x, y)] != 0;
 }
 
-WallMask wallMask(const Level& level) {
+WallMask wallMask(const Level& level)
+{
     WallMask m;
     m.width = std::max(level.xGetSize(), 0);
     m.height = std::max(level.yGetSize(), 0);
@@ -206,24 +227,28 @@ WallMask wallMask(const Level& level) {
     return m;
 }
 
-std::vector<ShipPicture> steadyPictures(int playerNumber, int facing) {
+std::vector<ShipPicture> steadyPictures(int playerNumber, int facing)
+{
     std::vector<ShipPicture> out;
     addAnimation(out, shipController(playerNumber), facing);
     return out;
 }
 
-std::vector<ShipPicture> shipPictures(int playerNumber, int facing) {
+std::vector<ShipPicture> shipPictures(int playerNumber, int facing)
+{
     std::vector<ShipPicture> out = steadyPictures(playerNumber, facing);
     addAnimation(out, shipController(playerNumber), turnAnimation(facing));
     return out;
 }
 
-bool ShipSpace::ok(int facing, int x, int y) const {
+bool ShipSpace::ok(int facing, int x, int y) const
+{
     if (facing < 0 || facing > 1 || x < 0 || y < 0 || x >= width || y >= height) return false;
     return free[facing][index(width, x, y)] != 0;
 }
 
-std::vector<std::pair<int, int>> cellsAround(float x, float y) {
+std::vector<std::pair<int, int>> cellsAround(float x, float y)
+{
     std::vector<std::pair<int, int>> out;
     const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
     const int x1 = static_cast<float>(x0) == x ? x0 : x0 + 1;
@@ -233,25 +258,29 @@ std::vector<std::pair<int, int>> cellsAround(float x, float y) {
     return out;
 }
 
-bool ShipSpace::okAt(int facing, float x, float y) const {
+bool ShipSpace::okAt(int facing, float x, float y) const
+{
     if (!std::isfinite(x) || !std::isfinite(y)) return false;
     for (const auto& [cx, cy] : cellsAround(x, y))
         if (!ok(facing, cx, cy)) return false;
     return true;
 }
 
-long ShipSpace::freeCount() const {
+long ShipSpace::freeCount() const
+{
     long n = 0;
     for (std::size_t i = 0; i < free[0].size(); ++i) n += (free[0][i] | free[1][i]) != 0 ? 1 : 0;
     return n;
 }
 
-bool WallMask::interiorAt(int x, int y) const {
+bool WallMask::interiorAt(int x, int y) const
+{
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
     return interior[index(width, x, y)] != 0;
 }
 
-ShipSpace shipSpace(const WallMask& walls, int playerNumber, bool intoSolidRock) {
+ShipSpace shipSpace(const WallMask& walls, int playerNumber, bool intoSolidRock)
+{
     ShipSpace space;
     space.width = walls.width;
     space.height = walls.height;
@@ -271,18 +300,21 @@ ShipSpace shipSpace(const WallMask& walls, int playerNumber, bool intoSolidRock)
     return space;
 }
 
-long Reach::reachedCount() const {
+long Reach::reachedCount() const
+{
     long n = 0;
     for (std::size_t i = 0; i < reached[0].size(); ++i) n += (reached[0][i] | reached[1][i]) != 0 ? 1 : 0;
     return n;
 }
 
-bool Reach::at(int facing, int x, int y) const {
+bool Reach::at(int facing, int x, int y) const
+{
     if (facing < 0 || facing > 1 || x < 0 || y < 0 || x >= width || y >= height) return false;
     return reached[facing][index(width, x, y)] != 0;
 }
 
-Reach reachFrom(const ShipSpace& space, const std::vector<std::pair<int, int>>& startsCentre, int startFacing) {
+Reach reachFrom(const ShipSpace& space, const std::vector<std::pair<int, int>>& startsCentre, int startFacing)
+{
     Reach r;
     r.width = space.width;
     r.height = space.height;
@@ -310,7 +342,8 @@ Reach reachFrom(const ShipSpace& space, const std::vector<std::pair<int, int>>& 
     return r;
 }
 
-bool shipTouches(int playerNumber, int facing, int x, int y, const Object& o) {
+bool shipTouches(int playerNumber, int facing, int x, int y, const Object& o)
+{
     const std::vector<ShipPicture> pictures = steadyPictures(playerNumber, facing);
     if (pictures.empty() || o.isEnd()) return false;
     // No ship object is made for the test: making one draws a random frame

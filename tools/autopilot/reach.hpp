@@ -77,8 +77,7 @@ struct Reach {
 };
 
 // Starts that are not free reach nothing.
-Reach reachFrom(const ShipSpace& space, const std::vector<std::pair<int, int>>& startsCentre,
-                int startFacing);
+Reach reachFrom(const ShipSpace& space, const std::vector<std::pair<int, int>>& startsCentre, int startFacing);
 
 // The whole pixels a ship at (x, y) is tested at (one to four).
 std::vector<std::pair<int, int>> cellsAround(float x, float y);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,12 +15,12 @@
 #include "actors/alien.hpp"
 #include "actors/missile.hpp"
 #include "actors/player.hpp"
-#include "levels/level.hpp"
 #include "flow/game.hpp"
 #include "flow/gamestate.hpp"
 #include "flow/options.hpp"
 #include "flow/startup.hpp"
 #include "foundation/titerator.hpp"
+#include "levels/level.hpp"
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
 #include "pilot.hpp"
@@ -52,7 +52,10 @@ const LevelInfo& infoOf(const RunSpec& spec)
     return spec.easy ? *EASY_LEVELS[spec.level - 1] : *HARD_LEVELS[spec.level - 1];
 }
 
-bool isFinale(const RunSpec& spec) { return !spec.easy && spec.level == Game::hardLevels_; }
+bool isFinale(const RunSpec& spec)
+{
+    return !spec.easy && spec.level == Game::hardLevels_;
+}
 
 int clockOf(const RunSpec& spec)
 {
@@ -68,13 +71,13 @@ std::uint64_t frameCap(const RunSpec& spec)
 
 std::array<bool, 5> held(const Keys& k)
 {
-    return {k.y < 0, k.y > 0, k.x < 0, k.x > 0, k.fire};
+    return {k.y<0, k.y> 0, k.x<0, k.x> 0, k.fire};
 }
 
 // Key events for the frames to come, handed to the platform's script player
 // (the same path a replay takes) and kept for the script.
 class Recorder {
-public:
+  public:
     explicit Recorder(unsigned seed) { text = "seed " + std::to_string(seed) + "\n"; }
 
     void add(std::uint64_t frame, bool down, const char* key)
@@ -92,7 +95,7 @@ public:
     }
     const std::string& script() const { return text; }
 
-private:
+  private:
     std::string text, batch;
 };
 
@@ -122,9 +125,11 @@ void blame(Game& game, const Player& p, int lost)
         const Object* o = it.next();
         const float d = std::max(std::fabs(o->xGetPos() - p.xGetPos()), std::fabs(o->yGetPos() - p.yGetPos()));
         if (const Alien* a = dynamic_cast<const Alien*>(o)) {
-            if (d < (a->xGetSize() + p.xGetSize()) / 2.0f + 2 && d < best) best = 0, what = "alien " + std::to_string(a->getAlienType());
+            if (d < (a->xGetSize() + p.xGetSize()) / 2.0f + 2 && d < best)
+                best = 0, what = "alien " + std::to_string(a->getAlienType());
         } else if (const Missile* m = dynamic_cast<const Missile*>(o)) {
-            if (m->getOwnerId() != p.getId() && d < best) best = d, what = "missile " + std::to_string(m->getMissileType());
+            if (m->getOwnerId() != p.getId() && d < best)
+                best = d, what = "missile " + std::to_string(m->getMissileType());
         }
     }
     blamed[what] += lost;
@@ -317,8 +322,8 @@ namespace {
 void writeOutcome(const std::string& path, const RunOutcome& o)
 {
     std::ofstream f(path, std::ios::binary);
-    f << "ran " << o.ran << "\ncompleted " << o.completed << "\noutcome " << o.outcome << "\nframes "
-      << o.framesTaken << "\nclock " << o.clockFrames << "\nend " << o.endFrame << "\ngiven " << o.energyGiven << "\nwhy " << o.why
+    f << "ran " << o.ran << "\ncompleted " << o.completed << "\noutcome " << o.outcome << "\nframes " << o.framesTaken
+      << "\nclock " << o.clockFrames << "\nend " << o.endFrame << "\ngiven " << o.energyGiven << "\nwhy " << o.why
       << "\nscript\n"
       << o.script;
 }
@@ -365,8 +370,7 @@ std::vector<RunOutcome> runAll(const std::vector<RunSpec>& specs, int jobs, cons
             std::remove(reportOf(next).c_str());
             const pid_t pid = fork();
             if (pid == 0) {
-                if (!specs[next].hashFile.empty() && !std::freopen(specs[next].hashFile.c_str(), "w", stdout))
-                    _exit(3);
+                if (!specs[next].hashFile.empty() && !std::freopen(specs[next].hashFile.c_str(), "w", stdout)) _exit(3);
                 const RunOutcome o = runHere(specs[next]);
                 std::fflush(stdout);
                 writeOutcome(reportOf(next), o);

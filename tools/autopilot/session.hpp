@@ -22,23 +22,23 @@ struct RunSpec {
     int level = 1;    // 1-based in its stage
     int players = 1;  // 1 or 2
     unsigned seed = 1;
-    bool helped = false;            // restore the ships' energy every frame
-    std::uint64_t hashEvery = 0;    // hash lines of the run into hashFile
+    bool helped = false;          // restore the ships' energy every frame
+    std::uint64_t hashEvery = 0;  // hash lines of the run into hashFile
     std::string hashFile;
-    std::string data;               // the game's data directory
+    std::string data;                                                // the game's data directory
     std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG file
 };
 
 struct RunOutcome {
-    bool ran = false;         // the child finished and reported
-    bool completed = false;   // every ship through the gate, within the clock
-    int outcome = -1;         // TertiaryGameState of the level; -1 if it never ended
-    int framesTaken = 0;      // simulation steps from the level's first to its outcome
-    int clockFrames = 0;      // steps the level's clock allows (the finale: 0, no limit)
+    bool ran = false;            // the child finished and reported
+    bool completed = false;      // every ship through the gate, within the clock
+    int outcome = -1;            // TertiaryGameState of the level; -1 if it never ended
+    int framesTaken = 0;         // simulation steps from the level's first to its outcome
+    int clockFrames = 0;         // steps the level's clock allows (the finale: 0, no limit)
     std::uint64_t endFrame = 0;  // presented frames of the whole run
-    int energyGiven = 0;      // energy the help restored
-    std::string script;       // the run's input script: seed line and events
-    std::string why;          // for a run that did not complete
+    int energyGiven = 0;         // energy the help restored
+    std::string script;          // the run's input script: seed line and events
+    std::string why;             // for a run that did not complete
 };
 
 // The course of one level, one call of step per game step (the game's
@@ -47,7 +47,7 @@ struct RunOutcome {
 // step up to and including that one, then no more. The runs and their
 // replays share it, so a helped replay gets the very help its run had.
 class LevelCourse {
-public:
+  public:
     explicit LevelCourse(bool helped) : helped_(helped) {}
     // False once the outcome showed at an earlier step: nothing more to do.
     bool step(Game& game);
@@ -60,7 +60,7 @@ public:
     // time, and if not, why not.
     bool completed(GameState end, int players, std::string* why) const;
 
-private:
+  private:
     bool helped_;
     bool decided_ = false, decidedNow_ = false;
     const Level* level_ = nullptr;
@@ -94,7 +94,7 @@ struct ReplaySpec {
 
 struct ReplayOutcome {
     bool ran = false;
-    bool completed = false;   // every ship through the gate, within the clock
+    bool completed = false;  // every ship through the gate, within the clock
     int framesTaken = 0;
     int energyGiven = 0;
     std::string why;

@@ -84,7 +84,7 @@ struct Pilot {
 };
 
 class Writer {
-public:
+  public:
     Writer(const Shape& shape, std::uint64_t seed) : shape(shape), rng(seed) {}
 
     std::string run()
@@ -99,14 +99,13 @@ public:
                 for (Pilot& p : pilots) fly(p, f);
             auto due = events.find(f);
             if (due == events.end()) continue;
-            for (const Event& e : due->second)
-                text += std::to_string(f) + (e.down ? " down " : " up ") + e.key + "\n";
+            for (const Event& e : due->second) text += std::to_string(f) + (e.down ? " down " : " up ") + e.key + "\n";
             events.erase(due);
         }
         return text;
     }
 
-private:
+  private:
     // A command key: pressed alone, released two frames later.
     void press(const char* key, std::uint64_t at)
     {

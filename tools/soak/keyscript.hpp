@@ -11,7 +11,7 @@ namespace soak {
 // A small generator of our own: the standard distributions differ between
 // library versions, and the scripts must not.
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state(seed) {}
     std::uint64_t next();
     // 0 .. n-1 (n > 0).
@@ -21,7 +21,7 @@ public:
     // True once in `n` draws on average.
     bool oneIn(int n) { return below(n) == 0; }
 
-private:
+  private:
     std::uint64_t state;
 };
 
@@ -44,8 +44,8 @@ struct Shape {
     // program, so no second game starts at the stage's first level. A quit
     // is then Escape alone.
     bool oneGame = false;
-    int checksFrom = 600;          // oneGame: frame of the first check, once the level has begun
-    bool twoPlayersOnQuit = false; // the start key before a quit's Escape is always 2
+    int checksFrom = 600;           // oneGame: frame of the first check, once the level has begun
+    bool twoPlayersOnQuit = false;  // the start key before a quit's Escape is always 2
 };
 
 // The soak shape: everything on.

@@ -42,7 +42,7 @@ long readRss(int pid)
 }
 
 class Child {
-public:
+  public:
     explicit Child(const RunPlan& plan) : plan(plan) {}
 
     RunResult run()
@@ -76,7 +76,7 @@ public:
         return result;
     }
 
-private:
+  private:
     bool spawn()
     {
         int out[2], err[2];
@@ -224,8 +224,8 @@ RunResult runWatched(const RunPlan& plan)
 
 std::string sanitizerReport(const std::string& err)
 {
-    static const char* const marks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                                        "UndefinedBehaviorSanitizer", "ThreadSanitizer", "MemorySanitizer"};
+    static const char* const marks[] = {"ERROR: AddressSanitizer",    "ERROR: LeakSanitizer", "runtime error:",
+                                        "UndefinedBehaviorSanitizer", "ThreadSanitizer",      "MemorySanitizer"};
     std::size_t first = std::string::npos;
     for (const char* m : marks) first = std::min(first, err.find(m));
     if (first == std::string::npos) return "";

@@ -23,13 +23,13 @@ struct RssSample {
 };
 
 struct RunResult {
-    int exitStatus = -1;   // -1 when it did not exit normally
-    int signal = 0;        // the signal that ended it, if any
-    bool hung = false;     // killed by the watchdog
+    int exitStatus = -1;  // -1 when it did not exit normally
+    int signal = 0;       // the signal that ended it, if any
+    bool hung = false;    // killed by the watchdog
     std::string hangReason;
-    std::string backtrace; // of a hung program, when a debugger could take it
-    std::vector<std::string> out;  // standard output, line by line
-    std::string err;       // standard error (its first megabyte)
+    std::string backtrace;                                        // of a hung program, when a debugger could take it
+    std::vector<std::string> out;                                 // standard output, line by line
+    std::string err;                                              // standard error (its first megabyte)
     std::vector<std::pair<std::uint64_t, std::uint64_t>> hashes;  // frame, hash
     bool anyFrame = false;
     std::uint64_t lastFrame = 0;  // highest frame of a hash line

@@ -183,7 +183,7 @@ int cmdScript(const Args& a)
     const std::uint64_t frames = a.num("--frames", 10000);
     const std::uint64_t seed = a.num("--seed", 1);
     const unsigned gameSeed = static_cast<unsigned>(a.num("--game-seed", seed));
-    Shape s = a.has("--play") ? playShape(frames, gameSeed)
+    Shape s = a.has("--play")    ? playShape(frames, gameSeed)
               : a.has("--level") ? levelShape(frames, gameSeed)
                                  : soakShape(frames, gameSeed);
     std::fputs(makeScript(s, seed).c_str(), stdout);
@@ -228,8 +228,18 @@ int cmdRun(const Args& a)
         writeFile(script, makeScript(shape, scriptSeed));
         RunPlan plan;
         plan.program = game;
-        plan.args = {"--headless", "--data", data, "--input", script.string(), "--frames", std::to_string(left),
-                     "--hash-every", std::to_string(every), "--warp", warp.at(0), warp.at(1)};
+        plan.args = {"--headless",
+                     "--data",
+                     data,
+                     "--input",
+                     script.string(),
+                     "--frames",
+                     std::to_string(left),
+                     "--hash-every",
+                     std::to_string(every),
+                     "--warp",
+                     warp.at(0),
+                     warp.at(1)};
         plan.env = sanitizerEnv(true);
         plan.stallSeconds = stall;
         RunResult r = runWatched(plan);
@@ -244,8 +254,9 @@ int cmdRun(const Args& a)
             // memory run. Anything that ends it in its first frames is no
             // such accident.
             ++early;
-            if (reached < 300) fault = "the program ended after " + std::to_string(reached) + " of " +
-                                       std::to_string(left) + " frames";
+            if (reached < 300)
+                fault =
+                    "the program ended after " + std::to_string(reached) + " of " + std::to_string(left) + " frames";
         }
         if (!fault.empty()) {
             faults.push_back(fault + "\n  replay: " + commandLine(plan));
@@ -263,10 +274,11 @@ int cmdRun(const Args& a)
         }
         if (faults.empty()) fs::remove(script);
     }
-    std::printf("soak %s %s%s: %llu frames in %d runs (%d ended early), %.1f s; memory of the longest run "
-                "(%llu frames): %ld kB after the warm-up, %ld kB at the end\n",
-                warp.at(0).c_str(), warp.at(1).c_str(), memoryRun ? " memory" : "", static_cast<unsigned long long>(done), runs, early, seconds,
-                static_cast<unsigned long long>(longest.frames), longest.baseKib, longest.lastKib);
+    std::printf(
+        "soak %s %s%s: %llu frames in %d runs (%d ended early), %.1f s; memory of the longest run "
+        "(%llu frames): %ld kB after the warm-up, %ld kB at the end\n",
+        warp.at(0).c_str(), warp.at(1).c_str(), memoryRun ? " memory" : "", static_cast<unsigned long long>(done), runs,
+        early, seconds, static_cast<unsigned long long>(longest.frames), longest.baseKib, longest.lastKib);
     for (const std::string& f : faults) std::printf("FAULT: %s\n", f.c_str());
     if (faults.empty() && done < frames) {
         std::printf("FAULT: only %llu of %llu frames were played\n", static_cast<unsigned long long>(done),
@@ -300,8 +312,15 @@ struct Drill {
     {
         RunPlan plan;
         plan.program = game;
-        plan.args = {"--headless", "--data", dir.string(), "--input", script.string(), "--frames",
-                     std::to_string(frames()), "--hash-every", std::to_string(every)};
+        plan.args = {"--headless",
+                     "--data",
+                     dir.string(),
+                     "--input",
+                     script.string(),
+                     "--frames",
+                     std::to_string(frames()),
+                     "--hash-every",
+                     std::to_string(every)};
         plan.args.insert(plan.args.end(), stage.warp.begin(), stage.warp.end());
         plan.env = sanitizerEnv();
         plan.stallSeconds = stall;
@@ -384,7 +403,8 @@ struct Drill {
         RunResult r = play(empty, STAGE_RUNS[0], script(), &plan);
         const std::string err = r.err.substr(0, r.err.find_last_not_of('\n') + 1);
         std::string why;
-        if (r.exitStatus != 1) why = "exit status " + std::to_string(r.exitStatus) + ", not 1";
+        if (r.exitStatus != 1)
+            why = "exit status " + std::to_string(r.exitStatus) + ", not 1";
         else if (err.find('\n') != std::string::npos || err.find("no game data in") == std::string::npos)
             why = "not one line naming the folder on standard error: " + err;
         else if (!reportedMissing(r).empty())
@@ -528,15 +548,15 @@ int cmdDrill(const Args& a)
             ++runs;
             std::string why = runFault(r);
             if (why.empty() && r.lastFrame + d.every < d.frames())
-                why = "the game stopped after frame " + std::to_string(r.lastFrame) + " of " +
-                      std::to_string(d.frames());
+                why =
+                    "the game stopped after frame " + std::to_string(r.lastFrame) + " of " + std::to_string(d.frames());
             const std::vector<std::string> missing = reportedMissing(r);
             // The start-up check names the damaged file, and no other.
             const std::vector<std::string> warned = warnedFiles(r);
             if (why.empty() && (warned.size() != 1 || warned[0] != c.file))
                 why = "the start-up warnings name " + (warned.empty() ? std::string("no file") : warned[0]) +
-                      (warned.size() > 1 ? " and " + std::to_string(warned.size() - 1) + " more" : "") +
-                      ", not just " + c.file;
+                      (warned.size() > 1 ? " and " + std::to_string(warned.size() - 1) + " more" : "") + ", not just " +
+                      c.file;
             // A file the game never opens is reported by that check alone.
             if (why.empty() && c.kind == "delete" && opened.count(c.file)) {
                 bool named = false;
@@ -559,8 +579,8 @@ int cmdDrill(const Args& a)
         std::fflush(stdout);
         if (ok && !a.has("--keep")) fs::remove_all(tree);
     }
-    std::printf("drill shard %u/%u: %d cases (%d runs of %llu frames) over %zu files (%zu loaded), %zu faults\n",
-                shard, shards, ran, runs, static_cast<unsigned long long>(d.frames()), built.size(), opened.size(),
+    std::printf("drill shard %u/%u: %d cases (%d runs of %llu frames) over %zu files (%zu loaded), %zu faults\n", shard,
+                shards, ran, runs, static_cast<unsigned long long>(d.frames()), built.size(), opened.size(),
                 faults.size());
     for (const std::string& f : faults) std::printf("FAULT: %s\n", f.c_str());
     return faults.empty() ? 0 : 1;
@@ -657,8 +677,8 @@ std::string firstDifference(const HashLines& want, const HashLines& got)
         }
     }
     if (want.size() != got.size())
-        return "the lines agree up to line " + std::to_string(n) + ", then one run has " +
-               std::to_string(want.size()) + " lines and the other " + std::to_string(got.size());
+        return "the lines agree up to line " + std::to_string(n) + ", then one run has " + std::to_string(want.size()) +
+               " lines and the other " + std::to_string(got.size());
     return "";
 }
 

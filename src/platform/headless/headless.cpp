@@ -4,7 +4,7 @@ namespace platform::headless {
 namespace {
 
 class Headless final : public Realisation {
-public:
+  public:
     Backend backend() const override { return Backend::Headless; }
     bool setVideoMode(int, std::string*) override { return true; }
     void show(const unsigned char*) override {}
@@ -12,7 +12,7 @@ public:
     Clock& clock() override { return clock_; }
     void stop() override {}
 
-private:
+  private:
     VirtualClock clock_;
 };
 

@@ -33,7 +33,7 @@ struct Window {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     std::vector<std::uint32_t> lastFrame = std::vector<std::uint32_t>(PICTURE_BYTES, 0xFF000000u);
-    std::set<int> held;   // scancodes down, so focus loss can release them
+    std::set<int> held;  // scancodes down, so focus loss can release them
 };
 
 Window W;
@@ -148,8 +148,9 @@ bool start(std::string* error)
     // With no desktop SDL falls back to drivers that show nothing; a player
     // would get a game running in the dark. Only take them when asked for.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
-                   SDL_strcmp(driver, "evdev") == 0) &&
+    if (driver &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+         SDL_strcmp(driver, "evdev") == 0) &&
         !driverAsked) {
         SDL_Quit();
         // Only reached with DISPLAY or WAYLAND_DISPLAY set: without them the
@@ -177,8 +178,8 @@ bool openWindow(bool fullscreen, int scale, std::string* error)
     LeakChecksOffForSdl sdlOwnCaches;
     if (scale <= 0) scale = scaleThatFits();
     Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    W.window = SDL_CreateWindow("Soul Rescue", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                LOGICAL_WIDTH * scale, LOGICAL_HEIGHT * scale, flags);
+    W.window = SDL_CreateWindow("Soul Rescue", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LOGICAL_WIDTH * scale,
+                                LOGICAL_HEIGHT * scale, flags);
     if (!W.window) {
         if (error) *error = sdlError("cannot open a window");
         return false;
@@ -188,8 +189,8 @@ bool openWindow(bool fullscreen, int scale, std::string* error)
     W.renderer = SDL_CreateRenderer(W.window, -1, SDL_RENDERER_ACCELERATED);
     if (!W.renderer) W.renderer = SDL_CreateRenderer(W.window, -1, SDL_RENDERER_SOFTWARE);
     if (W.renderer)
-        W.texture = SDL_CreateTexture(W.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH, PICTURE_HEIGHT);
+        W.texture = SDL_CreateTexture(W.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
+                                      PICTURE_HEIGHT);
     if (!W.renderer || !W.texture) {
         if (error) *error = sdlError("cannot draw into the window");
         closeWindow();
@@ -229,24 +230,24 @@ void pump(std::vector<KeyEvent>* keys, bool* quit)
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            *quit = true;
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            keyEvent(e.key, keys);
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) *quit = true;
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseHeld(keys);
-            if (W.window && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-                render();
-                SDL_RenderPresent(W.renderer);
-            }
-            break;
-        default:
-            break;
+            case SDL_QUIT:
+                *quit = true;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                keyEvent(e.key, keys);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) *quit = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseHeld(keys);
+                if (W.window &&
+                    (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                    render();
+                    SDL_RenderPresent(W.renderer);
+                }
+                break;
+            default:
+                break;
         }
     }
 }

@@ -9,9 +9,11 @@ namespace platform::sdl {
 namespace {
 
 class Window final : public Realisation {
-public:
+  public:
     explicit Window(const Options& options)
-        : fullscreen_(options.fullscreen), scale_(options.scale), clock_(options.paced) {}
+        : fullscreen_(options.fullscreen), scale_(options.scale), clock_(options.paced)
+    {
+    }
 
     Backend backend() const override { return Backend::Sdl; }
 
@@ -33,7 +35,7 @@ public:
     Clock& clock() override { return clock_; }
     void stop() override { sdl::stop(); }
 
-private:
+  private:
     bool fullscreen_;
     int scale_;
     RealClock clock_;

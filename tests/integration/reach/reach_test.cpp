@@ -2,6 +2,8 @@
 // the planning grid of where a ship can fly agrees with the game's own pixel
 // test, the ships start clear of the rock, and every soul and bonus can be
 // touched from where a ship can fly from its start.
+#include "reach.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,15 +28,18 @@
 #include "levels/level.hpp"
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
-#include "reach.hpp"
 
 namespace {
 
 constexpr int levelCount = 17;
 
-const LevelInfo& levelRecord(int index) { return index < 8 ? *EASY_LEVELS[index] : *HARD_LEVELS[index - 8]; }
+const LevelInfo& levelRecord(int index)
+{
+    return index < 8 ? *EASY_LEVELS[index] : *HARD_LEVELS[index - 8];
+}
 
-std::string levelName(int index) {
+std::string levelName(int index)
+{
     return (index < 8 ? "easy " + std::to_string(index + 1) : "hard " + std::to_string(index - 7)) + " " +
            levelRecord(index).name->charString();
 }
@@ -42,7 +47,8 @@ std::string levelName(int index) {
 // A level with its ships, as the game builds it: ships numbered from 0, the
 // last made first in the list.
 struct Built {
-    Built(int levelIndex, int players, unsigned seed) : info(levelRecord(levelIndex)) {
+    Built(int levelIndex, int players, unsigned seed) : info(levelRecord(levelIndex))
+    {
         randomize(seed);
         for (int i = 0; i < players; ++i) {
             ships.push_back(std::make_unique<Player>(i, PlayerInfo{}, KeyStruct{}));
@@ -53,7 +59,8 @@ struct Built {
     }
 
     template <typename T>
-    std::vector<T*> children() const {
+    std::vector<T*> children() const
+    {
         std::vector<T*> out;
         for (TIterator<Object*> it(level->attached); it.more();)
             if (T* t = dynamic_cast<T*>(it.next())) out.push_back(t);
@@ -68,20 +75,23 @@ struct Built {
 };
 
 // As the collision pass tests: solid interior rock is left out.
-bool touchesAnyWall(const Object& o, const std::vector<Wall*>& walls) {
+bool touchesAnyWall(const Object& o, const std::vector<Wall*>& walls)
+{
     return std::any_of(walls.begin(), walls.end(), [&](const Wall* w) {
         return !w->isSolidRockWall() && o.b_testOneAgainstOne(0.0f, 0.0f, w, 0.0f, 0.0f) != FALSE;
     });
 }
 
 // Shows the picture on the ship, as its controller would.
-void show(Player& ship, const reach::ShipPicture& p) {
+void show(Player& ship, const reach::ShipPicture& p)
+{
     ship.spriteController.selectAnimation(p.animation);
     ship.spriteController.selectSpriteFrame(p.frame);
 }
 
 // The frames an object's animation can show.
-std::vector<int> framesOf(const Object& o) {
+std::vector<int> framesOf(const Object& o)
+{
     SpriteController c(o.spriteController);
     std::vector<int> out;
     for (int f = 0; f < 256; ++f) {
@@ -94,7 +104,8 @@ std::vector<int> framesOf(const Object& o) {
 }
 
 // The whole pixels the ship's start is tested at that the grid lets it stand on.
-std::vector<std::pair<int, int>> startCells(const reach::ShipSpace& space, const Player& p) {
+std::vector<std::pair<int, int>> startCells(const reach::ShipSpace& space, const Player& p)
+{
     std::vector<std::pair<int, int>> out;
     for (const auto& c : reach::cellsAround(p.xGetPos(), p.yGetPos()))
         if (space.ok(p.getFacing(), c.first, c.second)) out.push_back(c);
@@ -103,7 +114,8 @@ std::vector<std::pair<int, int>> startCells(const reach::ShipSpace& space, const
 
 // Some reachable position of either facing from which a ship touches o:
 // the centres whose boxes overlap o's, nearest first.
-bool touchedFromReach(const reach::Reach& r, int playerNumber, const Object& o) {
+bool touchedFromReach(const reach::Reach& r, int playerNumber, const Object& o)
+{
     const reach::ShipPicture ship = reach::steadyPictures(playerNumber, 0).at(0);
     const int cx = static_cast<int>(o.xGetPos()), cy = static_cast<int>(o.yGetPos());
     const int rx = (o.xGetSize() + ship.sprite->xGetSize()) / 2 + 1;
@@ -122,7 +134,8 @@ bool touchedFromReach(const reach::Reach& r, int playerNumber, const Object& o) 
 
 class ReachTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         startDir = std::filesystem::current_path();
         const std::filesystem::path data = std::filesystem::path(SR_BINARY_DIR) / "data";
         ASSERT_TRUE(std::filesystem::is_directory(data)) << "the game data is not built: " << data;
@@ -130,7 +143,8 @@ class ReachTest : public ::testing::Test {
         loadAllStatics();
         loaded = true;
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         reaches.clear();
         spaces.clear();
         if (loaded) freeAllStatics();
@@ -141,17 +155,18 @@ class ReachTest : public ::testing::Test {
 
     // The walls do not depend on the seed or the players: one grid per
     // level and ship picture.
-    static const reach::ShipSpace& spaceOf(int levelIndex, int playerNumber, const Level& level) {
+    static const reach::ShipSpace& spaceOf(int levelIndex, int playerNumber, const Level& level)
+    {
         const auto key = std::make_pair(levelIndex, playerNumber);
         auto it = spaces.find(key);
-        if (it == spaces.end())
-            it = spaces.emplace(key, reach::shipSpace(reach::wallMask(level), playerNumber)).first;
+        if (it == spaces.end()) it = spaces.emplace(key, reach::shipSpace(reach::wallMask(level), playerNumber)).first;
         return it->second;
     }
 
     // Where a ship flies from its start through the caves; the start depends
     // on the level and the number of players only.
-    static const reach::Reach& reachOf(int levelIndex, int players, const Player& ship, const Level& level) {
+    static const reach::Reach& reachOf(int levelIndex, int players, const Player& ship, const Level& level)
+    {
         const auto key = std::make_tuple(levelIndex, players, ship.getPlayerNumber());
         auto it = reaches.find(key);
         if (it == reaches.end()) {
@@ -170,7 +185,8 @@ class ReachTest : public ::testing::Test {
 // The grid against the collision pass's own pair test of the ship and every
 // wall, at every picture of the facing, over the whole level (edges and the
 // rim of the rock weighed heavily, where a slip would show).
-TEST_F(ReachTest, GridAgreesWithTheGamesPixelTestOnEveryLevel) {
+TEST_F(ReachTest, GridAgreesWithTheGamesPixelTestOnEveryLevel)
+{
     std::mt19937 rng(20261224u);
     for (int li = 0; li < levelCount; ++li) {
         Built b(li, 2, 1234u);
@@ -218,9 +234,8 @@ TEST_F(ReachTest, GridAgreesWithTheGamesPixelTestOnEveryLevel) {
                 for (const auto& [x, y] : samples) {
                     const bool expected = gameFree(static_cast<float>(x), static_cast<float>(y));
                     frees += expected ? 1 : 0;
-                    ASSERT_EQ(space.ok(facing, x, y), expected)
-                        << levelName(li) << ", ship " << number << ", facing " << facing << " at (" << x << ", "
-                        << y << ")";
+                    ASSERT_EQ(space.ok(facing, x, y), expected) << levelName(li) << ", ship " << number << ", facing "
+                                                                << facing << " at (" << x << ", " << y << ")";
                 }
                 EXPECT_GT(frees, 0) << levelName(li) << ": the samples never met open space";
                 // Between whole pixels, as the ships fly: the grid never
@@ -231,8 +246,8 @@ TEST_F(ReachTest, GridAgreesWithTheGamesPixelTestOnEveryLevel) {
                     float x = fx(rng), y = fy(rng);
                     if (k % 3 == 0) y = std::floor(y) + 0.5f;  // the second ship starts between rows
                     if (space.okAt(facing, x, y)) {
-                        ASSERT_TRUE(gameFree(x, y)) << levelName(li) << ", ship " << number << ", facing "
-                                                    << facing << " at (" << x << ", " << y << ")";
+                        ASSERT_TRUE(gameFree(x, y)) << levelName(li) << ", ship " << number << ", facing " << facing
+                                                    << " at (" << x << ", " << y << ")";
                     }
                 }
             }
@@ -242,7 +257,8 @@ TEST_F(ReachTest, GridAgreesWithTheGamesPixelTestOnEveryLevel) {
 
 // The touch test stands in for the game's pair test of the ship and a soul
 // or bonus, also with the camera away from the level's corner.
-TEST_F(ReachTest, ShipTouchesIsTheGamesPairTest) {
+TEST_F(ReachTest, ShipTouchesIsTheGamesPairTest)
+{
     std::mt19937 rng(7u);
     int touches = 0, misses = 0;
     for (int li : {0, 5, 12}) {
@@ -279,7 +295,8 @@ TEST_F(ReachTest, ShipTouchesIsTheGamesPairTest) {
 
 // A ship that touches a wall goes back to where it was every frame: at the
 // start, that is where it stays.
-TEST_F(ReachTest, EveryShipStartsClearOfTheRockAndOfTheOtherShip) {
+TEST_F(ReachTest, EveryShipStartsClearOfTheRockAndOfTheOtherShip)
+{
     for (int li = 0; li < levelCount; ++li)
         for (int players = 1; players <= 2; ++players) {
             Built b(li, players, 1234u);
@@ -315,7 +332,8 @@ const Unreachable knownUnreachable[] = {
     {14, 660, 310, "energy bonus inside the bottom course of stone"},
 };
 
-const Unreachable* knownAt(int level, const Object& o) {
+const Unreachable* knownAt(int level, const Object& o)
+{
     for (const Unreachable& u : knownUnreachable)
         if (u.level == level && static_cast<float>(u.x) == o.xGetPos() && static_cast<float>(u.y) == o.yGetPos())
             return &u;
@@ -327,7 +345,8 @@ const Unreachable* knownAt(int level, const Object& o) {
 // through the caves (never inside solid rock). The special bonus only
 // silences the weapon of the wall it acts on (the wall and its rock stay), so
 // the walls are the same before and after it.
-TEST_F(ReachTest, EverySoulAndBonusCanBeTouchedFromWhereEachShipFlies) {
+TEST_F(ReachTest, EverySoulAndBonusCanBeTouchedFromWhereEachShipFlies)
+{
     struct Row {
         std::string name;
         double share[3] = {0, 0, 0};  // one player; two players, ships 0 and 1
@@ -341,9 +360,8 @@ TEST_F(ReachTest, EverySoulAndBonusCanBeTouchedFromWhereEachShipFlies) {
                 Built b(li, players, seed);
                 for (const auto& ship : b.ships) {
                     const int number = ship->getPlayerNumber();
-                    const std::string where = levelName(li) + ", " + std::to_string(players) +
-                                              " player(s), seed " + std::to_string(seed) + ", ship " +
-                                              std::to_string(number);
+                    const std::string where = levelName(li) + ", " + std::to_string(players) + " player(s), seed " +
+                                              std::to_string(seed) + ", ship " + std::to_string(number);
                     const reach::Reach& r = reachOf(li, players, *ship, *b.level);
                     ASSERT_GT(r.reachedCount(), 0) << where << " cannot move";
                     if (seed == placementSeeds[0]) {
@@ -359,8 +377,8 @@ TEST_F(ReachTest, EverySoulAndBonusCanBeTouchedFromWhereEachShipFlies) {
                             if (std::find(seen.begin(), seen.end(), s) != seen.end()) continue;
                             seen.push_back(s);
                             EXPECT_TRUE(touchedFromReach(r, number, *soul))
-                                << where << ": soul at (" << soul->xGetPos() << ", " << soul->yGetPos()
-                                << "), frame " << f;
+                                << where << ": soul at (" << soul->xGetPos() << ", " << soul->yGetPos() << "), frame "
+                                << f;
                         }
                     }
                     for (Bonus* bonus : b.children<Bonus>()) {
@@ -391,7 +409,8 @@ TEST_F(ReachTest, EverySoulAndBonusCanBeTouchedFromWhereEachShipFlies) {
 
 // A fixed soul stands clear of every wall's pixels, whatever frame shows,
 // with a pixel of air round its box so that a slightly larger picture fits.
-TEST_F(ReachTest, FixedSoulsStandClearOfTheRock) {
+TEST_F(ReachTest, FixedSoulsStandClearOfTheRock)
+{
     for (int li = 0; li < levelCount; ++li) {
         Built b(li, 1, 1234u);
         const reach::WallMask mask = reach::wallMask(*b.level);
@@ -407,9 +426,10 @@ TEST_F(ReachTest, FixedSoulsStandClearOfTheRock) {
             Soul& soul = **it;
             for (int f : framesOf(soul)) {
                 soul.spriteController.selectSpriteFrame(f);
-                EXPECT_FALSE(std::any_of(walls.begin(), walls.end(), [&](const Wall* w) {
-                    return soul.b_testOneAgainstOne(0.0f, 0.0f, w, 0.0f, 0.0f) != FALSE;
-                })) << levelName(li) << ": soul at (" << p.x << ", " << p.y << ") frame " << f << " overlaps a wall";
+                EXPECT_FALSE(std::any_of(
+                    walls.begin(), walls.end(),
+                    [&](const Wall* w) { return soul.b_testOneAgainstOne(0.0f, 0.0f, w, 0.0f, 0.0f) != FALSE; }))
+                    << levelName(li) << ": soul at (" << p.x << ", " << p.y << ") frame " << f << " overlaps a wall";
                 const int hw = soul.xGetSize() / 2 + 1, hh = soul.yGetSize() / 2 + 1;
                 long rock = 0;
                 for (int y = p.y - hh; y < p.y + hh; ++y)

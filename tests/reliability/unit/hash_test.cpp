@@ -19,7 +19,7 @@ struct Frame {
 };
 
 class FrameHash : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         platform::Options headless;

@@ -1,4 +1,6 @@
 // The seeded key scripts of the soak runs and the asset drill.
+#include "soak/keyscript.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
-#include "soak/keyscript.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The soak runner against a stand-in game that hangs, crashes, reports,
 // quits early or grows.
+#include "soak/runner.hpp"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
-
-#include "soak/runner.hpp"
 
 namespace {
 
@@ -23,8 +23,18 @@ soak::RunResult runSoak(const std::string& mode, unsigned frames, bool memoryRun
 {
     soak::RunPlan plan;
     plan.program = SR_SOAK;
-    plan.args = {"run", "--game", SR_FAKE_GAME, "--data", "/nonexistent", "--work",
-                 ::testing::TempDir() + "soak-runner-test", "--warp", "easy", "1", "--frames", std::to_string(frames)};
+    plan.args = {"run",
+                 "--game",
+                 SR_FAKE_GAME,
+                 "--data",
+                 "/nonexistent",
+                 "--work",
+                 ::testing::TempDir() + "soak-runner-test",
+                 "--warp",
+                 "easy",
+                 "1",
+                 "--frames",
+                 std::to_string(frames)};
     if (memoryRun) plan.args.push_back("--memory");
     plan.env = {"FAKE_MODE=" + mode};
     return soak::runWatched(plan);
@@ -103,11 +113,9 @@ TEST(Runner, MemoryMayGrowByOneMegabyteOrFivePercentWhicheverIsLess)
         bool fault;
     };
     const Case cases[] = {
-        {100000, 101024, false},  // 1 MB on a large process
-        {100000, 101025, true},
-        {10000, 10500, false},    // 5 % of a small one
-        {10000, 10501, true},
-        {10000, 9000, false},     // shrinking is fine
+        {100000, 101024, false},                         // 1 MB on a large process
+        {100000, 101025, true},  {10000, 10500, false},  // 5 % of a small one
+        {10000, 10501, true},    {10000, 9000, false},   // shrinking is fine
     };
     for (const Case& c : cases) {
         soak::MemoryRun m;

@@ -21,7 +21,8 @@ using support::solidSprite;
 
 // Re-seeds the generator with the first seed for which `pred`, run on the
 // fresh sequence, holds; the code under test then sees the same sequence.
-inline bool seedWhere(const std::function<bool()>& pred) {
+inline bool seedWhere(const std::function<bool()>& pred)
+{
     for (unsigned seed = 1; seed < 400000; ++seed) {
         randomize(seed);
         if (pred()) {
@@ -33,11 +34,11 @@ inline bool seedWhere(const std::function<bool()>& pred) {
 }
 
 template <typename T>
-std::vector<T*> ofType(TList<Object*>& list) {
+std::vector<T*> ofType(TList<Object*>& list)
+{
     std::vector<T*> out;
     for (TIterator<Object*> it(list); it.more();)
-        if (T* t = dynamic_cast<T*>(it.next()))
-            out.push_back(t);
+        if (T* t = dynamic_cast<T*>(it.next())) out.push_back(t);
     return out;
 }
 

@@ -24,7 +24,8 @@ namespace {
 
 using namespace actortest;
 
-std::vector<Object*> listOf(TList<Object*>& list) {
+std::vector<Object*> listOf(TList<Object*>& list)
+{
     std::vector<Object*> out;
     for (TIterator<Object*> it(list); it.more();) out.push_back(it.next());
     return out;
@@ -32,7 +33,8 @@ std::vector<Object*> listOf(TList<Object*>& list) {
 
 class AlienTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         fillSprite(body, 16, 16, 7);
         fillSprite(dot, 2, 2, 9);
         for (auto& c : Alien::alienSprites_) c = SpriteController(&body);
@@ -49,7 +51,8 @@ class AlienTest : public ::testing::Test {
         Object::setRange(-64, -64, 448, 384);
         randomize(1234);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (auto& c : Alien::alienSprites_) c = SpriteController();
         for (auto& c : Effect::effectSprites_) c = SpriteController();
         for (auto& c : Missile::missileSprites_) c = SpriteController();
@@ -58,14 +61,16 @@ class AlienTest : public ::testing::Test {
         Object::setRange(0, 0, 0, 0);
     }
 
-    std::unique_ptr<Player> makePlayer(float x, float y) {
+    std::unique_ptr<Player> makePlayer(float x, float y)
+    {
         auto p = std::make_unique<Player>(0, PlayerInfo{}, KeyStruct{});
         p->startLevel(x, y, DIRECTION_RIGHT, TRUE);
         return p;
     }
 
     // Runs one update and then drops what has ended, as the tree does.
-    static void frame(Alien& a) {
+    static void frame(Alien& a)
+    {
         a.update(0.0f, 0.0f);
         a.removeRedundantAttached();
     }
@@ -76,7 +81,8 @@ class AlienTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- tables
 
-TEST_F(AlienTest, PerTypeTablesHoldTheTuning) {
+TEST_F(AlienTest, PerTypeTablesHoldTheTuning)
+{
     const int energy[] = {40, 60, 100, 120, 200, 200};
     const int restriction[] = {2, 0, 1, 2, 1, 2};
     const int xOut[] = {120, 0, 60, 80, 120, 120};
@@ -88,11 +94,9 @@ TEST_F(AlienTest, PerTypeTablesHoldTheTuning) {
     const float vel[] = {1.0f, 0.5f, 1.0f, 2.0f, 3.0f, 1.0f};
     const int range[] = {2, 0, 2, 3, 2, 3};
     const int tendency[] = {30, 0, 50, 100, 200, 25};
-    const WeaponType weapon[] = {WEAPON_ENEMY_BULLET, WEAPON_ENEMY_LASER,
-                                 WEAPON_ENEMY_LASER,  WEAPON_ENEMY_DOUBLE_LASER,
-                                 WEAPON_FLAME,        WEAPON_HEAT_MISSILE};
-    const FireType fire[] = {FIRE_NORMAL,  FIRE_NORMAL,  FIRE_FAST,
-                             FIRE_FASTEST, FIRE_FASTEST, FIRE_NORMAL};
+    const WeaponType weapon[] = {WEAPON_ENEMY_BULLET,       WEAPON_ENEMY_LASER, WEAPON_ENEMY_LASER,
+                                 WEAPON_ENEMY_DOUBLE_LASER, WEAPON_FLAME,       WEAPON_HEAT_MISSILE};
+    const FireType fire[] = {FIRE_NORMAL, FIRE_NORMAL, FIRE_FAST, FIRE_FASTEST, FIRE_FASTEST, FIRE_NORMAL};
     for (int t = 0; t < Alien::NUM_ALIEN_TYPES; ++t) {
         SCOPED_TRACE(t);
         EXPECT_EQ(Alien::startEnergy_[t], energy[t]);
@@ -113,7 +117,8 @@ TEST_F(AlienTest, PerTypeTablesHoldTheTuning) {
     }
 }
 
-TEST_F(AlienTest, SharedTablesHoldTheTuning) {
+TEST_F(AlienTest, SharedTablesHoldTheTuning)
+{
     const int xr[] = {0, 30, 90, 200};
     const int yr[] = {0, 30, 90, 150};
     const int behaviour[] = {1, 1, 1, 1, 0, 0, 0, 0, 0, 2};
@@ -134,7 +139,8 @@ TEST_F(AlienTest, SharedTablesHoldTheTuning) {
 
 // ---------------------------------------------------------- construction
 
-TEST_F(AlienTest, ConstructionSetsStateAndCountsTheAlien) {
+TEST_F(AlienTest, ConstructionSetsStateAndCountsTheAlien)
+{
     const int before = Alien::numberOfAliens();
     {
         Alien a(ALIEN_PALIEN, 100.7f, -20.9f);
@@ -164,7 +170,8 @@ TEST_F(AlienTest, ConstructionSetsStateAndCountsTheAlien) {
     EXPECT_EQ(Alien::numberOfAliens(), before);
 }
 
-TEST_F(AlienTest, BossCarriesThreeArmsOfFiveLinksAndAnEndPiece) {
+TEST_F(AlienTest, BossCarriesThreeArmsOfFiveLinksAndAnEndPiece)
+{
     Alien boss(ALIEN_BOSS, 300, 300);
     std::vector<Missile*> arms = ofType<Missile>(boss.attached);
     ASSERT_EQ(arms.size(), 3u);
@@ -192,7 +199,8 @@ TEST_F(AlienTest, BossCarriesThreeArmsOfFiveLinksAndAnEndPiece) {
 
 // ---------------------------------------------------------------- damage
 
-TEST_F(AlienTest, StepsAtFractionsOfStartEnergyOnePerFrame) {
+TEST_F(AlienTest, StepsAtFractionsOfStartEnergyOnePerFrame)
+{
     Alien a(ALIEN_ALIEN, 100, 100);
     // Energy just above each threshold takes no step; at the threshold it does.
     const int thresholds[] = {24, 16, 8, 0};
@@ -211,7 +219,8 @@ TEST_F(AlienTest, StepsAtFractionsOfStartEnergyOnePerFrame) {
     EXPECT_TRUE(a.isDead());
 }
 
-TEST_F(AlienTest, HeavyHitRunsFourStepsInFourFrames) {
+TEST_F(AlienTest, HeavyHitRunsFourStepsInFourFrames)
+{
     Alien a(ALIEN_ALIEN, 100, 100);
     a.hit(100);
     EXPECT_EQ(a.getEnergy(), -60);
@@ -248,7 +257,8 @@ TEST_F(AlienTest, HeavyHitRunsFourStepsInFourFrames) {
     EXPECT_EQ(a.getDamageState(), 4);
 }
 
-TEST_F(AlienTest, DebrisIsZeroToFiveRedBallsWithinTheVelocityBounds) {
+TEST_F(AlienTest, DebrisIsZeroToFiveRedBallsWithinTheVelocityBounds)
+{
     bool sawNone = false;
     bool sawFive = false;
     for (unsigned seed = 1; seed <= 600; ++seed) {
@@ -278,7 +288,8 @@ TEST_F(AlienTest, DebrisIsZeroToFiveRedBallsWithinTheVelocityBounds) {
     EXPECT_TRUE(sawFive);
 }
 
-TEST_F(AlienTest, FlamePlacementEndsOnAnEmptySprite) {
+TEST_F(AlienTest, FlamePlacementEndsOnAnEmptySprite)
+{
     Alien::alienSprites_[ALIEN_ALIEN] = SpriteController();
     Alien a(ALIEN_ALIEN, 100, 100);
     a.hit(100);
@@ -294,7 +305,8 @@ class AlienLeaveTest : public AlienTest {
     // Kills an alien, lets its explosions end and returns the root holding
     // whatever it left, after the retrieval step; the leave draw is random(9)
     // == leaveIndex.
-    void killWithLeaveDraw(Root& root, Alien* a, int leaveIndex) {
+    void killWithLeaveDraw(Root& root, Alien* a, int leaveIndex)
+    {
         root.attached.add(a);
         a->hit(1000);
         for (int f = 0; f < 4; ++f) a->update(0, 0);
@@ -312,7 +324,8 @@ class AlienLeaveTest : public AlienTest {
     }
 };
 
-TEST_F(AlienLeaveTest, DrawOfTenLeavesOnlyTheExplosion) {
+TEST_F(AlienLeaveTest, DrawOfTenLeavesOnlyTheExplosion)
+{
     Root root;
     Alien* a = new Alien(ALIEN_ALIEN, 120, 80);
     killWithLeaveDraw(root, a, 2);
@@ -323,7 +336,8 @@ TEST_F(AlienLeaveTest, DrawOfTenLeavesOnlyTheExplosion) {
     EXPECT_FLOAT_EQ(effects[0]->xGetPos(), 120.0f);
 }
 
-TEST_F(AlienLeaveTest, DrawOfZeroLeavesAnEnergyBonusWhereTheAlienWas) {
+TEST_F(AlienLeaveTest, DrawOfZeroLeavesAnEnergyBonusWhereTheAlienWas)
+{
     Root root;
     Alien* a = new Alien(ALIEN_ALIEN, 120, 80);
     killWithLeaveDraw(root, a, 0);
@@ -339,7 +353,8 @@ TEST_F(AlienLeaveTest, DrawOfZeroLeavesAnEnergyBonusWhereTheAlienWas) {
     EXPECT_EQ(Alien::numberOfAliens(), before - 1);
 }
 
-TEST_F(AlienLeaveTest, DrawOfThreeLeavesAPointsBonus) {
+TEST_F(AlienLeaveTest, DrawOfThreeLeavesAPointsBonus)
+{
     Root root;
     Alien* a = new Alien(ALIEN_ALIEN, 120, 80);
     killWithLeaveDraw(root, a, 3);
@@ -350,7 +365,8 @@ TEST_F(AlienLeaveTest, DrawOfThreeLeavesAPointsBonus) {
 
 // ------------------------------------------------------------- boss arms
 
-TEST_F(AlienTest, BossArmsRotateFivePixelsPerPiece) {
+TEST_F(AlienTest, BossArmsRotateFivePixelsPerPiece)
+{
     Alien boss(ALIEN_BOSS, 150, 100);
     boss.update(0, 0);
     std::vector<Missile*> arms = ofType<Missile>(boss.attached);
@@ -372,7 +388,8 @@ TEST_F(AlienTest, BossArmsRotateFivePixelsPerPiece) {
     EXPECT_EQ(boss.getEnergy(), 200);
 }
 
-TEST_F(AlienTest, BossArmAnglesStayWithinOneTurn) {
+TEST_F(AlienTest, BossArmAnglesStayWithinOneTurn)
+{
     Alien boss(ALIEN_BOSS, 150, 100);
     for (int f = 0; f < 200; ++f) {
         boss.update(0, 0);
@@ -384,13 +401,15 @@ TEST_F(AlienTest, BossArmAnglesStayWithinOneTurn) {
 }
 
 namespace {
-void cutArm(Alien& boss, Missile* arm) {
+void cutArm(Alien& boss, Missile* arm)
+{
     boss.attached.remove(arm);
     delete arm;
 }
 }  // namespace
 
-TEST_F(AlienTest, BossWithOneArmLeftFalls) {
+TEST_F(AlienTest, BossWithOneArmLeftFalls)
+{
     Alien boss(ALIEN_BOSS, 150, 100);
     std::vector<Missile*> arms = ofType<Missile>(boss.attached);
     cutArm(boss, arms[0]);
@@ -408,7 +427,8 @@ TEST_F(AlienTest, BossWithOneArmLeftFalls) {
     EXPECT_TRUE(ofType<Missile>(boss.attached).empty());  // the last arm went with it
 }
 
-TEST_F(AlienTest, BossLosingAllArmsInOneFrameDoesNotFall) {
+TEST_F(AlienTest, BossLosingAllArmsInOneFrameDoesNotFall)
+{
     Alien boss(ALIEN_BOSS, 150, 100);
     for (Missile* arm : ofType<Missile>(boss.attached)) cutArm(boss, arm);
     boss.update(0, 0);
@@ -417,7 +437,8 @@ TEST_F(AlienTest, BossLosingAllArmsInOneFrameDoesNotFall) {
     EXPECT_EQ(boss.getDamageState(), 0);
 }
 
-TEST_F(AlienTest, BossArmShortenedByALostLinkStillCounts) {
+TEST_F(AlienTest, BossArmShortenedByALostLinkStillCounts)
+{
     Alien boss(ALIEN_BOSS, 150, 100);
     std::vector<Missile*> arms = ofType<Missile>(boss.attached);
     // The first link of arm 1 is shot: its chain is handed to the boss.
@@ -431,7 +452,8 @@ TEST_F(AlienTest, BossArmShortenedByALostLinkStillCounts) {
 
 // --------------------------------------------------------------- moving
 
-TEST_F(AlienTest, SetMoveUsesTheBehaviourTableOnARawValue) {
+TEST_F(AlienTest, SetMoveUsesTheBehaviourTableOnARawValue)
+{
     Alien a(ALIEN_ALIEN, 500, 500);
     for (unsigned seed = 1; seed <= 60; ++seed) {
         randomize(seed);
@@ -443,7 +465,8 @@ TEST_F(AlienTest, SetMoveUsesTheBehaviourTableOnARawValue) {
     }
 }
 
-TEST_F(AlienTest, MotionlessMoveHoldsForItsTimeThenAsksForANewMove) {
+TEST_F(AlienTest, MotionlessMoveHoldsForItsTimeThenAsksForANewMove)
+{
     Alien a(ALIEN_CIRCLE, 500.6f, 400.2f);
     ASSERT_TRUE(seedWhere([] { return rawRandom() % 10 == 9; }));
     a.setMove();
@@ -457,7 +480,8 @@ TEST_F(AlienTest, MotionlessMoveHoldsForItsTimeThenAsksForANewMove) {
     EXPECT_TRUE(a.getNeedNewMove());
 }
 
-TEST_F(AlienTest, CloseMoveLandsInTheBoxAroundThePosition) {
+TEST_F(AlienTest, CloseMoveLandsInTheBoxAroundThePosition)
+{
     Alien a(ALIEN_ALIEN, 500, 400);
     for (int i = 0; i < 200; ++i) {
         a.setCloseMove();
@@ -469,7 +493,8 @@ TEST_F(AlienTest, CloseMoveLandsInTheBoxAroundThePosition) {
     }
 }
 
-TEST_F(AlienTest, FarMovesFollowTheRestriction) {
+TEST_F(AlienTest, FarMovesFollowTheRestriction)
+{
     X_CAMERA_POS = 400;
     Y_CAMERA_POS = 300;
     Alien home(ALIEN_ALIEN, 700, 900);   // restriction 2: camera-sized box around home
@@ -491,7 +516,8 @@ TEST_F(AlienTest, FarMovesFollowTheRestriction) {
     }
 }
 
-TEST_F(AlienTest, FarMoveNeverLeavesTheLevel) {
+TEST_F(AlienTest, FarMoveNeverLeavesTheLevel)
+{
     Alien a(ALIEN_ALIEN, 10, 10);  // home in the corner: many draws fall outside
     for (int i = 0; i < 300; ++i) {
         a.setFarMove();
@@ -499,7 +525,8 @@ TEST_F(AlienTest, FarMoveNeverLeavesTheLevel) {
     }
 }
 
-TEST_F(AlienTest, MoveDrawsEndWhenNoDestinationFitsTheLevel) {
+TEST_F(AlienTest, MoveDrawsEndWhenNoDestinationFitsTheLevel)
+{
     Alien a(ALIEN_ALIEN, 5, 5);
     X_LEVEL_SIZE = 8;  // smaller than the alien: nothing can pass inLevel
     Y_LEVEL_SIZE = 8;
@@ -511,7 +538,8 @@ TEST_F(AlienTest, MoveDrawsEndWhenNoDestinationFitsTheLevel) {
     EXPECT_EQ(a.yGetDest(), 5);
 }
 
-TEST_F(AlienTest, OutsideTheRangeNeitherMovesNorChoosesButStillFires) {
+TEST_F(AlienTest, OutsideTheRangeNeitherMovesNorChoosesButStillFires)
+{
     Alien a(ALIEN_RALIEN, 1000, 1000);  // far from the camera
     a.xSetVel(1.0f);
     a.move(0, 0);
@@ -529,7 +557,8 @@ TEST_F(AlienTest, OutsideTheRangeNeitherMovesNorChoosesButStillFires) {
     EXPECT_GT(shots[0]->xGetVel(), 0.0f);  // towards the ship on the right
 }
 
-TEST_F(AlienTest, InRangeAlienGlidesToItsDestinationAndChoosesAgain) {
+TEST_F(AlienTest, InRangeAlienGlidesToItsDestinationAndChoosesAgain)
+{
     Alien a(ALIEN_PALIEN, 150, 100);
     ASSERT_TRUE(seedWhere([] { return rawRandom() % 10 == 5; }));  // a close move
     a.move(0, 0);
@@ -549,7 +578,8 @@ TEST_F(AlienTest, InRangeAlienGlidesToItsDestinationAndChoosesAgain) {
 
 // -------------------------------------------------------------- bumping
 
-TEST_F(AlienTest, OrdinaryAlienBouncesOffWhatStopsIt) {
+TEST_F(AlienTest, OrdinaryAlienBouncesOffWhatStopsIt)
+{
     Alien a(ALIEN_PALIEN, 150, 100);
     a.xSetVel(1.0f);
     a.ySetVel(-0.5f);
@@ -562,7 +592,8 @@ TEST_F(AlienTest, OrdinaryAlienBouncesOffWhatStopsIt) {
     EXPECT_TRUE(a.isBumped());
 }
 
-TEST_F(AlienTest, BossHaltsOncePerRunOfBumpsAndHeadsHome) {
+TEST_F(AlienTest, BossHaltsOncePerRunOfBumpsAndHeadsHome)
+{
     Alien boss(ALIEN_BOSS, 150, 100);
     boss.setMove();
     boss.xSetVel(0.5f);
@@ -590,7 +621,8 @@ TEST_F(AlienTest, BossHaltsOncePerRunOfBumpsAndHeadsHome) {
     EXPECT_TRUE(boss.isStopped());
 }
 
-TEST_F(AlienTest, BossArmLinkPushedOffAWallBumpsTheBoss) {
+TEST_F(AlienTest, BossArmLinkPushedOffAWallBumpsTheBoss)
+{
     Alien boss(ALIEN_BOSS, 150, 100);
     Wall wall(static_cast<WallType>(2), 150, 100, WEAPON_NONE, FIRE_NORMAL, 0, 0);
     Missile* link = ofType<Missile>(boss.attached)[0];
@@ -601,7 +633,8 @@ TEST_F(AlienTest, BossArmLinkPushedOffAWallBumpsTheBoss) {
 
 // ---------------------------------------------------------------- firing
 
-TEST_F(AlienTest, FiringChanceIsTendencyPlusOneInTwoThousand) {
+TEST_F(AlienTest, FiringChanceIsTendencyPlusOneInTwoThousand)
+{
     auto ship = makePlayer(110, 100);
     TList<Player*> players;
     players.add(ship.get());
@@ -619,7 +652,8 @@ TEST_F(AlienTest, FiringChanceIsTendencyPlusOneInTwoThousand) {
     }
 }
 
-TEST_F(AlienTest, CircleNeverFires) {
+TEST_F(AlienTest, CircleNeverFires)
+{
     auto ship = makePlayer(100, 100);
     TList<Player*> players;
     players.add(ship.get());
@@ -631,13 +665,13 @@ TEST_F(AlienTest, CircleNeverFires) {
     EXPECT_TRUE(a.newObjects.isEmpty());
 }
 
-TEST_F(AlienTest, FiringBoxIsStrictlyLessThanItsHalfWidth) {
+TEST_F(AlienTest, FiringBoxIsStrictlyLessThanItsHalfWidth)
+{
     struct Case {
         float dx, dy;
         bool fires;
     };
-    const Case cases[] = {
-        {89, 0, true}, {90, 0, false}, {-89, 89, true}, {0, 90, false}, {-90, 0, false}};
+    const Case cases[] = {{89, 0, true}, {90, 0, false}, {-89, 89, true}, {0, 90, false}, {-90, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
         auto ship = makePlayer(500 + c.dx, 500 + c.dy);
@@ -655,7 +689,8 @@ TEST_F(AlienTest, FiringBoxIsStrictlyLessThanItsHalfWidth) {
     }
 }
 
-TEST_F(AlienTest, EndedShipsAreNotShotAtAndASecondShipFindsTheGunCooling) {
+TEST_F(AlienTest, EndedShipsAreNotShotAtAndASecondShipFindsTheGunCooling)
+{
     auto first = makePlayer(510, 500);
     auto second = makePlayer(490, 500);
     TList<Player*> players;
@@ -676,7 +711,8 @@ TEST_F(AlienTest, EndedShipsAreNotShotAtAndASecondShipFindsTheGunCooling) {
 
 // ------------------------------------------------------------ collisions
 
-TEST_F(AlienTest, TouchingAShipBouncesBothAndCostsTheShipOneEnergy) {
+TEST_F(AlienTest, TouchingAShipBouncesBothAndCostsTheShipOneEnergy)
+{
     auto ship = makePlayer(110, 100);
     Alien a(ALIEN_ALIEN, 100, 100);
     a.setMove();
@@ -689,7 +725,8 @@ TEST_F(AlienTest, TouchingAShipBouncesBothAndCostsTheShipOneEnergy) {
     EXPECT_FLOAT_EQ(a.xGetVel(), -0.5f);
 }
 
-TEST_F(AlienTest, TwoAliensBounceAndBothChooseAgain) {
+TEST_F(AlienTest, TwoAliensBounceAndBothChooseAgain)
+{
     Alien a(ALIEN_ALIEN, 100, 100);
     Alien b(ALIEN_ALIEN, 110, 100);
     a.setMove();
@@ -707,7 +744,8 @@ TEST_F(AlienTest, TwoAliensBounceAndBothChooseAgain) {
     EXPECT_FLOAT_EQ(b.xGetVel(), 1.0f);
 }
 
-TEST_F(AlienTest, WallsAndBuildingsTurnTheAlienBack) {
+TEST_F(AlienTest, WallsAndBuildingsTurnTheAlienBack)
+{
     Alien a(ALIEN_ALIEN, 100, 100);
     Wall wall(static_cast<WallType>(2), 116, 100, WEAPON_NONE, FIRE_NORMAL, 0, 0);
     a.setMove();
@@ -731,7 +769,8 @@ TEST_F(AlienTest, WallsAndBuildingsTurnTheAlienBack) {
     EXPECT_FLOAT_EQ(house.yGetVel(), 0.0f);
 }
 
-TEST_F(AlienTest, TheGateStopsTheAlien) {
+TEST_F(AlienTest, TheGateStopsTheAlien)
+{
     Alien a(ALIEN_ALIEN, 100, 100);
     Gate gate(110, 100);
     a.setMove();
@@ -743,7 +782,8 @@ TEST_F(AlienTest, TheGateStopsTheAlien) {
     EXPECT_FLOAT_EQ(gate.xGetPos(), 110.0f);
 }
 
-TEST_F(AlienTest, AMissileDecidesAndBonusesSoulsEffectsAreIgnored) {
+TEST_F(AlienTest, AMissileDecidesAndBonusesSoulsEffectsAreIgnored)
+{
     Alien a(ALIEN_ALIEN, 100, 100);
     Missile laser(MISSILE_PLAYER_LASER, 100, 100, DIRECTION_POS, 0, 0, 0, nullptr, 0, 0);
     a.collision(&laser);
@@ -762,7 +802,8 @@ TEST_F(AlienTest, AMissileDecidesAndBonusesSoulsEffectsAreIgnored) {
     EXPECT_FALSE(soul.isEnd());
 }
 
-TEST_F(AlienTest, PushHalvesTheVelocityAndAddsThePush) {
+TEST_F(AlienTest, PushHalvesTheVelocityAndAddsThePush)
+{
     Alien a(ALIEN_ALIEN, 100, 100);
     a.xSetVel(0.8f);
     a.ySetVel(-0.4f);

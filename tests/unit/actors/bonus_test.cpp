@@ -15,7 +15,8 @@ namespace {
 
 class BonusTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Object::setRange(-64, -64, 448, 384);
         ship = std::make_unique<Player>(0, PlayerInfo{}, KeyStruct{});
         ship->startLevel(100, 100, DIRECTION_RIGHT, TRUE);  // laser, normal fire
@@ -23,7 +24,8 @@ class BonusTest : public ::testing::Test {
     void TearDown() override { Object::setRange(0, 0, 0, 0); }
 
     // Lets the ship's message run out.
-    void quiet() {
+    void quiet()
+    {
         for (int f = 0; f < 200 && ship->isMessageShown(); ++f) ship->update(0, 0);
         ASSERT_FALSE(ship->isMessageShown());
     }
@@ -31,7 +33,8 @@ class BonusTest : public ::testing::Test {
     std::unique_ptr<Player> ship;
 };
 
-TEST_F(BonusTest, EnergyBonusAddsFortyUpToTheMaximum) {
+TEST_F(BonusTest, EnergyBonusAddsFortyUpToTheMaximum)
+{
     ship->decreaseEnergy(100);
     Bonus b(BONUS_ENERGY, 100, 100, nullptr);
     b.collision(ship.get());
@@ -44,7 +47,8 @@ TEST_F(BonusTest, EnergyBonusAddsFortyUpToTheMaximum) {
     EXPECT_EQ(ship->getEnergy(), 200);
 }
 
-TEST_F(BonusTest, PointsAndQuickFire) {
+TEST_F(BonusTest, PointsAndQuickFire)
+{
     Bonus points(BONUS_POINTS, 100, 100, nullptr);
     points.collision(static_cast<Object*>(ship.get()));  // through the double dispatch
     EXPECT_TRUE(points.isEnd());
@@ -58,7 +62,8 @@ TEST_F(BonusTest, PointsAndQuickFire) {
     EXPECT_STREQ(ship->getMessage().charString(), "FASTER FIRE");
 }
 
-TEST_F(BonusTest, EachWeaponBonusHandsOverItsWeapon) {
+TEST_F(BonusTest, EachWeaponBonusHandsOverItsWeapon)
+{
     struct Case {
         BonusType bonus;
         WeaponType weapon;
@@ -82,7 +87,8 @@ TEST_F(BonusTest, EachWeaponBonusHandsOverItsWeapon) {
     }
 }
 
-TEST_F(BonusTest, WeaponBonusForTheCarriedWeaponIsUsedUpWithoutAMessage) {
+TEST_F(BonusTest, WeaponBonusForTheCarriedWeaponIsUsedUpWithoutAMessage)
+{
     Bonus first(BONUS_BOMB, 100, 100, nullptr);
     first.collision(ship.get());
     quiet();
@@ -93,7 +99,8 @@ TEST_F(BonusTest, WeaponBonusForTheCarriedWeaponIsUsedUpWithoutAMessage) {
     EXPECT_EQ(ship->getWeapon().getWeaponType(), WEAPON_BOMB);
 }
 
-TEST_F(BonusTest, SpecialBonusSwitchesItsWallOffWhenTouchedOrShot) {
+TEST_F(BonusTest, SpecialBonusSwitchesItsWallOffWhenTouchedOrShot)
+{
     Wall touched(static_cast<WallType>(4), 16, 16, WEAPON_BALL_UP, FIRE_NORMAL, 0, -16);
     Bonus special(BONUS_SPECIAL, 100, 100, &touched);
     EXPECT_EQ(special.getWall(), &touched);
@@ -105,8 +112,7 @@ TEST_F(BonusTest, SpecialBonusSwitchesItsWallOffWhenTouchedOrShot) {
 
     Wall shot(static_cast<WallType>(4), 16, 16, WEAPON_BALL_UP, FIRE_NORMAL, 0, -16);
     Bonus target(BONUS_SPECIAL, 100, 100, &shot);
-    Missile laser(MISSILE_PLAYER_LASER, 100, 100, DIRECTION_POS, ship->getId(), 0, 0, nullptr, 0,
-                  0);
+    Missile laser(MISSILE_PLAYER_LASER, 100, 100, DIRECTION_POS, ship->getId(), 0, 0, nullptr, 0, 0);
     laser.collision(&target);  // the missile forwards to the bonus
     EXPECT_TRUE(target.isEnd());
     EXPECT_EQ(shot.getWeapon().getFireType(), FIRE_NONE);
@@ -115,7 +121,8 @@ TEST_F(BonusTest, SpecialBonusSwitchesItsWallOffWhenTouchedOrShot) {
     EXPECT_TRUE(shot.newObjects.isEmpty());
 }
 
-TEST_F(BonusTest, ShootingAnyOtherBonusDoesNothing) {
+TEST_F(BonusTest, ShootingAnyOtherBonusDoesNothing)
+{
     Bonus b(BONUS_POINTS, 100, 100, nullptr);
     Missile laser(MISSILE_PLAYER_LASER, 100, 100, DIRECTION_POS, 0, 0, 0, nullptr, 0, 0);
     laser.collision(&b);
@@ -123,7 +130,8 @@ TEST_F(BonusTest, ShootingAnyOtherBonusDoesNothing) {
     EXPECT_FALSE(b.isEnd());
 }
 
-TEST_F(BonusTest, SpecialBonusWithoutAWallChangesNothingElse) {
+TEST_F(BonusTest, SpecialBonusWithoutAWallChangesNothingElse)
+{
     quiet();
     Bonus special(BONUS_SPECIAL, 100, 100, nullptr);
     Missile laser(MISSILE_PLAYER_LASER, 100, 100, DIRECTION_POS, 0, 0, 0, nullptr, 0, 0);
@@ -139,7 +147,8 @@ TEST_F(BonusTest, SpecialBonusWithoutAWallChangesNothingElse) {
     EXPECT_FALSE(ship->isMessageShown());
 }
 
-TEST_F(BonusTest, TypesBeyondTheTableOnlyEnd) {
+TEST_F(BonusTest, TypesBeyondTheTableOnlyEnd)
+{
     for (int t : {10, 11, 200}) {
         SCOPED_TRACE(t);
         Bonus b(static_cast<BonusType>(t), 100, 100, nullptr);
@@ -151,7 +160,8 @@ TEST_F(BonusTest, TypesBeyondTheTableOnlyEnd) {
     }
 }
 
-TEST_F(BonusTest, OtherPartnersAreIgnored) {
+TEST_F(BonusTest, OtherPartnersAreIgnored)
+{
     Bonus b(BONUS_ENERGY, 100, 100, nullptr);
     Bonus other(BONUS_POINTS, 100, 100, nullptr);
     Wall wall(static_cast<WallType>(2), 100, 100, WEAPON_NONE, FIRE_NORMAL, 0, 0);

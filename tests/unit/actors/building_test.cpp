@@ -22,7 +22,8 @@ using namespace actortest;
 
 class BuildingTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         fillSprite(body, 18, 14, 5);
         fillSprite(dot, 2, 2, 9);
         for (auto& c : Building::buildingSprites_) c = SpriteController(&body);
@@ -38,7 +39,8 @@ class BuildingTest : public ::testing::Test {
         Object::setRange(-64, -64, 448, 384);
         randomize(99);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (auto& c : Building::buildingSprites_) c = SpriteController();
         for (auto& c : Effect::effectSprites_) c = SpriteController();
         for (auto& c : Missile::missileSprites_) c = SpriteController();
@@ -46,14 +48,16 @@ class BuildingTest : public ::testing::Test {
         Object::setRange(0, 0, 0, 0);
     }
 
-    std::unique_ptr<Player> makePlayer(float x, float y) {
+    std::unique_ptr<Player> makePlayer(float x, float y)
+    {
         auto p = std::make_unique<Player>(0, PlayerInfo{}, KeyStruct{});
         p->startLevel(x, y, DIRECTION_RIGHT, TRUE);
         return p;
     }
 
     // The building fires at one ship placed (dx, dy) away; returns its shots.
-    std::vector<Missile*> fireAt(Building& b, float dx, float dy) {
+    std::vector<Missile*> fireAt(Building& b, float dx, float dy)
+    {
         auto ship = makePlayer(b.xGetPos() + dx, b.yGetPos() + dy);
         TList<Player*> players;
         players.add(ship.get());
@@ -69,10 +73,10 @@ class BuildingTest : public ::testing::Test {
 
 // ---------------------------------------------------------------- tables
 
-TEST_F(BuildingTest, TablesHoldTheTuning) {
-    const char* names[] = {"Bighouse", "house1",   "house2",   "house3",  "house4",
-                           "fortup",   "fortdown", "fortdsup", "support", "support2",
-                           "support3", "fortup",   "fortup"};
+TEST_F(BuildingTest, TablesHoldTheTuning)
+{
+    const char* names[] = {"Bighouse", "house1",  "house2",   "house3",   "house4", "fortup", "fortdown",
+                           "fortdsup", "support", "support2", "support3", "fortup", "fortup"};
     const int energy[] = {250, 120, 120, 120, 120, 200, 200, 200, 20, 40, 60, 350, 30};
     const float gravity[] = {0.02f,  0.02f, 0.02f, 0.02f, 0.02f, 0.02f, -0.02f,
                              -0.02f, 0.02f, 0.02f, 0.02f, 0.02f, 0.02f};
@@ -104,7 +108,8 @@ TEST_F(BuildingTest, TablesHoldTheTuning) {
     EXPECT_EQ(Building::damageType_[3], EFFECT_PLAYER_EXPLOSION_1);
 }
 
-TEST_F(BuildingTest, ConstructionSetsStateAndAVerticalOnlySpeedLimit) {
+TEST_F(BuildingTest, ConstructionSetsStateAndAVerticalOnlySpeedLimit)
+{
     Building b(BUILDING_FORTUP_FLAME, 40.5f, 60.25f);
     EXPECT_EQ(b.getEnergy(), 350);
     EXPECT_FLOAT_EQ(b.xGetPos(), 40.5f);
@@ -119,7 +124,8 @@ TEST_F(BuildingTest, ConstructionSetsStateAndAVerticalOnlySpeedLimit) {
 
 // ---------------------------------------------------------------- damage
 
-TEST_F(BuildingTest, SupportHitByATorpedoRunsFourStepsInFourFrames) {
+TEST_F(BuildingTest, SupportHitByATorpedoRunsFourStepsInFourFrames)
+{
     Building b(BUILDING_SUPPORT, 100, 100);
     Missile torpedo(MISSILE_SMALL_TORPEDO, 100, 100, DIRECTION_POS, 0, 0, 0, nullptr, 0, 0);
     b.collision(&torpedo);  // the missile decides
@@ -159,7 +165,8 @@ TEST_F(BuildingTest, SupportHitByATorpedoRunsFourStepsInFourFrames) {
     EXPECT_EQ(ofType<Effect>(b.newObjects).size(), 1u);  // left only once
 }
 
-TEST_F(BuildingTest, StepsAtFractionsOfStartEnergy) {
+TEST_F(BuildingTest, StepsAtFractionsOfStartEnergy)
+{
     Building b(BUILDING_BIGHOUSE, 100, 100);  // 250: steps at 150, 100, 50, 0
     const int thresholds[] = {150, 100, 50, 0};
     for (int step = 0; step < 4; ++step) {
@@ -173,7 +180,8 @@ TEST_F(BuildingTest, StepsAtFractionsOfStartEnergy) {
     }
 }
 
-TEST_F(BuildingTest, FlamePlacementEndsOnAnEmptySprite) {
+TEST_F(BuildingTest, FlamePlacementEndsOnAnEmptySprite)
+{
     Building::buildingSprites_[BUILDING_HOUSE2] = SpriteController();
     Building b(BUILDING_HOUSE2, 100, 100);
     b.hit(1000);
@@ -183,7 +191,8 @@ TEST_F(BuildingTest, FlamePlacementEndsOnAnEmptySprite) {
 
 // ------------------------------------------------------------ aimed fire
 
-TEST_F(BuildingTest, AimRuleCoversTheDistanceAtTheTypeSpeed) {
+TEST_F(BuildingTest, AimRuleCoversTheDistanceAtTheTypeSpeed)
+{
     struct Case {
         int dx, dy;
         float s, vx, vy;
@@ -206,7 +215,8 @@ TEST_F(BuildingTest, AimRuleCoversTheDistanceAtTheTypeSpeed) {
     }
 }
 
-TEST_F(BuildingTest, FortFiresStraightAtTheShip) {
+TEST_F(BuildingTest, FortFiresStraightAtTheShip)
+{
     Building fort(BUILDING_FORTUP, 200, 150);
     std::vector<Missile*> shots = fireAt(fort, -30, -10);
     ASSERT_EQ(shots.size(), 1u);
@@ -216,7 +226,8 @@ TEST_F(BuildingTest, FortFiresStraightAtTheShip) {
     EXPECT_FLOAT_EQ(shots[0]->yGetVel(), -1.0f / 3.0f);
 }
 
-TEST_F(BuildingTest, FlameFortCoversAShortDistanceInOneFrame) {
+TEST_F(BuildingTest, FlameFortCoversAShortDistanceInOneFrame)
+{
     Building fort(BUILDING_FORTUP_FLAME, 200, 150);
     std::vector<Missile*> shots = fireAt(fort, 2, 1);
     ASSERT_EQ(shots.size(), 1u);
@@ -225,7 +236,8 @@ TEST_F(BuildingTest, FlameFortCoversAShortDistanceInOneFrame) {
     EXPECT_FLOAT_EQ(shots[0]->yGetVel(), 1.0f);
 }
 
-TEST_F(BuildingTest, FortBoxIsStrictlyLessThanNinety) {
+TEST_F(BuildingTest, FortBoxIsStrictlyLessThanNinety)
+{
     {
         Building fort(BUILDING_FORTDOWN, 200, 150);
         EXPECT_TRUE(fireAt(fort, 90, 0).empty());
@@ -240,7 +252,8 @@ TEST_F(BuildingTest, FortBoxIsStrictlyLessThanNinety) {
     }
 }
 
-TEST_F(BuildingTest, FortFiringChanceIsTendencyPlusOneInTwoThousand) {
+TEST_F(BuildingTest, FortFiringChanceIsTendencyPlusOneInTwoThousand)
+{
     auto ship = makePlayer(210, 150);
     TList<Player*> players;
     players.add(ship.get());
@@ -254,7 +267,8 @@ TEST_F(BuildingTest, FortFiringChanceIsTendencyPlusOneInTwoThousand) {
     EXPECT_TRUE(miss.newObjects.isEmpty());
 }
 
-TEST_F(BuildingTest, HousesAndSupportsNeverFire) {
+TEST_F(BuildingTest, HousesAndSupportsNeverFire)
+{
     for (BuildingType t : {BUILDING_BIGHOUSE, BUILDING_HOUSE3, BUILDING_SUPPORT2}) {
         Building b(t, 200, 150);
         auto ship = makePlayer(201, 150);
@@ -270,7 +284,8 @@ TEST_F(BuildingTest, HousesAndSupportsNeverFire) {
 
 // --------------------------------------------------------------- falling
 
-TEST_F(BuildingTest, FallsUnderItsOwnGravityOnlyWithinTheRange) {
+TEST_F(BuildingTest, FallsUnderItsOwnGravityOnlyWithinTheRange)
+{
     Building b(BUILDING_HOUSE1, 600, 100);  // right of the range
     for (int f = 0; f < 100; ++f) b.move(0, 0);
     EXPECT_FLOAT_EQ(b.yGetPos(), 100.0f);
@@ -286,14 +301,16 @@ TEST_F(BuildingTest, FallsUnderItsOwnGravityOnlyWithinTheRange) {
     EXPECT_FLOAT_EQ(b.yGetVel(), 1.0f);  // the limit
 }
 
-TEST_F(BuildingTest, HangingFortFallsUpward) {
+TEST_F(BuildingTest, HangingFortFallsUpward)
+{
     Building b(BUILDING_FORTDSUP, 100, 100);
     b.move(0, 0);
     EXPECT_FLOAT_EQ(b.yGetVel(), -0.02f);
     EXPECT_LT(b.yGetPos(), 100.0f);
 }
 
-TEST_F(BuildingTest, LandsOnAWall) {
+TEST_F(BuildingTest, LandsOnAWall)
+{
     Building b(BUILDING_HOUSE1, 100, 100);
     Wall wall(static_cast<WallType>(2), 100, 120, WEAPON_NONE, FIRE_NORMAL, 0, 0);
     for (int f = 0; f < 5; ++f) b.move(0, 0);
@@ -309,7 +326,8 @@ TEST_F(BuildingTest, LandsOnAWall) {
     EXPECT_FLOAT_EQ(b.yGetVel(), 0.0f);
 }
 
-TEST_F(BuildingTest, TheHigherOfTwoPiecesStops) {
+TEST_F(BuildingTest, TheHigherOfTwoPiecesStops)
+{
     Building lower(BUILDING_SUPPORT, 100, 110);
     Building upper(BUILDING_HOUSE1, 100, 100);
     lower.move(0, 0);
@@ -325,7 +343,8 @@ TEST_F(BuildingTest, TheHigherOfTwoPiecesStops) {
     EXPECT_FLOAT_EQ(lower.yGetVel(), 0.02f);
 }
 
-TEST_F(BuildingTest, AtEqualHeightsTheArgumentStops) {
+TEST_F(BuildingTest, AtEqualHeightsTheArgumentStops)
+{
     Building a(BUILDING_SUPPORT, 100, 100);
     Building b(BUILDING_SUPPORT, 104, 100);
     a.move(0, 0);
@@ -336,7 +355,8 @@ TEST_F(BuildingTest, AtEqualHeightsTheArgumentStops) {
     EXPECT_FLOAT_EQ(a.yGetVel(), 0.02f);
 }
 
-TEST_F(BuildingTest, AStackSettlesAndFallsWhenItsSupportGoes) {
+TEST_F(BuildingTest, AStackSettlesAndFallsWhenItsSupportGoes)
+{
     // A support resting on a wall with a house on top, run through the
     // collision pass of a real tree.
     Sprite rock;
@@ -374,7 +394,8 @@ TEST_F(BuildingTest, AStackSettlesAndFallsWhenItsSupportGoes) {
 
 // ------------------------------------------------------------ collisions
 
-TEST_F(BuildingTest, ShipsAndAliensAnswerForTheBuilding) {
+TEST_F(BuildingTest, ShipsAndAliensAnswerForTheBuilding)
+{
     auto ship = makePlayer(100, 90);
     Building b(BUILDING_HOUSE1, 100, 100);
     b.move(0, 0);

@@ -1,8 +1,9 @@
+#include "actors/effect.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "actors/effect.hpp"
 #include "graphics/animation.hpp"
 #include "graphics/sprite.hpp"
 #include "support/sprites.hpp"
@@ -13,7 +14,8 @@ using namespace worldtest;
 namespace {
 
 // An animation made in memory: two frames of two updates each.
-std::unique_ptr<Animation> twoFrameAnimation(unsigned char hold) {
+std::unique_ptr<Animation> twoFrameAnimation(unsigned char hold)
+{
     auto anim = std::make_unique<Animation>();
     for (int i = 0; i < 2; ++i) {
         anim->getSpriteSet().setSprite(i, support::newSolidSprite(8, 8, static_cast<unsigned char>(i + 1)));
@@ -24,8 +26,9 @@ std::unique_ptr<Animation> twoFrameAnimation(unsigned char hold) {
 }
 
 class EffectTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         journal().clear();
         held = twoFrameAnimation(1);
         looping = twoFrameAnimation(0);
@@ -33,7 +36,8 @@ protected:
         Effect::effectSprites_[EFFECT_DAMAGE_FLAME] = SpriteController(static_cast<const Animation*>(looping.get()));
         Object::setRange(0, 0, 448, 384);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Effect::effectSprites_[EFFECT_SMALL_EXPLOSION] = SpriteController();
         Effect::effectSprites_[EFFECT_DAMAGE_FLAME] = SpriteController();
         Object::setRange(0, 0, 0, 0);
@@ -42,7 +46,8 @@ protected:
     std::unique_ptr<Animation> looping;
 };
 
-TEST_F(EffectTest, StartsAtTheFirstFrameAndEndsWithAHeldAnimation) {
+TEST_F(EffectTest, StartsAtTheFirstFrameAndEndsWithAHeldAnimation)
+{
     Effect boom(EFFECT_SMALL_EXPLOSION, 100, 100);
     EXPECT_EQ(boom.getEffectType(), EFFECT_SMALL_EXPLOSION);
     EXPECT_EQ(boom.spriteController.getFrame(), 0);
@@ -55,13 +60,15 @@ TEST_F(EffectTest, StartsAtTheFirstFrameAndEndsWithAHeldAnimation) {
     EXPECT_EQ(updates, 4);  // two frames of two updates
 }
 
-TEST_F(EffectTest, ARepeatingAnimationNeverEndsByItself) {
+TEST_F(EffectTest, ARepeatingAnimationNeverEndsByItself)
+{
     Effect flame(EFFECT_DAMAGE_FLAME, 100, 100);
     for (int i = 0; i < 50; ++i) flame.update(0, 0);
     EXPECT_FALSE(flame.isEnd());
 }
 
-TEST_F(EffectTest, OutsideTheRangeItKeepsItsFirstFrame) {
+TEST_F(EffectTest, OutsideTheRangeItKeepsItsFirstFrame)
+{
     Effect boom(EFFECT_SMALL_EXPLOSION, 1000, 100);
     for (int i = 0; i < 20; ++i) boom.update(0, 0);
     EXPECT_FALSE(boom.isEnd());
@@ -72,7 +79,8 @@ TEST_F(EffectTest, OutsideTheRangeItKeepsItsFirstFrame) {
     EXPECT_TRUE(boom.isEnd());
 }
 
-TEST_F(EffectTest, AnAttachedExplosionMovesWithItsShipAndIsRemovedAlone) {
+TEST_F(EffectTest, AnAttachedExplosionMovesWithItsShipAndIsRemovedAlone)
+{
     Probe level(SpriteController{});
     auto* ship = new Probe(solidSprite(16, 16), 100, 100);
     level.attached.add(ship);
@@ -90,7 +98,8 @@ TEST_F(EffectTest, AnAttachedExplosionMovesWithItsShipAndIsRemovedAlone) {
     EXPECT_FLOAT_EQ(ship->xGetPos(), 116);
 }
 
-TEST_F(EffectTest, NothingReactsToAnEffect) {
+TEST_F(EffectTest, NothingReactsToAnEffect)
+{
     Effect boom(EFFECT_SMALL_EXPLOSION, 100, 100);
     Effect other(EFFECT_SMALL_EXPLOSION, 100, 100);
     boom.collision(static_cast<Object*>(&other));  // dispatches into an empty overload
@@ -98,7 +107,8 @@ TEST_F(EffectTest, NothingReactsToAnEffect) {
     EXPECT_FALSE(other.isEnd());
 }
 
-TEST(EffectStatics, EmptyPrototypesShowNothing) {
+TEST(EffectStatics, EmptyPrototypesShowNothing)
+{
     Effect::freeStatics();
     Effect boom(EFFECT_PLAYER_EXPLOSION_1, 0, 0);
     EXPECT_EQ(boom.spriteController.getSpritePtr(), nullptr);

@@ -1,14 +1,16 @@
+#include "actors/energybar.hpp"
+
 #include <gtest/gtest.h>
 
-#include "actors/energybar.hpp"
 #include "display/screen.hpp"
 #include "support/screen.hpp"
 
 namespace {
 
 class EnergyBarTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         savedRatio = EnergyBar::xSizeRatio_;
         savedHeight = EnergyBar::ySize_;
         savedSpeed = EnergyBar::xSpeed_;
@@ -16,7 +18,8 @@ protected:
         EnergyBar::ySize_ = 7;
         EnergyBar::xSpeed_ = 2;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         EnergyBar::xSizeRatio_ = savedRatio;
         EnergyBar::ySize_ = savedHeight;
         EnergyBar::xSpeed_ = savedSpeed;
@@ -26,7 +29,8 @@ protected:
     int savedSpeed = 0;
 };
 
-TEST_F(EnergyBarTest, FillsInStepsOfItsSpeed) {
+TEST_F(EnergyBarTest, FillsInStepsOfItsSpeed)
+{
     EnergyBar bar(10, 20, 127);
     bar.setEnergy(200);
     for (int i = 0; i < 99; ++i) bar.update();
@@ -41,7 +45,8 @@ TEST_F(EnergyBarTest, FillsInStepsOfItsSpeed) {
     EXPECT_EQ(bar.getShown(), 196);  // closer than one step: stays
 }
 
-TEST_F(EnergyBarTest, StaysWhenCloserThanOneStep) {
+TEST_F(EnergyBarTest, StaysWhenCloserThanOneStep)
+{
     EnergyBar bar(0, 0, 1);
     bar.setEnergy(10);
     for (int i = 0; i < 5; ++i) bar.update();
@@ -54,7 +59,8 @@ TEST_F(EnergyBarTest, StaysWhenCloserThanOneStep) {
     EXPECT_EQ(bar.getShown(), 10);
 }
 
-TEST_F(EnergyBarTest, CopiesKeepEveryField) {
+TEST_F(EnergyBarTest, CopiesKeepEveryField)
+{
     EnergyBar bar(3, 4, 5);
     bar.setEnergy(8);
     bar.update();
@@ -66,7 +72,8 @@ TEST_F(EnergyBarTest, CopiesKeepEveryField) {
     EXPECT_EQ(copy.getShown(), 2);
 }
 
-TEST_F(EnergyBarTest, DrawsShownTimesRatioPixelsOnEveryRow) {
+TEST_F(EnergyBarTest, DrawsShownTimesRatioPixelsOnEveryRow)
+{
     support::ScopedScreen screen;
     SCREEN->clearBuffer();
     EnergyBar bar(10, 20, 127);

@@ -19,7 +19,8 @@ namespace {
 
 class GateTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         savedEffects = EFFECTS_.isOn();
         X_CAMERA_POS = 0;
         Y_CAMERA_POS = 0;
@@ -32,7 +33,8 @@ class GateTest : public ::testing::Test {
         Object::setRange(-64, -64, 448, 384);
         randomize(7);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (savedEffects)
             EFFECTS_.on();
         else
@@ -44,7 +46,8 @@ class GateTest : public ::testing::Test {
     Bool savedEffects = FALSE;
 };
 
-TEST_F(GateTest, CounterFallsByOnePerUpdateToFourInRangeOrNot) {
+TEST_F(GateTest, CounterFallsByOnePerUpdateToFourInRangeOrNot)
+{
     Gate near(100, 100);
     Gate far(5000, 5000);
     EXPECT_EQ(near.getAppearCounter(), 50);
@@ -57,7 +60,8 @@ TEST_F(GateTest, CounterFallsByOnePerUpdateToFourInRangeOrNot) {
     }
 }
 
-TEST_F(GateTest, DithersForFortyFiveUpdatesThenSwirlsForGood) {
+TEST_F(GateTest, DithersForFortyFiveUpdatesThenSwirlsForGood)
+{
     EFFECTS_.on();
     Gate g(100, 100);
     for (int k = 0; k <= 44; ++k) {
@@ -71,7 +75,8 @@ TEST_F(GateTest, DithersForFortyFiveUpdatesThenSwirlsForGood) {
     }
 }
 
-TEST_F(GateTest, PlainWithEffectsOffFromTheStart) {
+TEST_F(GateTest, PlainWithEffectsOffFromTheStart)
+{
     EFFECTS_.off();
     Gate g(100, 100);
     EXPECT_EQ(g.drawStyle(), Gate::DRAW_STYLE_PLAIN);
@@ -84,17 +89,20 @@ TEST_F(GateTest, PlainWithEffectsOffFromTheStart) {
 // Drawing into a real screen buffer.
 class GateDrawTest : public GateTest {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         GateTest::SetUp();
         support::fillSprite(picture, 32, 32, 77);
         Gate::gateSprites_ = SpriteController(&picture);
     }
-    void clear() {
+    void clear()
+    {
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) *screen->getPixelPtr(x, y) = 0;
     }
     // Gate pixels shown in its 32 x 32 box centred on (100, 80).
-    int shownPixels() {
+    int shownPixels()
+    {
         int n = 0;
         for (int y = 64; y < 96; ++y)
             for (int x = 84; x < 116; ++x) n += *screen->getPixelPtr(x, y) == 77 ? 1 : 0;
@@ -105,7 +113,8 @@ class GateDrawTest : public GateTest {
     Sprite picture;
 };
 
-TEST_F(GateDrawTest, EffectsOffDrawsTheWholeGate) {
+TEST_F(GateDrawTest, EffectsOffDrawsTheWholeGate)
+{
     EFFECTS_.off();
     Gate g(100, 80);
     clear();
@@ -114,7 +123,8 @@ TEST_F(GateDrawTest, EffectsOffDrawsTheWholeGate) {
     EXPECT_EQ(*screen->getPixelPtr(83, 64), 0);  // nothing outside its box
 }
 
-TEST_F(GateDrawTest, FreshGateShowsAboutOnePixelInTen) {
+TEST_F(GateDrawTest, FreshGateShowsAboutOnePixelInTen)
+{
     EFFECTS_.on();
     Gate g(100, 80);
     clear();
@@ -125,7 +135,8 @@ TEST_F(GateDrawTest, FreshGateShowsAboutOnePixelInTen) {
     EXPECT_LT(n, 180);
 }
 
-TEST_F(GateDrawTest, OutOfRangeGateIsNotDrawn) {
+TEST_F(GateDrawTest, OutOfRangeGateIsNotDrawn)
+{
     EFFECTS_.off();
     Gate g(100, 80);
     Object::setRange(1000, 1000, 448, 384);
@@ -134,12 +145,12 @@ TEST_F(GateDrawTest, OutOfRangeGateIsNotDrawn) {
     EXPECT_EQ(shownPixels(), 0);
 }
 
-TEST_F(GateDrawTest, SwirlTwistsTheBackgroundSeenThroughTheGate) {
+TEST_F(GateDrawTest, SwirlTwistsTheBackgroundSeenThroughTheGate)
+{
     // A 64 x 64 ring: the background shows through its middle.
     picture.newSize(64, 64);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            picture.pixel(x, y) = (x < 2 || x > 61 || y < 2 || y > 61) ? 77 : 0;
+        for (int x = 0; x < 64; ++x) picture.pixel(x, y) = (x < 2 || x > 61 || y < 2 || y > 61) ? 77 : 0;
     Gate::gateSprites_ = SpriteController(&picture);
     std::vector<unsigned char> lut(SWIRL_LUT_BYTES);
     std::vector<unsigned char> scratch(SWIRL_BUFFER_BYTES);
@@ -148,9 +159,7 @@ TEST_F(GateDrawTest, SwirlTwistsTheBackgroundSeenThroughTheGate) {
     unsigned char* savedBuffer = SWIRL_BUFFER;
     SWIRL_LUT = lut.data();
     SWIRL_BUFFER = scratch.data();
-    auto background = [](int x, int y) {
-        return static_cast<unsigned char>(1 + (x * 7 + y * 3) % 60);
-    };
+    auto background = [](int x, int y) { return static_cast<unsigned char>(1 + (x * 7 + y * 3) % 60); };
     auto paint = [&] {
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) *screen->getPixelPtr(x, y) = background(x, y);
@@ -160,8 +169,7 @@ TEST_F(GateDrawTest, SwirlTwistsTheBackgroundSeenThroughTheGate) {
     auto twisted = [&] {
         int n = 0;
         for (int y = 50; y < 110; ++y)
-            for (int x = 70; x < 130; ++x)
-                n += *screen->getPixelPtr(x, y) != background(x, y) ? 1 : 0;
+            for (int x = 70; x < 130; ++x) n += *screen->getPixelPtr(x, y) != background(x, y) ? 1 : 0;
         return n;
     };
     Gate g(100, 80);
@@ -180,7 +188,8 @@ TEST_F(GateDrawTest, SwirlTwistsTheBackgroundSeenThroughTheGate) {
     SWIRL_BUFFER = savedBuffer;
 }
 
-TEST_F(GateTest, ShipTouchingTheGateGoesThrough) {
+TEST_F(GateTest, ShipTouchingTheGateGoesThrough)
+{
     Gate g(140.7f, 90.2f);
     Player ship(0, PlayerInfo{}, KeyStruct{});
     ship.startLevel(130, 90, DIRECTION_RIGHT, FALSE);
@@ -192,7 +201,8 @@ TEST_F(GateTest, ShipTouchingTheGateGoesThrough) {
     EXPECT_TRUE(ship.isThroughGate());
 }
 
-TEST_F(GateTest, AliensAndMissilesAnswerForTheGate) {
+TEST_F(GateTest, AliensAndMissilesAnswerForTheGate)
+{
     Gate g(100, 100);
     Alien alien(ALIEN_ALIEN, 80, 100);
     alien.xSetVel(1.0f);

@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(LeverTest, SwitchesAndChangesBothWays) {
+TEST(LeverTest, SwitchesAndChangesBothWays)
+{
     Lever lever(TRUE);
     EXPECT_TRUE(lever.isOn());
     lever.change();

@@ -31,7 +31,7 @@ const KeyStruct KEYS{72, 80, 75, 77, 29};
 const PlayerInfo INFO{10, 2, 127, 200, 2, 280, 2, 10, 12, 125};
 
 class MissileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         std::memset(KEYLIST, 0, sizeof KEYLIST);
@@ -54,8 +54,8 @@ protected:
         for (SpriteController& c : Alien::alienSprites_) c = SpriteController();
     }
 
-    static Missile* shot(MissileType type, int owner, float x = 100, float y = 100,
-                         DirectionPosNeg d = DIRECTION_POS, float vx = 0, float vy = 0)
+    static Missile* shot(MissileType type, int owner, float x = 100, float y = 100, DirectionPosNeg d = DIRECTION_POS,
+                         float vx = 0, float vy = 0)
     {
         return new Missile(type, x, y, d, owner, vx, vy, nullptr, 0, 0);
     }
@@ -91,18 +91,14 @@ struct TypeRow {
 
 // One row per MissileType, in enumerator order.
 const TypeRow ROWS[Missile::NUM_MISSILE_TYPES] = {
-    {2, 0, 2, 0, 0, 10, true},        {3, 0, 3, 0, 0, 8, true},
-    {4, 0, 4, 0, 0, 15, true},        {4, 0, 4, 0, 0, 50, true},
-    {1, 0, 2.5f, 1, 0, 50, false},    {0, 2, 0, 8, 0.02f, 100, true},
-    {4, 0, 4, 2, 0, 35, true},        {4, 1, 4, 1, 0, 25, true},
-    {4, -1, 4, 1, 0, 25, true},       {6, 0, 6, 0, 0, 6, true},
-    {1, 0.7f, 4, 4, 0.02f, 35, false}, {0, 0, 4, 4, 0, 20, false},
-    {0, 0, 4, 4, 0, 35, false},       {0, 0, 10, 10, 0.1f, 150, false},
-    {0, 0, 10, 10, 0.1f, 25, false},  {0, 0, 10, 10, 0.1f, 25, false},
-    {0, 0, 10, 10, 0.1f, 5, false},   {0, 0, 10, 10, 0, 40, false},
-    {0, 0, 10, 10, 0, 50, false},     {0, 0, 10, 10, 0.1f, 0, false},
-    {0, 0, 10, 10, 0.07f, 0, false},  {0, 0, 10, 10, 0.05f, 0, false},
-    {0, 0, 10, 10, 0.1f, 0, false},
+    {2, 0, 2, 0, 0, 10, true},       {3, 0, 3, 0, 0, 8, true},          {4, 0, 4, 0, 0, 15, true},
+    {4, 0, 4, 0, 0, 50, true},       {1, 0, 2.5f, 1, 0, 50, false},     {0, 2, 0, 8, 0.02f, 100, true},
+    {4, 0, 4, 2, 0, 35, true},       {4, 1, 4, 1, 0, 25, true},         {4, -1, 4, 1, 0, 25, true},
+    {6, 0, 6, 0, 0, 6, true},        {1, 0.7f, 4, 4, 0.02f, 35, false}, {0, 0, 4, 4, 0, 20, false},
+    {0, 0, 4, 4, 0, 35, false},      {0, 0, 10, 10, 0.1f, 150, false},  {0, 0, 10, 10, 0.1f, 25, false},
+    {0, 0, 10, 10, 0.1f, 25, false}, {0, 0, 10, 10, 0.1f, 5, false},    {0, 0, 10, 10, 0, 40, false},
+    {0, 0, 10, 10, 0, 50, false},    {0, 0, 10, 10, 0.1f, 0, false},    {0, 0, 10, 10, 0.07f, 0, false},
+    {0, 0, 10, 10, 0.05f, 0, false}, {0, 0, 10, 10, 0.1f, 0, false},
 };
 
 TEST_F(MissileTest, TablesForAll23Types)
@@ -504,13 +500,12 @@ TEST_F(MissileTest, ArmLinksExplodeWithoutAnEffect)
 // ---- boss arms ---------------------------------------------------------------------
 
 class BossArmTest : public MissileTest {
-protected:
+  protected:
     void SetUp() override
     {
         MissileTest::SetUp();
         holder = new Missile(MISSILE_ENEMY_BULLET, 100, 100, DIRECTION_POS, 9, 0, 0, nullptr, 0, 0);
-        Missile* first =
-            new Missile(MISSILE_BOSS_LINK, 0, 0, DIRECTION_POS, 9, 0, 0, holder, 5, 2);
+        Missile* first = new Missile(MISSILE_BOSS_LINK, 0, 0, DIRECTION_POS, 9, 0, 0, holder, 5, 2);
         holder->attached.addToBack(first);
         Object* at = holder;
         for (int i = 0; i < 6; ++i) {

@@ -37,7 +37,7 @@ const KeyStruct PLAYER2_KEYS{33, 46, 44, 45, 57};
 const PlayerInfo INFO{10, 2, 127, 200, 2, 280, 2, 10, 12, 125};
 
 class PlayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         std::memset(KEYLIST, 0, sizeof KEYLIST);
@@ -137,18 +137,17 @@ TEST_P(PlayerPushTest, PushAgainstVelocity)
     EXPECT_FLOAT_EQ(p.yGetPos(), 100.0f + c.yVel + c.yPush);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UpDownLeftRight, PlayerPushTest,
-    ::testing::Values(PushCase{KEY_UP, 0, 0, 0, -2},      // at rest: 2 pixels up
-                      PushCase{KEY_UP, 0, 2, 0, 0},       // carried down at 2: no upward motion
-                      PushCase{KEY_UP, 0, 1, 0, -1},      // carried down at 1: push v - 2
-                      PushCase{KEY_UP, 0, -1, 0, -1},     // already rising: total motion -2
-                      PushCase{KEY_DOWN, 0, -2, 0, 4},    // down against upward 2: motion +2
-                      PushCase{KEY_DOWN, 0, 2, 0, 0},     // already falling at 2
-                      PushCase{KEY_LEFT, 2, 0, 0, 0},     // carried right at 2: no leftward motion
-                      PushCase{KEY_LEFT, -1, 0, -1, 0},
-                      PushCase{KEY_RIGHT, -2, 0, 4, 0},   // right against leftward 2: motion +2
-                      PushCase{KEY_RIGHT, 1, 0, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(UpDownLeftRight, PlayerPushTest,
+                         ::testing::Values(PushCase{KEY_UP, 0, 0, 0, -2},    // at rest: 2 pixels up
+                                           PushCase{KEY_UP, 0, 2, 0, 0},     // carried down at 2: no upward motion
+                                           PushCase{KEY_UP, 0, 1, 0, -1},    // carried down at 1: push v - 2
+                                           PushCase{KEY_UP, 0, -1, 0, -1},   // already rising: total motion -2
+                                           PushCase{KEY_DOWN, 0, -2, 0, 4},  // down against upward 2: motion +2
+                                           PushCase{KEY_DOWN, 0, 2, 0, 0},   // already falling at 2
+                                           PushCase{KEY_LEFT, 2, 0, 0, 0},   // carried right at 2: no leftward motion
+                                           PushCase{KEY_LEFT, -1, 0, -1, 0},
+                                           PushCase{KEY_RIGHT, -2, 0, 4, 0},  // right against leftward 2: motion +2
+                                           PushCase{KEY_RIGHT, 1, 0, 1, 0}));
 
 TEST_F(PlayerTest, LeftAndRightTogetherCancelButTurnLeft)
 {
@@ -557,10 +556,8 @@ TEST_F(PlayerTest, CollisionPassHurtsTheShipButSparesItsOwnShot)
     Gate* root = new Gate(0, 0);  // stands in for the level
     Player p(0, INFO, PLAYER1_KEYS);
     p.startLevel(100, 100, DIRECTION_LEFT, TRUE);
-    Missile* own = new Missile(MISSILE_PLAYER_LASER, 94, 100, DIRECTION_POS, p.getId(), 0, 0,
-                               nullptr, 0, 0);
-    Missile* bomb =
-        new Missile(MISSILE_BOMB, 106, 100, DIRECTION_POS, 0, 0, 0, nullptr, 0, 0);
+    Missile* own = new Missile(MISSILE_PLAYER_LASER, 94, 100, DIRECTION_POS, p.getId(), 0, 0, nullptr, 0, 0);
+    Missile* bomb = new Missile(MISSILE_BOMB, 106, 100, DIRECTION_POS, 0, 0, 0, nullptr, 0, 0);
     root->attached.add(&p);
     root->attached.add(own);
     root->attached.add(bomb);
@@ -608,7 +605,7 @@ TEST_F(PlayerTest, TreeUnlinksButNeverDeletesTheShip)
 // ---- drawing ----------------------------------------------------------------------
 
 class PlayerDrawTest : public PlayerTest {
-protected:
+  protected:
     void SetUp() override
     {
         PlayerTest::SetUp();

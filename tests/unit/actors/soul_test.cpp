@@ -17,7 +17,8 @@ using namespace actortest;
 
 class SoulTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         fillSprite(figure, 12, 12, 40);
         for (auto& c : Soul::soulSprites_) c = SpriteController(&figure);
         Player::playerSprites_[0] = SpriteController(&figure);
@@ -28,21 +29,24 @@ class SoulTest : public ::testing::Test {
         Y_CAMERA_SIZE = 200;
         Object::setRange(-64, -64, 448, 384);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (auto& c : Soul::soulSprites_) c = SpriteController();
         Player::playerSprites_[0] = SpriteController();
         Player::playerSprites_[1] = SpriteController();
         Object::setRange(0, 0, 0, 0);
     }
 
-    std::unique_ptr<Player> makePlayer(int number, float x, float y) {
+    std::unique_ptr<Player> makePlayer(int number, float x, float y)
+    {
         auto p = std::make_unique<Player>(number, PlayerInfo{}, KeyStruct{});
         p->startLevel(x, y, DIRECTION_RIGHT, TRUE);
         return p;
     }
 
     // One frame's collision pass and end-of-frame steps.
-    static void collideAndTidy(Root& root) {
+    static void collideAndTidy(Root& root)
+    {
         root.a_testAllDescendantsUsingSectors();
         root.startRetrieveNewObjects();
         root.removeRedundantAttached();
@@ -51,7 +55,8 @@ class SoulTest : public ::testing::Test {
     Sprite figure;
 };
 
-TEST_F(SoulTest, CountFollowsConstructionAndDestruction) {
+TEST_F(SoulTest, CountFollowsConstructionAndDestruction)
+{
     const int before = Soul::numberOfSouls();
     Soul* a = new Soul(SOUL_MAN, 10, 10);
     {
@@ -65,7 +70,8 @@ TEST_F(SoulTest, CountFollowsConstructionAndDestruction) {
     EXPECT_EQ(Soul::numberOfSouls(), before);
 }
 
-TEST_F(SoulTest, RescuedSoulScoresAndLeavesTheCountAtTheEndOfTheFrame) {
+TEST_F(SoulTest, RescuedSoulScoresAndLeavesTheCountAtTheEndOfTheFrame)
+{
     const int before = Soul::numberOfSouls();
     Root root;
     root.attached.add(new Soul(SOUL_MAN, 50, 50));
@@ -89,7 +95,8 @@ TEST_F(SoulTest, RescuedSoulScoresAndLeavesTheCountAtTheEndOfTheFrame) {
     root.attached.remove(ship.get());
 }
 
-TEST_F(SoulTest, TwoShipsOnOneSoulRescueItOnce) {
+TEST_F(SoulTest, TwoShipsOnOneSoulRescueItOnce)
+{
     const int before = Soul::numberOfSouls();
     Root root;
     root.attached.add(new Soul(SOUL_MAN, 100, 100));
@@ -104,7 +111,8 @@ TEST_F(SoulTest, TwoShipsOnOneSoulRescueItOnce) {
     root.attached.remove(two.get());
 }
 
-TEST_F(SoulTest, MissilesAndOthersPassThrough) {
+TEST_F(SoulTest, MissilesAndOthersPassThrough)
+{
     Soul soul(SOUL_MAN, 100, 100);
     Missile shot(MISSILE_PLAYER_LASER, 100, 100, DIRECTION_POS, 0, 0, 0, nullptr, 0, 0);
     soul.collision(&shot);

@@ -1,19 +1,24 @@
+#include "actors/timer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "actors/timer.hpp"
-
 namespace {
 
-std::string clock(const Timer& t) { return t.text().charString(); }
+std::string clock(const Timer& t)
+{
+    return t.text().charString();
+}
 
-void run(Timer& t, int frames) {
+void run(Timer& t, int frames)
+{
     for (int i = 0; i < frames; ++i) t.update();
 }
 
-TEST(TimerTest, SetupSplitsMinutesAndSeconds) {
+TEST(TimerTest, SetupSplitsMinutesAndSeconds)
+{
     Timer t;
     t.setup(10, 20, 40);
     EXPECT_EQ(clock(t), "0:40");
@@ -28,7 +33,8 @@ TEST(TimerTest, SetupSplitsMinutesAndSeconds) {
     EXPECT_FALSE(t.isEnd());
 }
 
-TEST(TimerTest, ASecondLastsSixtyFrames) {
+TEST(TimerTest, ASecondLastsSixtyFrames)
+{
     Timer t;
     t.setup(0, 0, 60);
     run(t, 59);
@@ -41,7 +47,8 @@ TEST(TimerTest, ASecondLastsSixtyFrames) {
 
 // Every state the clock passes through, one per frame, from setup to the
 // frame in which time is up (included: that frame still shows 0:00).
-std::vector<std::string> playUntilTimeIsUp(Timer& t) {
+std::vector<std::string> playUntilTimeIsUp(Timer& t)
+{
     std::vector<std::string> shown{clock(t)};
     for (int frame = 0; frame < 100000 && !t.isEnd(); ++frame) {
         t.update();
@@ -50,13 +57,15 @@ std::vector<std::string> playUntilTimeIsUp(Timer& t) {
     return shown;
 }
 
-int framesShowing(const std::vector<std::string>& shown, const std::string& text) {
+int framesShowing(const std::vector<std::string>& shown, const std::string& text)
+{
     int n = 0;
     for (const std::string& s : shown) n += s == text;
     return n;
 }
 
-TEST(TimerTest, ZeroLastsThreeSecondsLonger) {
+TEST(TimerTest, ZeroLastsThreeSecondsLonger)
+{
     Timer t;
     t.setup(0, 0, 1);
     std::vector<std::string> shown = playUntilTimeIsUp(t);
@@ -70,13 +79,15 @@ TEST(TimerTest, ZeroLastsThreeSecondsLonger) {
     EXPECT_EQ(t.getFramesLeft(), 0);
 }
 
-TEST(TimerTest, ZeroSecondsEndsAfterSixtyFrames) {
+TEST(TimerTest, ZeroSecondsEndsAfterSixtyFrames)
+{
     Timer t;
     t.setup(0, 0, 0);
     EXPECT_EQ(playUntilTimeIsUp(t).size(), 60u);
 }
 
-TEST(TimerTest, AMinuteBoundaryBorrowsFromTheMinutes) {
+TEST(TimerTest, AMinuteBoundaryBorrowsFromTheMinutes)
+{
     Timer t;
     t.setup(0, 0, 61);
     std::vector<std::string> shown = playUntilTimeIsUp(t);

@@ -21,14 +21,16 @@ namespace {
 
 using namespace actortest;
 
-void dropAll(TList<Object*>& list) {
+void dropAll(TList<Object*>& list)
+{
     for (Object* o : ofType<Object>(list)) delete o;
     list.reset();
 }
 
 class WallTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // The 33 wall pictures, picture i filled with colour i + 1.
         for (int i = 0; i < 33; ++i) walls.setSprite(i, support::newSolidSprite(32, 32, i + 1));
         Wall::wallSprites_ = SpriteController(&walls);
@@ -41,7 +43,8 @@ class WallTest : public ::testing::Test {
         Y_CAMERA_SIZE = 200;
         Object::setRange(-64, -64, 448, 384);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Wall::wallSprites_ = SpriteController();
         for (auto& c : Missile::missileSprites_) c = SpriteController();
         for (auto& c : Effect::effectSprites_) c = SpriteController();
@@ -53,7 +56,8 @@ class WallTest : public ::testing::Test {
     TList<Player*> noPlayers;
 };
 
-TEST_F(WallTest, TypePicksFrameTypeMinusOne) {
+TEST_F(WallTest, TypePicksFrameTypeMinusOne)
+{
     for (int type : {1, 5, 33}) {
         SCOPED_TRACE(type);
         Wall w(static_cast<WallType>(type), 48, 16, WEAPON_NONE, FIRE_NORMAL, 0, 0);
@@ -65,7 +69,8 @@ TEST_F(WallTest, TypePicksFrameTypeMinusOne) {
     }
 }
 
-TEST_F(WallTest, OnlySolidRockIsLeftOutOfCollisions) {
+TEST_F(WallTest, OnlySolidRockIsLeftOutOfCollisions)
+{
     Wall rock(static_cast<WallType>(1), 16, 16, WEAPON_NONE, FIRE_NORMAL, 0, 0);
     Wall edge(static_cast<WallType>(2), 16, 16, WEAPON_NONE, FIRE_NORMAL, 0, 0);
     EXPECT_TRUE(rock.isWall());
@@ -74,14 +79,16 @@ TEST_F(WallTest, OnlySolidRockIsLeftOutOfCollisions) {
     EXPECT_FALSE(edge.isSolidRockWall());
 }
 
-TEST_F(WallTest, PlainWallCallsItsWeaponAndCreatesNothing) {
+TEST_F(WallTest, PlainWallCallsItsWeaponAndCreatesNothing)
+{
     Wall w(static_cast<WallType>(3), 16, 16, WEAPON_NONE, FIRE_NORMAL, 0, 0);
     for (int f = 0; f < 200; ++f) w.checkFire(noPlayers);
     EXPECT_TRUE(w.newObjects.isEmpty());
     EXPECT_EQ(w.getWeapon().getWeaponType(), WEAPON_NONE);
 }
 
-TEST_F(WallTest, ArmedWallFiresItsPatternWheneverReadyInViewOrNot) {
+TEST_F(WallTest, ArmedWallFiresItsPatternWheneverReadyInViewOrNot)
+{
     Object::setRange(5000, 5000, 448, 384);  // far from the wall: it fires all the same
     Wall w(static_cast<WallType>(7), 16, 16, WEAPON_BALL_LEFT, FIRE_NORMAL, 3, -4);
     std::vector<int> shotFrames;
@@ -103,7 +110,8 @@ TEST_F(WallTest, ArmedWallFiresItsPatternWheneverReadyInViewOrNot) {
     EXPECT_EQ(shotFrames, (std::vector<int>{0, 60, 120}));
 }
 
-TEST_F(WallTest, SwitchedOffWallStaysSilentAndASecondSwitchChangesNothing) {
+TEST_F(WallTest, SwitchedOffWallStaysSilentAndASecondSwitchChangesNothing)
+{
     Wall w(static_cast<WallType>(7), 16, 16, WEAPON_FLAME_DOWN, FIRE_FASTEST, 0, 16);
     w.checkFire(noPlayers);
     ASSERT_FALSE(w.newObjects.isEmpty());
@@ -125,7 +133,8 @@ TEST_F(WallTest, SwitchedOffWallStaysSilentAndASecondSwitchChangesNothing) {
     EXPECT_EQ(after.getPhaseTimer(), before.getPhaseTimer());
 }
 
-TEST_F(WallTest, WallAgainstWallEndsThisWall) {
+TEST_F(WallTest, WallAgainstWallEndsThisWall)
+{
     Wall a(static_cast<WallType>(2), 16, 16, WEAPON_NONE, FIRE_NORMAL, 0, 0);
     Wall b(static_cast<WallType>(2), 16, 16, WEAPON_NONE, FIRE_NORMAL, 0, 0);
     a.collision(&b);
@@ -133,7 +142,8 @@ TEST_F(WallTest, WallAgainstWallEndsThisWall) {
     EXPECT_FALSE(b.isEnd());
 }
 
-TEST_F(WallTest, ShipsAliensBuildingsAndMissilesReactToTheWall) {
+TEST_F(WallTest, ShipsAliensBuildingsAndMissilesReactToTheWall)
+{
     Wall w(static_cast<WallType>(2), 100, 100, WEAPON_NONE, FIRE_NORMAL, 0, 0);
 
     Player ship(0, PlayerInfo{}, KeyStruct{});

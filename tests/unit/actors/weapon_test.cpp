@@ -41,7 +41,7 @@ struct Shots {
 };
 
 class WeaponTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         std::memset(KEYLIST, 0, sizeof KEYLIST);
@@ -308,21 +308,23 @@ INSTANTIATE_TEST_SUITE_P(
         PatternCase{WEAPON_NONE, DIRECTION_POS, {}},
         PatternCase{WEAPON_ENEMY_BULLET, DIRECTION_NEG, {{MISSILE_ENEMY_BULLET, 0, 0, -2, 0}}},
         PatternCase{WEAPON_ENEMY_LASER, DIRECTION_POS, {{MISSILE_ENEMY_LASER, 0, 0, 3, 0}}},
-        PatternCase{WEAPON_ENEMY_DOUBLE_LASER, DIRECTION_NEG,
+        PatternCase{WEAPON_ENEMY_DOUBLE_LASER,
+                    DIRECTION_NEG,
                     {{MISSILE_ENEMY_LASER, 0, -2, -3, 0}, {MISSILE_ENEMY_LASER, 0, 2, -3, 0}}},
-        PatternCase{WEAPON_LASER, DIRECTION_POS,
-                    {{MISSILE_PLAYER_LASER, 0, -2, 4, 0}, {MISSILE_PLAYER_LASER, 0, 2, 4, 0}}},
-        PatternCase{WEAPON_SMALL_TORPEDO, DIRECTION_NEG,
+        PatternCase{
+            WEAPON_LASER, DIRECTION_POS, {{MISSILE_PLAYER_LASER, 0, -2, 4, 0}, {MISSILE_PLAYER_LASER, 0, 2, 4, 0}}},
+        PatternCase{WEAPON_SMALL_TORPEDO,
+                    DIRECTION_NEG,
                     {{MISSILE_SMALL_TORPEDO, 0, -3, -4, 0}, {MISSILE_SMALL_TORPEDO, 0, 3, -4, 0}}},
         PatternCase{WEAPON_HEAT_MISSILE, DIRECTION_NEG, {{MISSILE_HEAT_MISSILE, 0, 0, 0, 0}}},
         PatternCase{WEAPON_BOMB, DIRECTION_POS, {{MISSILE_BOMB, 0, 0, 0, 2}}},
-        PatternCase{WEAPON_MULTI_TORPEDO, DIRECTION_POS,
+        PatternCase{WEAPON_MULTI_TORPEDO,
+                    DIRECTION_POS,
                     {{MISSILE_MULTI_TORPEDO, 0, -2, 4, 0},
                      {MISSILE_MULTI_TORPEDO, 0, 2, 4, 0},
                      {MISSILE_MULTI_TORPEDO_DOWN, 0, -2, 4, 1},
                      {MISSILE_MULTI_TORPEDO_UP, 0, 2, 4, -1}}},
-        PatternCase{WEAPON_FLAME, DIRECTION_NEG,
-                    {{MISSILE_FLAME, 0, -2, -6, 0}, {MISSILE_FLAME, 0, 2, -6, 0}}},
+        PatternCase{WEAPON_FLAME, DIRECTION_NEG, {{MISSILE_FLAME, 0, -2, -6, 0}, {MISSILE_FLAME, 0, 2, -6, 0}}},
         PatternCase{WEAPON_BALL_LEFT, DIRECTION_POS, {{MISSILE_SMALL_BALL, 5, -7, -2, 0}}},
         PatternCase{WEAPON_BALL_RIGHT, DIRECTION_NEG, {{MISSILE_SMALL_BALL, 5, -7, 2, 0}}},
         PatternCase{WEAPON_BALL_UP, DIRECTION_POS, {{MISSILE_SMALL_BALL, 5, -7, 0, -2}}},

@@ -7,7 +7,8 @@
 
 namespace {
 
-RGBColor dacEntry(int index) {
+RGBColor dacEntry(int index)
+{
     const auto& dac = platform::currentDac();
     return RGBColor(dac[index * 3], dac[index * 3 + 1], dac[index * 3 + 2]);
 }
@@ -21,7 +22,8 @@ struct Timing {
     int callsUntilFinished = 0;
     int callsUntilShown = 0;
 };
-Timing runFade(const Palette& from, const Palette& to, int steps) {
+Timing runFade(const Palette& from, const Palette& to, int steps)
+{
     Fade f;
     f.setupFade(from, to, steps);
     Timing t;
@@ -34,14 +36,16 @@ Timing runFade(const Palette& from, const Palette& to, int steps) {
     return t;
 }
 
-TEST(Fade, NewFadeIsDone) {
+TEST(Fade, NewFadeIsDone)
+{
     const Fade f;
     EXPECT_TRUE(f.finished());
     EXPECT_EQ(f.getCurrent(), Palette());
     EXPECT_EQ(f.getTarget(), Palette());
 }
 
-TEST(Fade, SetupWritesNothingToTheDisplay) {
+TEST(Fade, SetupWritesNothingToTheDisplay)
+{
     Palette(RGBColor(5, 5, 5)).makeScreenPalette();
     Fade f;
     f.setupFade(Palette(WHITE), Palette(BLACK), 1);
@@ -49,7 +53,8 @@ TEST(Fade, SetupWritesNothingToTheDisplay) {
     EXPECT_EQ(dacEntry(0), RGBColor(5, 5, 5));
 }
 
-TEST(Fade, TimingOfCallsUntilFinishedAndUntilShown) {
+TEST(Fade, TimingOfCallsUntilFinishedAndUntilShown)
+{
     struct Case {
         const char* what;
         RGBColor from, to;
@@ -74,7 +79,8 @@ TEST(Fade, TimingOfCallsUntilFinishedAndUntilShown) {
     }
 }
 
-TEST(Fade, TwentyFirstCallOfAStepThreeFadeShowsTheEndButIsNotFinished) {
+TEST(Fade, TwentyFirstCallOfAStepThreeFadeShowsTheEndButIsNotFinished)
+{
     Fade f;
     f.setupFade(Palette(BLACK), Palette(WHITE), 3);
     for (int i = 0; i < 21; ++i) f.fade();
@@ -85,7 +91,8 @@ TEST(Fade, TwentyFirstCallOfAStepThreeFadeShowsTheEndButIsNotFinished) {
     EXPECT_TRUE(f.finished());
 }
 
-TEST(Fade, EachCallShowsTheSteppedTableAndNeverOvershoots) {
+TEST(Fade, EachCallShowsTheSteppedTableAndNeverOvershoots)
+{
     Palette from, to;
     for (int i = 0; i < 256; ++i) {
         from.setRGBColor(i, RGBColor(i % 64, 63 - i % 64, 40));
@@ -111,7 +118,8 @@ TEST(Fade, EachCallShowsTheSteppedTableAndNeverOvershoots) {
     EXPECT_EQ(f.getCurrent(), to);
 }
 
-TEST(Fade, FadeWritesTheDisplayEvenWhenDone) {
+TEST(Fade, FadeWritesTheDisplayEvenWhenDone)
+{
     Fade f;
     f.setupFade(Palette(RGBColor(7, 8, 9)), Palette(RGBColor(7, 8, 9)), 1);
     f.fade();
@@ -121,7 +129,8 @@ TEST(Fade, FadeWritesTheDisplayEvenWhenDone) {
     EXPECT_EQ(dacEntry(200), RGBColor(7, 8, 9));
 }
 
-TEST(Fade, ASecondSetupStartsFromItsOwnPalette) {
+TEST(Fade, ASecondSetupStartsFromItsOwnPalette)
+{
     Fade f;
     f.setupFade(Palette(BLACK), Palette(WHITE), 1);
     for (int i = 0; i < 10; ++i) f.fade();

@@ -1,3 +1,5 @@
+#include "display/keyint.hpp"
+
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <optional>
 
 #include "display/keycodes.hpp"
-#include "display/keyint.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
 #include "platform/sdl/sdl_keys.hpp"
@@ -14,7 +15,7 @@
 namespace {
 
 class KeyHandler : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(headless.emplace().started());
@@ -68,7 +69,7 @@ TEST_F(KeyHandler, HeldKeysStayHeldThroughRepeatsAndTogether)
 {
     handler(KEY_CTRL);
     handler(KEY_SPACE);
-    handler(KEY_CTRL);   // auto-repeat
+    handler(KEY_CTRL);  // auto-repeat
     handler(KEY_CTRL);
     EXPECT_EQ(KEYLIST[KEY_CTRL], 1);
     EXPECT_EQ(KEYLIST[KEY_SPACE], 1);

@@ -22,28 +22,33 @@ namespace {
 // A private working directory with palettes/ below it; standard input is
 // /dev/null so a failed open never waits for a key.
 class PaletteFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         std::random_device rd;
         dir = fs::temp_directory_path() / ("sr-palette-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         fs::create_directories(dir / "palettes");
         savedCwd = fs::current_path();
         fs::current_path(dir);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::current_path(savedCwd);
         fs::remove_all(dir);
     }
-    void writePal(const std::string& file, const std::vector<unsigned char>& bytes) const {
+    void writePal(const std::string& file, const std::vector<unsigned char>& bytes) const
+    {
         std::ofstream out(dir / "palettes" / file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    std::vector<unsigned char> readPal(const std::string& file) const {
+    std::vector<unsigned char> readPal(const std::string& file) const
+    {
         std::ifstream in(dir / "palettes" / file, std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
     }
     // Index i: (i % 64, (i / 4) % 64, 63 - i % 64).
-    static std::vector<unsigned char> rampBytes() {
+    static std::vector<unsigned char> rampBytes()
+    {
         std::vector<unsigned char> b;
         for (int i = 0; i < 256; ++i) {
             b.push_back(static_cast<unsigned char>(i % 64));
@@ -58,7 +63,8 @@ protected:
     support::ScopedStdin noKeys;
 };
 
-TEST(RGBColor, HoldsItsComponentsInDacOrder) {
+TEST(RGBColor, HoldsItsComponentsInDacOrder)
+{
     RGBColor c(1, 2, 3);
     EXPECT_EQ(c.getRed(), 1);
     EXPECT_EQ(c.getGreen(), 2);
@@ -68,7 +74,8 @@ TEST(RGBColor, HoldsItsComponentsInDacOrder) {
     EXPECT_EQ(RGBColor(), RGBColor(0, 0, 0));
 }
 
-TEST(RGBColor, SetPaletteRegisterOpensThePelMaskAndWritesOneRegister) {
+TEST(RGBColor, SetPaletteRegisterOpensThePelMaskAndWritesOneRegister)
+{
     platform::setPelMask(0x0F);
     Palette(RGBColor(0, 0, 0)).makeScreenPalette();
     RGBColor(10, 20, 30).setPaletteRegister(77);
@@ -81,7 +88,8 @@ TEST(RGBColor, SetPaletteRegisterOpensThePelMaskAndWritesOneRegister) {
     EXPECT_EQ(dac[78 * 3 + 0], 0);
 }
 
-TEST(Palette, NewIsBlackAndColourBuiltIsUniform) {
+TEST(Palette, NewIsBlackAndColourBuiltIsUniform)
+{
     const Palette black;
     const Palette red(RGBColor(63, 0, 0));
     for (int i = 0; i < 256; ++i) {
@@ -94,7 +102,8 @@ TEST(Palette, NewIsBlackAndColourBuiltIsUniform) {
     EXPECT_EQ(p, Palette(RGBColor(4, 5, 6)));
 }
 
-TEST(Palette, MakeScreenPaletteWritesAllEntriesAndLeavesThePelMask) {
+TEST(Palette, MakeScreenPaletteWritesAllEntriesAndLeavesThePelMask)
+{
     Palette p;
     for (int i = 0; i < 256; ++i) p.setRGBColor(i, RGBColor(i % 64, 63 - i % 64, (i * 5) % 64));
     platform::setPelMask(0x3F);
@@ -109,14 +118,16 @@ TEST(Palette, MakeScreenPaletteWritesAllEntriesAndLeavesThePelMask) {
     platform::setPelMask(0xFF);
 }
 
-TEST(Palette, EqualPalettesFadeDoneAtTheFirstStep) {
+TEST(Palette, EqualPalettesFadeDoneAtTheFirstStep)
+{
     Palette a(RGBColor(12, 40, 63));
     const Palette b(RGBColor(12, 40, 63));
     EXPECT_TRUE(a.fade(b));
     EXPECT_EQ(a, b);
 }
 
-TEST(Palette, ComponentsReachTheTargetInDistanceStepsAndNeverOvershoot) {
+TEST(Palette, ComponentsReachTheTargetInDistanceStepsAndNeverOvershoot)
+{
     struct Case {
         unsigned char from, to;
     };
@@ -142,7 +153,8 @@ TEST(Palette, ComponentsReachTheTargetInDistanceStepsAndNeverOvershoot) {
     }
 }
 
-TEST(Palette, OneStepMovesEveryComponentByOne) {
+TEST(Palette, OneStepMovesEveryComponentByOne)
+{
     Palette p;
     Palette target;
     for (int i = 0; i < 256; ++i) {
@@ -156,7 +168,8 @@ TEST(Palette, OneStepMovesEveryComponentByOne) {
     }
 }
 
-TEST_F(PaletteFileTest, LoadsTheTriplesInIndexOrder) {
+TEST_F(PaletteFileTest, LoadsTheTriplesInIndexOrder)
+{
     const auto bytes = rampBytes();
     writePal("ramp.pal", bytes);
     const Palette p(String("Ramp"));
@@ -164,7 +177,8 @@ TEST_F(PaletteFileTest, LoadsTheTriplesInIndexOrder) {
         EXPECT_EQ(p.getRGBColor(i), RGBColor(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2])) << i;
 }
 
-TEST_F(PaletteFileTest, BytesAfterThe768thAreNotRead) {
+TEST_F(PaletteFileTest, BytesAfterThe768thAreNotRead)
+{
     auto bytes = rampBytes();
     bytes.resize(900, 5);
     writePal("long.pal", bytes);
@@ -173,7 +187,8 @@ TEST_F(PaletteFileTest, BytesAfterThe768thAreNotRead) {
     EXPECT_EQ(p.getRGBColor(255), RGBColor(bytes[765], bytes[766], bytes[767]));
 }
 
-TEST_F(PaletteFileTest, MissingFileLeavesEveryEntry) {
+TEST_F(PaletteFileTest, MissingFileLeavesEveryEntry)
+{
     Palette p(RGBColor(1, 2, 3));
     p.setRGBColor(9, RGBColor(9, 9, 9));
     const Palette before = p;
@@ -182,7 +197,8 @@ TEST_F(PaletteFileTest, MissingFileLeavesEveryEntry) {
     EXPECT_EQ(Palette(String("absent")), Palette());
 }
 
-TEST_F(PaletteFileTest, ShortFileGives255ThenKeepsEachComponentsLastValue) {
+TEST_F(PaletteFileTest, ShortFileGives255ThenKeepsEachComponentsLastValue)
+{
     // Entry 0 whole, entry 1 only its red.
     writePal("short.pal", {1, 2, 3, 4});
     Palette p(RGBColor(50, 50, 50));
@@ -193,7 +209,8 @@ TEST_F(PaletteFileTest, ShortFileGives255ThenKeepsEachComponentsLastValue) {
     EXPECT_EQ(p.getRGBColor(255), RGBColor(4, 255, 3));
 }
 
-TEST_F(PaletteFileTest, SaveWritesThe768BytesThatLoadReads) {
+TEST_F(PaletteFileTest, SaveWritesThe768BytesThatLoadReads)
+{
     Palette p;
     for (int i = 0; i < 256; ++i) p.setRGBColor(i, RGBColor(i % 64, (i + 9) % 64, (i * 3) % 64));
     ASSERT_TRUE(p.save("Saved"));
@@ -205,7 +222,8 @@ TEST_F(PaletteFileTest, SaveWritesThe768BytesThatLoadReads) {
     EXPECT_EQ(q, p);
 }
 
-TEST_F(PaletteFileTest, RandomBytesAlwaysGiveAFullTable) {
+TEST_F(PaletteFileTest, RandomBytesAlwaysGiveAFullTable)
+{
     std::mt19937 gen(5);
     for (int round = 0; round < 50; ++round) {
         std::vector<unsigned char> bytes(gen() % 1000);

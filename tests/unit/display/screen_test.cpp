@@ -1,3 +1,5 @@
+#include "display/screen.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "display/copybuff.hpp"
-#include "display/screen.hpp"
 #include "foundation/general.hpp"
 #include "graphics/textsmall.hpp"
 #include "platform/inspection.hpp"
@@ -19,7 +20,7 @@
 namespace {
 
 class ScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(headless.emplace().started());
@@ -178,7 +179,7 @@ TEST(CopyBuffer, CopiesExactly64000Bytes)
 // A font whose every glyph is a solid 8 x 8 block, loaded from a file in a
 // private directory the way the game loads its own.
 class ScreenWithFont : public ScreenTest {
-protected:
+  protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
@@ -219,9 +220,9 @@ TEST_F(ScreenWithFont, ShowFpsDrawsTheRateTopLeftInColourThree)
     screen->bufferToVideo();
     const unsigned char* b = screen->getBufferPtr();
     EXPECT_EQ(b[1 * 320 + 1], 3);
-    EXPECT_EQ(b[6 * 320 + 8], 3);   // last row, last column of the first cell
-    EXPECT_EQ(b[0], 0);             // the text starts at (1, 1)
-    EXPECT_EQ(b[7 * 320 + 1], 0);   // six rows only
+    EXPECT_EQ(b[6 * 320 + 8], 3);  // last row, last column of the first cell
+    EXPECT_EQ(b[0], 0);            // the text starts at (1, 1)
+    EXPECT_EQ(b[7 * 320 + 1], 0);  // six rows only
     // The frame being transferred carries the text.
     EXPECT_EQ(platform::lastPicture()[1 * 320 + 1], 3);
 }

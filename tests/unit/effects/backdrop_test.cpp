@@ -10,30 +10,32 @@ namespace {
 
 class TestBackdrop : public Backdrop {
   public:
-    TestBackdrop(unsigned xp, unsigned yp, unsigned base = 192, unsigned range = 64)
-        : Backdrop(xp, yp, base, range) {
+    TestBackdrop(unsigned xp, unsigned yp, unsigned base = 192, unsigned range = 64) : Backdrop(xp, yp, base, range)
+    {
         clearBuffer();
     }
     void animate() override {}
     void draw() override { drawCurrentBuffer(); }
 
-    void fillCurrent(int (*f)(int x, int y)) {
+    void fillCurrent(int (*f)(int x, int y))
+    {
         for (unsigned y = 0; y < yGetBlocks(); ++y)
-            for (unsigned x = 0; x < xGetBlocks(); ++x)
-                currentBlock(x, y) = static_cast<unsigned char>(f(x, y));
+            for (unsigned x = 0; x < xGetBlocks(); ++x) currentBlock(x, y) = static_cast<unsigned char>(f(x, y));
     }
-    void fillWorking(int (*f)(int x, int y)) {
+    void fillWorking(int (*f)(int x, int y))
+    {
         for (unsigned y = 0; y < yGetBlocks(); ++y)
-            for (unsigned x = 0; x < xGetBlocks(); ++x)
-                workingBlock(x, y) = static_cast<unsigned char>(f(x, y));
+            for (unsigned x = 0; x < xGetBlocks(); ++x) workingBlock(x, y) = static_cast<unsigned char>(f(x, y));
     }
 };
 
-int pattern(int x, int y) {
+int pattern(int x, int y)
+{
     return (x * 3 + y * 5) % 251;
 }
 
-Filter kernel(std::initializer_list<std::initializer_list<int>> rows, int divisor) {
+Filter kernel(std::initializer_list<std::initializer_list<int>> rows, int divisor)
+{
     Filter f{};
     int r = 0;
     int columns = 0;
@@ -51,7 +53,8 @@ Filter kernel(std::initializer_list<std::initializer_list<int>> rows, int diviso
 
 const Filter box = kernel({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, 9);
 
-TEST(Backdrop, GridFollowsThePixelSize) {
+TEST(Backdrop, GridFollowsThePixelSize)
+{
     TestBackdrop two(2, 2);
     EXPECT_EQ(two.xGetBlocks(), 160u);
     EXPECT_EQ(two.yGetBlocks(), 100u);
@@ -60,7 +63,8 @@ TEST(Backdrop, GridFollowsThePixelSize) {
     EXPECT_EQ(four.yGetBlocks(), 66u);
 }
 
-TEST(Backdrop, ClearBufferFillsBothGridsWithTheBaseLowByte) {
+TEST(Backdrop, ClearBufferFillsBothGridsWithTheBaseLowByte)
+{
     TestBackdrop b(4, 4, 0x1C5);
     b.fillCurrent(pattern);
     b.fillWorking(pattern);
@@ -72,17 +76,18 @@ TEST(Backdrop, ClearBufferFillsBothGridsWithTheBaseLowByte) {
         }
 }
 
-TEST(Backdrop, BoxFilterKeepsAFlatGridFlatIncludingTheWrappedEdges) {
+TEST(Backdrop, BoxFilterKeepsAFlatGridFlatIncludingTheWrappedEdges)
+{
     TestBackdrop b(4, 4, 200);
     b.fillWorking([](int, int) { return 0; });
     b.applyFilter(box, TRUE, TRUE);
     for (unsigned y = 0; y < b.yGetBlocks(); ++y)
-        for (unsigned x = 0; x < b.xGetBlocks(); ++x)
-            ASSERT_EQ(b.workingBlock(x, y), 200) << x << "," << y;
+        for (unsigned x = 0; x < b.xGetBlocks(); ++x) ASSERT_EQ(b.workingBlock(x, y), 200) << x << "," << y;
     EXPECT_EQ(b.currentBlock(0, 0), 200);
 }
 
-TEST(Backdrop, FilterWindowHangsRightAndDownAndWrapsOnATorus) {
+TEST(Backdrop, FilterWindowHangsRightAndDownAndWrapsOnATorus)
+{
     TestBackdrop b(4, 4);
     const int w = static_cast<int>(b.xGetBlocks());
     const int h = static_cast<int>(b.yGetBlocks());
@@ -90,25 +95,25 @@ TEST(Backdrop, FilterWindowHangsRightAndDownAndWrapsOnATorus) {
     b.applyFilter(box, TRUE, TRUE);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const bool covers =
-                (x == 0 || x == w - 1 || x == w - 2) && (y == 0 || y == h - 1 || y == h - 2);
+            const bool covers = (x == 0 || x == w - 1 || x == w - 2) && (y == 0 || y == h - 1 || y == h - 2);
             ASSERT_EQ(b.workingBlock(x, y), covers ? 10 : 0) << x << "," << y;
         }
     EXPECT_EQ(b.currentBlock(0, 0), 90);
 }
 
-TEST(Backdrop, OneOffsetCoefficientShiftsThePicture) {
+TEST(Backdrop, OneOffsetCoefficientShiftsThePicture)
+{
     TestBackdrop b(4, 4);
     const int w = static_cast<int>(b.xGetBlocks());
     const int h = static_cast<int>(b.yGetBlocks());
     b.fillCurrent(pattern);
     b.applyFilter(kernel({{0, 0}, {0, 1}}, 1), TRUE, TRUE);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            ASSERT_EQ(b.workingBlock(x, y), pattern((x + 1) % w, (y + 1) % h)) << x << "," << y;
+        for (int x = 0; x < w; ++x) ASSERT_EQ(b.workingBlock(x, y), pattern((x + 1) % w, (y + 1) % h)) << x << "," << y;
 }
 
-TEST(Backdrop, FilterSumIsSignedAndDivisionTruncates) {
+TEST(Backdrop, FilterSumIsSignedAndDivisionTruncates)
+{
     TestBackdrop b(4, 4);
     b.fillCurrent([](int, int) { return 5; });
     b.applyFilter(kernel({{-1}}, 2), TRUE, TRUE);
@@ -120,7 +125,8 @@ TEST(Backdrop, FilterSumIsSignedAndDivisionTruncates) {
     EXPECT_EQ(b.workingBlock(79, 49), static_cast<unsigned char>(-196));
 }
 
-TEST(Backdrop, FilterWithoutWrapLeavesTheEdgeBlocks) {
+TEST(Backdrop, FilterWithoutWrapLeavesTheEdgeBlocks)
+{
     TestBackdrop b(4, 4);
     const int w = static_cast<int>(b.xGetBlocks());
     const int h = static_cast<int>(b.yGetBlocks());
@@ -137,7 +143,8 @@ TEST(Backdrop, FilterWithoutWrapLeavesTheEdgeBlocks) {
     EXPECT_EQ(b.workingBlock(w - 1, 0), 9);  // columns wrap
 }
 
-TEST(Backdrop, CopiesGoBothWays) {
+TEST(Backdrop, CopiesGoBothWays)
+{
     TestBackdrop b(2, 2);
     b.fillCurrent(pattern);
     b.copyCurrentToWorking();
@@ -148,7 +155,8 @@ TEST(Backdrop, CopiesGoBothWays) {
     EXPECT_EQ(b.currentBlock(0, 0), 0);
 }
 
-TEST(Backdrop, RotationByZeroIsAPlainCopy) {
+TEST(Backdrop, RotationByZeroIsAPlainCopy)
+{
     TestBackdrop a(4, 4);
     TestBackdrop b(4, 4);
     a.fillWorking(pattern);
@@ -156,11 +164,11 @@ TEST(Backdrop, RotationByZeroIsAPlainCopy) {
     a.copyAndRotateWorkingToCurrent(0, 0);
     b.copyWorkingToCurrent();
     for (unsigned y = 0; y < a.yGetBlocks(); ++y)
-        for (unsigned x = 0; x < a.xGetBlocks(); ++x)
-            ASSERT_EQ(a.currentBlock(x, y), b.currentBlock(x, y));
+        for (unsigned x = 0; x < a.xGetBlocks(); ++x) ASSERT_EQ(a.currentBlock(x, y), b.currentBlock(x, y));
 }
 
-TEST(Backdrop, RotationWrapsColumnsAndRows) {
+TEST(Backdrop, RotationWrapsColumnsAndRows)
+{
     TestBackdrop b(4, 4);
     const int w = static_cast<int>(b.xGetBlocks());
     const int h = static_cast<int>(b.yGetBlocks());
@@ -175,33 +183,33 @@ TEST(Backdrop, RotationWrapsColumnsAndRows) {
         b.copyAndRotateWorkingToCurrent(s[0], s[1]);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(b.currentBlock(((x + s[0]) % w + w) % w, ((y + s[1]) % h + h) % h),
-                          pattern(x, y))
+                ASSERT_EQ(b.currentBlock(((x + s[0]) % w + w) % w, ((y + s[1]) % h + h) % h), pattern(x, y))
                     << s[0] << "," << s[1];
     }
 }
 
 using BackdropDraw = ScreenTest;
 
-TEST_F(BackdropDraw, TwoByTwoDrawShowsEachBlockOnFourPixels) {
+TEST_F(BackdropDraw, TwoByTwoDrawShowsEachBlockOnFourPixels)
+{
     TestBackdrop b(2, 2);
     b.fillCurrent(pattern);
     b.drawCurrentBuffer();
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            ASSERT_EQ(pixel(x, y), pattern(x / 2, y / 2)) << x << "," << y;
+        for (int x = 0; x < width; ++x) ASSERT_EQ(pixel(x, y), pattern(x / 2, y / 2)) << x << "," << y;
 }
 
-TEST_F(BackdropDraw, FourWideDrawWithItsOwnRowHeight) {
+TEST_F(BackdropDraw, FourWideDrawWithItsOwnRowHeight)
+{
     TestBackdrop b(4, 2);
     b.fillCurrent(pattern);
     b.draw();
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            ASSERT_EQ(pixel(x, y), pattern(x / 4, y / 2)) << x << "," << y;
+        for (int x = 0; x < width; ++x) ASSERT_EQ(pixel(x, y), pattern(x / 4, y / 2)) << x << "," << y;
 }
 
-TEST_F(BackdropDraw, RowsThatDoNotFillTheScreenLeaveTheRest) {
+TEST_F(BackdropDraw, RowsThatDoNotFillTheScreenLeaveTheRest)
+{
     TestBackdrop b(4, 3);  // 66 rows of 3 pixels: 198 screen rows
     b.fillCurrent(pattern);
     b.drawCurrentBuffer();
@@ -210,7 +218,8 @@ TEST_F(BackdropDraw, RowsThatDoNotFillTheScreenLeaveTheRest) {
     EXPECT_EQ(pixel(319, 199), untouched);
 }
 
-TEST_F(BackdropDraw, OtherPixelSizesDrawNothing) {
+TEST_F(BackdropDraw, OtherPixelSizesDrawNothing)
+{
     TestBackdrop b(3, 3);
     b.fillCurrent(pattern);
     b.drawCurrentBuffer();
@@ -218,7 +227,8 @@ TEST_F(BackdropDraw, OtherPixelSizesDrawNothing) {
         for (int x = 0; x < width; ++x) ASSERT_EQ(pixel(x, y), untouched);
 }
 
-TEST_F(BackdropDraw, MismatchedDrawStopsAtTheBufferEnd) {
+TEST_F(BackdropDraw, MismatchedDrawStopsAtTheBufferEnd)
+{
     TestBackdrop b(2, 2);
     b.fillCurrent(pattern);
     b.draw4x();  // 160 blocks x 4 = two screen rows per line

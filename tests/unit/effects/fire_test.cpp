@@ -10,7 +10,8 @@
 
 namespace {
 
-std::vector<unsigned char> grid(const Fire& fire) {
+std::vector<unsigned char> grid(const Fire& fire)
+{
     std::vector<unsigned char> out;
     for (int r = 0; r < Fire::yCells_; ++r)
         for (int c = 0; c < Fire::xCells_; ++c) out.push_back(fire.currentCell(r, c));
@@ -19,7 +20,8 @@ std::vector<unsigned char> grid(const Fire& fire) {
 
 using FireDraw = ScreenTest;
 
-TEST_F(FireDraw, SetupDrawsAColdScreen) {
+TEST_F(FireDraw, SetupDrawsAColdScreen)
+{
     Fire fire;
     fire.setup();
     fire.draw();
@@ -27,7 +29,8 @@ TEST_F(FireDraw, SetupDrawsAColdScreen) {
         for (int x = 0; x < width; ++x) ASSERT_EQ(pixel(x, y), 192) << x << "," << y;
 }
 
-TEST_F(FireDraw, EachVisibleCellIsAFourByFourBlock) {
+TEST_F(FireDraw, EachVisibleCellIsAFourByFourBlock)
+{
     Fire fire;
     fire.setup();
     for (int r = 0; r < Fire::yCells_; ++r)
@@ -35,11 +38,11 @@ TEST_F(FireDraw, EachVisibleCellIsAFourByFourBlock) {
             fire.currentCell(r, c) = static_cast<unsigned char>(192 + (r * 7 + c) % 64);
     fire.draw();
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            ASSERT_EQ(pixel(x, y), fire.currentCell(y / 4, x / 4)) << x << "," << y;
+        for (int x = 0; x < width; ++x) ASSERT_EQ(pixel(x, y), fire.currentCell(y / 4, x / 4)) << x << "," << y;
 }
 
-TEST(Fire, FlameTypeOneNeverSetsAnEmber) {
+TEST(Fire, FlameTypeOneNeverSetsAnEmber)
+{
     randomize(42u);
     Fire fire;
     fire.setup();
@@ -47,7 +50,8 @@ TEST(Fire, FlameTypeOneNeverSetsAnEmber) {
     for (unsigned char v : grid(fire)) ASSERT_EQ(v, 192);
 }
 
-TEST(Fire, OneEmberSpreadsUpAndAcrossTheWrap) {
+TEST(Fire, OneEmberSpreadsUpAndAcrossTheWrap)
+{
     Fire fire;
     fire.setup();
     fire.currentCell(56, 0) = 255;
@@ -56,12 +60,9 @@ TEST(Fire, OneEmberSpreadsUpAndAcrossTheWrap) {
     for (int r = 0; r <= 55; ++r)
         for (int c = 0; c < Fire::xCells_; ++c) {
             int expected = 192;
-            if (r == 55 && c == 0)
-                expected = 222;
-            if (r == 55 && (c == 1 || c == 79))
-                expected = 206;
-            if (r == 54 && c == 0)
-                expected = 206;
+            if (r == 55 && c == 0) expected = 222;
+            if (r == 55 && (c == 1 || c == 79)) expected = 206;
+            if (r == 54 && c == 0) expected = 206;
             EXPECT_EQ(fire.workingCell(r, c), expected) << r << "," << c;
         }
     // Rows 56 and 57 of the working grid are never written.
@@ -71,18 +72,19 @@ TEST(Fire, OneEmberSpreadsUpAndAcrossTheWrap) {
     }
 }
 
-TEST(Fire, HeatLeavesAtTheTop) {
+TEST(Fire, HeatLeavesAtTheTop)
+{
     Fire fire;
     fire.setup();
     for (int c = 0; c < Fire::xCells_; ++c) fire.currentCell(0, c) = 255;
     fire.calculateWorking();
     fire.copyWorkingToCurrent();
     for (int r = 0; r < Fire::yCells_; ++r)
-        for (int c = 0; c < Fire::xCells_; ++c)
-            ASSERT_EQ(fire.currentCell(r, c), 192) << r << "," << c;
+        for (int c = 0; c < Fire::xCells_; ++c) ASSERT_EQ(fire.currentCell(r, c), 192) << r << "," << c;
 }
 
-TEST(Fire, CopyBackKeepsTheLastRow) {
+TEST(Fire, CopyBackKeepsTheLastRow)
+{
     Fire fire;
     fire.setup();
     fire.currentCell(57, 3) = 255;
@@ -94,7 +96,8 @@ TEST(Fire, CopyBackKeepsTheLastRow) {
     EXPECT_EQ(fire.currentCell(55, 3), 222);
 }
 
-TEST(Fire, EmbersFollowTheDrawsLeftToRight) {
+TEST(Fire, EmbersFollowTheDrawsLeftToRight)
+{
     randomize(2024u);
     std::vector<bool> hot;
     for (int c = 0; c < Fire::xCells_; ++c) hot.push_back(random(10) != 0);
@@ -114,7 +117,8 @@ TEST(Fire, EmbersFollowTheDrawsLeftToRight) {
     EXPECT_LT(hotCount, Fire::xCells_);
 }
 
-TEST(Fire, ValuesStayInTheFlameRange) {
+TEST(Fire, ValuesStayInTheFlameRange)
+{
     randomize(7u);
     Fire fire;
     fire.setup();
@@ -127,7 +131,8 @@ TEST(Fire, ValuesStayInTheFlameRange) {
     EXPECT_TRUE(sawHeatHigh);
 }
 
-TEST(Fire, FixedSeedGivesTheSameFlames) {
+TEST(Fire, FixedSeedGivesTheSameFlames)
+{
     Fire a;
     Fire b;
     a.setup();

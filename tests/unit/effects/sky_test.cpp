@@ -11,7 +11,8 @@ namespace {
 
 using Grid = std::vector<std::vector<int>>;
 
-Grid blocks(const Sky& sky) {
+Grid blocks(const Sky& sky)
+{
     Grid g(sky.yGetBlocks(), std::vector<int>(sky.xGetBlocks()));
     for (unsigned y = 0; y < sky.yGetBlocks(); ++y)
         for (unsigned x = 0; x < sky.xGetBlocks(); ++x) g[y][x] = sky.currentBlock(x, y);
@@ -19,7 +20,8 @@ Grid blocks(const Sky& sky) {
 }
 
 // The scatter written out plainly with modulo wrap, to hold the real one to.
-Grid referenceScatter(Grid g) {
+Grid referenceScatter(Grid g)
+{
     for (int n = 0; n < 95; ++n) {
         const int x0 = random(160);
         const int y0 = random(100);
@@ -30,12 +32,14 @@ Grid referenceScatter(Grid g) {
     return g;
 }
 
-void zero(Sky& sky) {
+void zero(Sky& sky)
+{
     for (unsigned y = 0; y < sky.yGetBlocks(); ++y)
         for (unsigned x = 0; x < sky.xGetBlocks(); ++x) sky.currentBlock(x, y) = 0;
 }
 
-TEST(Sky, HasItsTuning) {
+TEST(Sky, HasItsTuning)
+{
     EXPECT_EQ(Sky::defaultXPixelSize_, 2u);
     EXPECT_EQ(Sky::defaultYPixelSize_, 2u);
     EXPECT_EQ(Sky::defaultBaseColor_, 192u);
@@ -45,7 +49,8 @@ TEST(Sky, HasItsTuning) {
     EXPECT_EQ(Sky::smoothFilter_.divisor, 9);
 }
 
-TEST(Sky, ClearBufferGivesTheBaseColour) {
+TEST(Sky, ClearBufferGivesTheBaseColour)
+{
     randomize(1u);
     Sky sky;
     sky.clearBuffer();
@@ -56,7 +61,8 @@ TEST(Sky, ClearBufferGivesTheBaseColour) {
         }
 }
 
-TEST(Sky, BlocksStayBelowTheHottestIndex) {
+TEST(Sky, BlocksStayBelowTheHottestIndex)
+{
     randomize(5u);
     Sky sky;
     bool clouded = false;
@@ -71,7 +77,8 @@ TEST(Sky, BlocksStayBelowTheHottestIndex) {
     EXPECT_TRUE(clouded);
 }
 
-TEST(Sky, IsTheScatterBlurredTwentyTwoTimes) {
+TEST(Sky, IsTheScatterBlurredTwentyTwoTimes)
+{
     randomize(31u);
     Sky sky;
     randomize(31u);
@@ -90,7 +97,8 @@ TEST(Sky, IsTheScatterBlurredTwentyTwoTimes) {
     EXPECT_EQ(blocks(sky), g);
 }
 
-TEST(Sky, FixedSeedGivesTheSameSky) {
+TEST(Sky, FixedSeedGivesTheSameSky)
+{
     randomize(77u);
     Sky a;
     randomize(77u);
@@ -102,21 +110,20 @@ TEST(Sky, FixedSeedGivesTheSameSky) {
 }
 
 // A seed whose first rectangle starts at column 150, is 30 wide and has a row.
-unsigned seedForWrappingRectangle(int* y0) {
+unsigned seedForWrappingRectangle(int* y0)
+{
     for (unsigned seed = 1; seed < 5000000u; ++seed) {
         randomize(seed);
-        if (random(160) != 150)
-            continue;
+        if (random(160) != 150) continue;
         *y0 = random(100);
-        if (random(40) != 30)
-            continue;
-        if (random(50) > 0)
-            return seed;
+        if (random(40) != 30) continue;
+        if (random(50) > 0) return seed;
     }
     return 0;
 }
 
-TEST(Sky, RectanglesWrapAtTheRightEdge) {
+TEST(Sky, RectanglesWrapAtTheRightEdge)
+{
     int y0 = 0;
     const unsigned seed = seedForWrappingRectangle(&y0);
     ASSERT_NE(seed, 0u);
@@ -131,7 +138,8 @@ TEST(Sky, RectanglesWrapAtTheRightEdge) {
     EXPECT_EQ(blocks(sky), referenceScatter(Grid(100, std::vector<int>(160, 0))));
 }
 
-TEST(Sky, AnimateChangesNothing) {
+TEST(Sky, AnimateChangesNothing)
+{
     randomize(3u);
     Sky sky;
     const Grid before = blocks(sky);
@@ -141,13 +149,13 @@ TEST(Sky, AnimateChangesNothing) {
 
 using SkyDraw = ScreenTest;
 
-TEST_F(SkyDraw, DrawsTheGridInTwoByTwoBlocks) {
+TEST_F(SkyDraw, DrawsTheGridInTwoByTwoBlocks)
+{
     randomize(9u);
     Sky sky;
     sky.draw();
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            ASSERT_EQ(pixel(x, y), sky.currentBlock(x / 2, y / 2)) << x << "," << y;
+        for (int x = 0; x < width; ++x) ASSERT_EQ(pixel(x, y), sky.currentBlock(x / 2, y / 2)) << x << "," << y;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The finished asset tree that the build writes into the binary directory,
 // read back through the game's own loaders.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,11 +16,8 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include "display/palette.hpp"
 #include "actors/player.hpp"
+#include "display/palette.hpp"
 #include "flow/game.hpp"
 #include "flow/intro.hpp"
 #include "flow/levellink.hpp"
@@ -44,7 +43,7 @@ const fs::path DATA = fs::path(SR_BINARY_DIR) / "data";
 
 // Runs each test inside the data tree, as the game does.
 class AssetTree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(fs::is_directory(DATA)) << DATA << " is missing: build the 'assets' target";
@@ -114,7 +113,10 @@ Box solidBox(const Sprite& s)
     return b;
 }
 
-float luminance(const RGBColor& c) { return 0.3f * c.getRed() + 0.59f * c.getGreen() + 0.11f * c.getBlue(); }
+float luminance(const RGBColor& c)
+{
+    return 0.3f * c.getRed() + 0.59f * c.getGreen() + 0.11f * c.getBlue();
+}
 
 float distance(const RGBColor& a, const RGBColor& b)
 {
@@ -134,12 +136,12 @@ std::vector<const LevelInfo*> allLevels()
     return v;
 }
 
-const char* const SINGLE_SPRITES[] = {
-    "title",    "soulbox",  "laserpic", "storppic", "heatmpic", "bombpic",  "mtorppic", "flamepic", "bbpic",
-    "enBullet", "enLaser",  "pLaser",   "flameT",   "frag",     "smaball",  "bigball",  "fbomb",    "redball",
-    "bossSup",  "bossEnd",  "fire1",    "fire2",    "fire3",    "bossmain", "Bighouse", "house1",   "house2",
-    "house3",   "house4",   "fortup",   "fortdown", "fortdsup", "support",  "support2", "support3", "gate64b",
-    "weapbl",   "weappu",   "weapde",   "weappi",   "specialx", "weapye"};
+const char* const SINGLE_SPRITES[] = {"title",    "soulbox", "laserpic", "storppic", "heatmpic", "bombpic",  "mtorppic",
+                                      "flamepic", "bbpic",   "enBullet", "enLaser",  "pLaser",   "flameT",   "frag",
+                                      "smaball",  "bigball", "fbomb",    "redball",  "bossSup",  "bossEnd",  "fire1",
+                                      "fire2",    "fire3",   "bossmain", "Bighouse", "house1",   "house2",   "house3",
+                                      "house4",   "fortup",  "fortdown", "fortdsup", "support",  "support2", "support3",
+                                      "gate64b",  "weapbl",  "weappu",   "weapde",   "weappi",   "specialx", "weapye"};
 
 const char* const PALETTES[] = {"intro", "link", "game1", "game2", "game3", "game4", "game5", "pause"};
 
@@ -381,7 +383,7 @@ TEST_F(AssetTree, OpenSidesOfTheMapShowOpenSpaceInTheTiles)
 
 TEST_F(AssetTree, BuildingsStackAtTheirHeightsAndColumnsNeverOverlap)
 {
-    const char* const names[NUM_BUILDINGSIZES] = {"Bighouse", "house1",   "house2",   "house3", "house4",
+    const char* const names[NUM_BUILDINGSIZES] = {"Bighouse", "house1",   "house2",   "house3",  "house4",
                                                   "fortup",   "fortdown", "fortdsup", "support", "support2",
                                                   "support3", "fortup",   "fortup"};
     std::vector<Sprite> pictures(NUM_BUILDINGSIZES);
@@ -406,7 +408,8 @@ TEST_F(AssetTree, BuildingsStackAtTheirHeightsAndColumnsNeverOverlap)
             } else {
                 if (pieces > 0) half = std::max(half, pictures[static_cast<std::size_t>(support)].xGetSize() / 2.0f);
                 if (extra > 0) half = std::max(half, pictures[8].xGetSize() / 2.0f);
-                top -= static_cast<float>(pieces * BUILDINGSIZE[support] + extra * BUILDINGSIZE[8] + BUILDINGSIZE[b.type]);
+                top -=
+                    static_cast<float>(pieces * BUILDINGSIZE[support] + extra * BUILDINGSIZE[8] + BUILDINGSIZE[b.type]);
             }
             boxes.push_back({b.x - half, b.x + half, top, bottom});
         }
@@ -474,9 +477,15 @@ TEST_F(AssetTree, LargeFontHasAllLettersAndEveryTextFitsTheScreen)
         EXPECT_GE(s.xGetSize(), 4) << i;
         EXPECT_LE(s.xGetSize(), 12) << i;
     }
-    std::vector<String> texts = {"PRESS 1 TO PLAY", "PRESS 2 FOR MULTIPLAYER GAME", "PRESS S TO CHANGE STAGE",
-                                 "PRESS ESCAPE TO QUIT", "STAGE 1: EASY", "STAGE 2: HARD", "BY VARNOSKELLIT",
-                                 "PAUSED", "9999999"};
+    std::vector<String> texts = {"PRESS 1 TO PLAY",
+                                 "PRESS 2 FOR MULTIPLAYER GAME",
+                                 "PRESS S TO CHANGE STAGE",
+                                 "PRESS ESCAPE TO QUIT",
+                                 "STAGE 1: EASY",
+                                 "STAGE 2: HARD",
+                                 "BY VARNOSKELLIT",
+                                 "PAUSED",
+                                 "9999999"};
     for (const String& s : Game::endMessage1_) texts.push_back(s);
     for (const String& s : Game::endMessage2_) texts.push_back(s);
     for (const String& s : Game::completedMessagesEasy_) texts.push_back(s);
@@ -576,10 +585,8 @@ struct SoulLook {
 // glow in colours that no level's flames use.
 TEST_F(AssetTree, SoulsAreCompactGlowingFiguresThatWave)
 {
-    const SoulLook souls[] = {{"soulman", 14, 16, true},
-                              {"soulwom", 14, 16, true},
-                              {"soulchi", 14, 16, true},
-                              {"soullie", 18, 12, false}};
+    const SoulLook souls[] = {
+        {"soulman", 14, 16, true}, {"soulwom", 14, 16, true}, {"soulchi", 14, 16, true}, {"soullie", 18, 12, false}};
     std::vector<Palette> flames;
     for (const char* name : {"game1", "game2", "game3", "game4", "game5"}) flames.emplace_back(String(name));
     for (const SoulLook& soul : souls) {
@@ -666,8 +673,9 @@ TEST_F(AssetTree, WeaponIconsDifferFromEachOtherAndFromTheirShots)
     SpriteSet sTorp(String("sTorp")), mTorp(String("mTorp")), bomb(String("bomb"));
     AnimationSet heatm(String("heatm"));
     Sprite laser(String("pLaser")), flame(String("flameT")), ball(String("bigball"));
-    const Sprite* shots[] = {&laser, sTorp.getSpritePtr(1), heatm.getSpritePtr(1, 0), bomb.getSpritePtr(1),
-                             mTorp.getSpritePtr(1), &flame, &ball};
+    const Sprite* shots[] = {
+        &laser, sTorp.getSpritePtr(1), heatm.getSpritePtr(1, 0), bomb.getSpritePtr(1), mTorp.getSpritePtr(1), &flame,
+        &ball};
     for (std::size_t i = 0; i < icons.size(); ++i) {
         ASSERT_NE(shots[i], nullptr) << WEAPON_ICONS[i];
         const int bx = (icons[i].xGetSize() - shots[i]->xGetSize()) / 2;
@@ -680,11 +688,16 @@ TEST_F(AssetTree, WeaponIconsDifferFromEachOtherAndFromTheirShots)
 // messages and the frame rate.
 std::vector<String> largeFontTexts()
 {
-    std::vector<String> texts = {String(Intro::play_.text),       String(Intro::multiplayer_.text),
-                                 String(Intro::changeStage_.text), String(Intro::quit_.text),
-                                 String(Intro::stageEasy_.text),   String(Intro::stageHard_.text),
-                                 String(Intro::credit_.text),      Game::pausedText_,
-                                 LevelLink::retryLabel_,           String("0123456789"),
+    std::vector<String> texts = {String(Intro::play_.text),
+                                 String(Intro::multiplayer_.text),
+                                 String(Intro::changeStage_.text),
+                                 String(Intro::quit_.text),
+                                 String(Intro::stageEasy_.text),
+                                 String(Intro::stageHard_.text),
+                                 String(Intro::credit_.text),
+                                 Game::pausedText_,
+                                 LevelLink::retryLabel_,
+                                 String("0123456789"),
                                  String("1:05")};
     for (const String& s : Game::endMessage1_) texts.push_back(s);
     for (const String& s : Game::endMessage2_) texts.push_back(s);
@@ -709,7 +722,8 @@ std::vector<std::string> textsInTheSources()
             if (entry.path().extension() != ".cpp") continue;
             std::ifstream in(entry.path());
             const std::string code{std::istreambuf_iterator<char>(in), {}};
-            for (std::size_t at = code.find("String(\""); at != std::string::npos; at = code.find("String(\"", at + 1)) {
+            for (std::size_t at = code.find("String(\""); at != std::string::npos;
+                 at = code.find("String(\"", at + 1)) {
                 const std::size_t start = at + 8, end = code.find('"', start);
                 if (end == std::string::npos) break;
                 const std::string text = code.substr(start, end - start);
@@ -722,9 +736,7 @@ std::vector<std::string> textsInTheSources()
 TEST_F(AssetTree, EveryCharacterOfEveryTextHasAGlyph)
 {
     Alphabet font(String("font"));
-    auto large = [&](char c) {
-        return c == ' ' || font.findDrawLength(String(std::string(1, c).c_str())) > 0;
-    };
+    auto large = [&](char c) { return c == ' ' || font.findDrawLength(String(std::string(1, c).c_str())) > 0; };
     TextSmall small(String("squash"), 8, 6, 128);
     auto smallHas = [&](char c) {
         const unsigned char* g = small.getGlyphs() + static_cast<unsigned char>(c) * 8;
@@ -759,7 +771,8 @@ TEST_F(AssetTree, WeaponBoxFramesEitherPlayersEnergyBarWithoutCoveringIt)
             ASSERT_GE(s.xGetSize(), x0 + length + 1) << "frame " << f;
             ASSERT_GE(s.yGetSize(), y0 + height + 1) << "frame " << f;
             for (int y = y0; y < y0 + height; ++y)
-                for (int x = x0; x < x0 + length; ++x) ASSERT_EQ(s.pixel(x, y), 0) << "player " << p + 1 << " " << x << "," << y;
+                for (int x = x0; x < x0 + length; ++x)
+                    ASSERT_EQ(s.pixel(x, y), 0) << "player " << p + 1 << " " << x << "," << y;
             // Closed all round: the columns either side and the rows above and below.
             for (int y = y0; y < y0 + height; ++y) {
                 EXPECT_NE(s.pixel(x0 - 1, y), 0) << "left edge, player " << p + 1;
@@ -822,7 +835,8 @@ TEST_F(AssetTree, TitleShowsBothShipsAsTheyFlyAndLeavesTheMenuLinesClear)
         const int width = font.findDrawLength(String(line->text));
         int light = 0;
         for (int y = line->y; y < line->y + 14; ++y)
-            for (int x = line->x; x < line->x + width; ++x) light += luminance(intro.getRGBColor(title.pixel(x, y))) >= 14.0f;
+            for (int x = line->x; x < line->x + width; ++x)
+                light += luminance(intro.getRGBColor(title.pixel(x, y))) >= 14.0f;
         EXPECT_EQ(light, 0) << line->text;
     }
     // The legend sits between the logo and the first menu line: white words on the dark.

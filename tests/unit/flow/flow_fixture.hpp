@@ -18,7 +18,7 @@
 #include "support/screen.hpp"
 
 class FlowScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(headless.emplace().started());
@@ -66,7 +66,8 @@ protected:
         const auto& dac = platform::currentDac();
         for (int i = 0; i < 256; ++i) {
             RGBColor c = p.getRGBColor(i);
-            if (dac[3 * i] != c.getRed() || dac[3 * i + 1] != c.getGreen() || dac[3 * i + 2] != c.getBlue()) return false;
+            if (dac[3 * i] != c.getRed() || dac[3 * i + 1] != c.getGreen() || dac[3 * i + 2] != c.getBlue())
+                return false;
         }
         return true;
     }

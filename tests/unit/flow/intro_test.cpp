@@ -1,11 +1,12 @@
+#include "flow/intro.hpp"
+
 #include <gtest/gtest.h>
 
 #include "display/keycodes.hpp"
-#include "flow/intro.hpp"
 #include "flow_fixture.hpp"
 
 class IntroScreen : public FlowScreenTest {
-protected:
+  protected:
     void SetUp() override
     {
         FlowScreenTest::SetUp();

@@ -1,7 +1,8 @@
+#include "flow/levellink.hpp"
+
 #include <gtest/gtest.h>
 
 #include "display/keycodes.hpp"
-#include "flow/levellink.hpp"
 #include "flow_fixture.hpp"
 
 TEST(LevelLinkText, AwardReplacesTheMessageOnlyWhenRetriesWereGiven)
@@ -16,7 +17,7 @@ TEST(LevelLinkText, AwardReplacesTheMessageOnlyWhenRetriesWereGiven)
 }
 
 class LevelLinkScreen : public FlowScreenTest {
-protected:
+  protected:
     GameState show()
     {
         String name("LEVEL NAME");

@@ -20,7 +20,7 @@ void writeFile(const fs::path& p, const std::string& bytes)
 // A small game tree (and the tools' pool beside it) and a directory for the
 // executable, in a fresh temporary folder.
 class DataTree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         start = fs::current_path();
@@ -37,10 +37,7 @@ protected:
         fs::current_path(start);
         fs::remove_all(root);
     }
-    void writeManifest()
-    {
-        writeFile(root / "bin" / MANIFEST_FILE, formatManifest(scanDataTree(tree.string())));
-    }
+    void writeManifest() { writeFile(root / "bin" / MANIFEST_FILE, formatManifest(scanDataTree(tree.string()))); }
     fs::path start, root, tree;
 };
 
@@ -72,9 +69,9 @@ TEST(Manifest, TextThatIsNoManifestIsRefused)
         "",
         "768 0123456789abcdef palettes/game1.pal\n",  // no heading
         "# another file\n",
-        "x 0123456789abcdef name\n",                   // size
-        "768 0123456789abcde name\n",                  // a short hash
-        "768 0123456789abcdef\n",                      // no name
+        "x 0123456789abcdef name\n",   // size
+        "768 0123456789abcde name\n",  // a short hash
+        "768 0123456789abcdef\n",      // no name
     };
     for (std::size_t i = 0; i < std::size(bad); ++i) {
         const std::string text = i < 3 ? bad[i] : heading + bad[i];

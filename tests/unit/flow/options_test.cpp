@@ -1,9 +1,9 @@
+#include "flow/options.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "flow/options.hpp"
 
 namespace {
 
@@ -34,10 +34,11 @@ TEST(CommandLine, EveryOptionIsTakenIn)
 {
     CommandLine line;
     std::string error;
-    ASSERT_TRUE(parse({"--headless", "--frames", "500", "--seed", "42", "--input", "in.txt", "--record",
-                       "out.txt", "--screenshot", "10:a.png", "--screenshot", "20:dir/b.png", "--fullscreen",
-                       "--scale", "3", "--data", "/tmp/d", "--warp", "hard", "9"},
-                      &line, &error))
+    ASSERT_TRUE(
+        parse({"--headless", "--frames", "500",          "--seed",   "42",           "--input",      "in.txt",
+               "--record",   "out.txt",  "--screenshot", "10:a.png", "--screenshot", "20:dir/b.png", "--fullscreen",
+               "--scale",    "3",        "--data",       "/tmp/d",   "--warp",       "hard",         "9"},
+              &line, &error))
         << error;
     EXPECT_TRUE(line.headless);
     EXPECT_EQ(line.frames, 500u);
@@ -143,7 +144,7 @@ TEST(CommandLine, AHeadlessRunIsAcceptedWithAnyOfItsEnds)
 {
     const std::vector<std::vector<const char*>> ends = {
         {"--headless", "--frames", "1"}, {"--headless", "--input", "in.txt"}, {"--headless", "--timedemo", "d.txt"},
-        {"--headless", "--help"}, {"--headless", "--version"},
+        {"--headless", "--help"},        {"--headless", "--version"},
     };
     for (const auto& args : ends) {
         CommandLine line;

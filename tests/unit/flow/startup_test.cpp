@@ -1,3 +1,5 @@
+#include "flow/startup.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,12 +7,10 @@
 #include <limits>
 #include <random>
 
-#include "flow/startup.hpp"
-
 namespace {
 
 class DataDirectory : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         start = std::filesystem::current_path();

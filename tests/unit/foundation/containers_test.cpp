@@ -9,20 +9,23 @@
 
 namespace {
 
-std::vector<int> contents(TList<int>& list) {
+std::vector<int> contents(TList<int>& list)
+{
     std::vector<int> out;
     TIterator<int> it(list);
     while (it.more()) out.push_back(it.next());
     return out;
 }
 
-TList<int> listOf(std::initializer_list<int> values) {
+TList<int> listOf(std::initializer_list<int> values)
+{
     TList<int> list;
     for (int v : values) list.addToBack(v);
     return list;
 }
 
-TEST(TList, AddInsertsAtTheFrontAddToBackAtTheEnd) {
+TEST(TList, AddInsertsAtTheFrontAddToBackAtTheEnd)
+{
     TList<int> front;
     front.add(1);
     front.add(2);
@@ -36,7 +39,8 @@ TEST(TList, AddInsertsAtTheFrontAddToBackAtTheEnd) {
     EXPECT_EQ(contents(back), (std::vector<int>{1, 2, 3}));
 }
 
-TEST(TList, AddListPutsTheCopyInFront) {
+TEST(TList, AddListPutsTheCopyInFront)
+{
     TList<int> list = listOf({0});
     TList<int> other = listOf({1, 2});
     list.addList(other);
@@ -49,7 +53,8 @@ TEST(TList, AddListPutsTheCopyInFront) {
     EXPECT_EQ(contents(empty), (std::vector<int>{1, 2}));
 }
 
-TEST(TList, RemoveTakesOnlyTheFirstOccurrence) {
+TEST(TList, RemoveTakesOnlyTheFirstOccurrence)
+{
     TList<int> list = listOf({1, 7, 2, 7, 3});
     list.remove(7);
     EXPECT_EQ(contents(list), (std::vector<int>{1, 2, 7, 3}));
@@ -61,7 +66,8 @@ TEST(TList, RemoveTakesOnlyTheFirstOccurrence) {
     EXPECT_EQ(contents(list), (std::vector<int>{2, 7}));
 }
 
-TEST(TList, SizeContainsAndEmpty) {
+TEST(TList, SizeContainsAndEmpty)
+{
     TList<int> list;
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(list.size(), 0);
@@ -83,7 +89,8 @@ struct Keyed {
     bool operator==(const Keyed& o) const { return key == o.key; }
 };
 
-TEST(TList, ContainsUsesTheElementsEquality) {
+TEST(TList, ContainsUsesTheElementsEquality)
+{
     TList<Keyed> list;
     list.add({3, 100});
     EXPECT_TRUE(list.contains({3, -1}));
@@ -91,7 +98,8 @@ TEST(TList, ContainsUsesTheElementsEquality) {
     EXPECT_TRUE(list.isEmpty());
 }
 
-TEST(TList, CopyAndAssignmentAreDeep) {
+TEST(TList, CopyAndAssignmentAreDeep)
+{
     TList<int> a = listOf({1, 2, 3});
     TList<int> b(a);
     a.remove(2);
@@ -108,7 +116,8 @@ TEST(TList, CopyAndAssignmentAreDeep) {
     EXPECT_TRUE(c.isEmpty());
 }
 
-TEST(TList, LongChainIsCopiedAndDestroyedWithoutRecursion) {
+TEST(TList, LongChainIsCopiedAndDestroyedWithoutRecursion)
+{
     constexpr int count = 100000;
     auto* list = new TList<int>;
     for (int i = 0; i < count; ++i) list->add(i);
@@ -125,7 +134,8 @@ TEST(TList, LongChainIsCopiedAndDestroyedWithoutRecursion) {
     EXPECT_TRUE(assigned.isEmpty());
 }
 
-TEST(TListNode, FreesOneNodeWhenItsLinkIsNulled) {
+TEST(TListNode, FreesOneNodeWhenItsLinkIsNulled)
+{
     auto* third = new TListNode<int>(3, nullptr);
     auto* second = new TListNode<int>(2, third);
     auto* first = new TListNode<int>(1, second);
@@ -145,27 +155,29 @@ TEST(TListNode, FreesOneNodeWhenItsLinkIsNulled) {
     delete rest;
 }
 
-TEST(TIterator, EmptyListHasNoMore) {
+TEST(TIterator, EmptyListHasNoMore)
+{
     TList<int> list;
     TIterator<int> it(list);
     EXPECT_FALSE(it.more());
 }
 
-TEST(TIterator, WalkerMayRemoveTheElementItReceived) {
+TEST(TIterator, WalkerMayRemoveTheElementItReceived)
+{
     TList<int> list = listOf({1, 2, 3, 4});
     TIterator<int> it(list);
     std::vector<int> seen;
     while (it.more()) {
         int v = it.next();
         seen.push_back(v);
-        if (v % 2 == 0)
-            list.remove(v);
+        if (v % 2 == 0) list.remove(v);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(contents(list), (std::vector<int>{1, 3}));
 }
 
-TEST(TIterator, ResetSeesTheCurrentHead) {
+TEST(TIterator, ResetSeesTheCurrentHead)
+{
     TList<int> list = listOf({1, 2});
     TIterator<int> it(list);
     it.next();
@@ -174,14 +186,16 @@ TEST(TIterator, ResetSeesTheCurrentHead) {
     EXPECT_EQ(it.next(), 0);
 }
 
-TEST(TIterator, NextReturnsAReferenceIntoTheList) {
+TEST(TIterator, NextReturnsAReferenceIntoTheList)
+{
     TList<int> list = listOf({1});
     TIterator<int> it(list);
     it.next() = 5;
     EXPECT_TRUE(list.contains(5));
 }
 
-TEST(TIterator, CursorToGivesPairwiseWalk) {
+TEST(TIterator, CursorToGivesPairwiseWalk)
+{
     TList<int> list = listOf({1, 2, 3});
     std::vector<std::pair<int, int>> pairs;
     TIterator<int> outer(list);
@@ -194,7 +208,8 @@ TEST(TIterator, CursorToGivesPairwiseWalk) {
     EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{1, 2}, {1, 3}, {2, 3}}));
 }
 
-TEST(TIterator, CursorToAnotherListOrItselfChangesNothing) {
+TEST(TIterator, CursorToAnotherListOrItselfChangesNothing)
+{
     TList<int> one = listOf({1, 2, 3});
     TList<int> two = listOf({7, 8, 9});
     TIterator<int> a(one);
@@ -207,7 +222,8 @@ TEST(TIterator, CursorToAnotherListOrItselfChangesNothing) {
     EXPECT_EQ(a.next(), 2);
 }
 
-TEST(TArrayExt, WritingPastTheEndGrowsToTwiceIndexPlusTwo) {
+TEST(TArrayExt, WritingPastTheEndGrowsToTwiceIndexPlusTwo)
+{
     TArrayExt<int> a(3);
     a[0] = 10;
     a[1] = 11;
@@ -230,7 +246,8 @@ TEST(TArrayExt, WritingPastTheEndGrowsToTwiceIndexPlusTwo) {
     EXPECT_EQ(b.size(), 202);
 }
 
-TEST(TArrayExt, ConstIndexCopiesWithoutGrowth) {
+TEST(TArrayExt, ConstIndexCopiesWithoutGrowth)
+{
     TArrayExt<TList<int>> lists(2);
     lists[1].add(4);
     const TArrayExt<TList<int>>& view = lists;
@@ -241,7 +258,8 @@ TEST(TArrayExt, ConstIndexCopiesWithoutGrowth) {
     EXPECT_EQ(lists.size(), 2);
 }
 
-TEST(TArrayExt, CopyAndAssignmentCopyElements) {
+TEST(TArrayExt, CopyAndAssignmentCopyElements)
+{
     TArrayExt<TList<int>> a(3);
     a[0].add(1);
     a[2].add(3);
@@ -265,7 +283,8 @@ TEST(TArrayExt, CopyAndAssignmentCopyElements) {
     EXPECT_EQ(d.size(), 0);
 }
 
-TEST(TArrayExt, ResizeKeepsThePrefix) {
+TEST(TArrayExt, ResizeKeepsThePrefix)
+{
     TArrayExt<int> a(4);
     for (int i = 0; i < 4; ++i) a[i] = i + 1;
     a.resize(2);
@@ -279,7 +298,8 @@ TEST(TArrayExt, ResizeKeepsThePrefix) {
     EXPECT_EQ(a[3], 9);
 }
 
-TEST(TArrayExt, ResetGivesDefaultElements) {
+TEST(TArrayExt, ResetGivesDefaultElements)
+{
     TArrayExt<TList<int>> a(2);
     a[0].add(1);
     a.reset();
@@ -287,7 +307,8 @@ TEST(TArrayExt, ResetGivesDefaultElements) {
     EXPECT_TRUE(a[0].isEmpty());
 }
 
-TEST(TArrayFast, DefaultIsEmptyAndGridsWork) {
+TEST(TArrayFast, DefaultIsEmptyAndGridsWork)
+{
     TArrayFast<TArrayFast<unsigned char>> grid(3);
     EXPECT_EQ(grid[0].size(), 0);
     for (int y = 0; y < 3; ++y) grid[y].resize(4);
@@ -298,7 +319,8 @@ TEST(TArrayFast, DefaultIsEmptyAndGridsWork) {
     EXPECT_EQ(copy[1].size(), 4);
 }
 
-TEST(TArrayFast, ResetAndResize) {
+TEST(TArrayFast, ResetAndResize)
+{
     TArrayFast<int> a(3);
     a[1] = 5;
     a.resize(5);

@@ -20,25 +20,24 @@ namespace {
 // failed open never waits for a key even when run from a terminal.
 class DiskFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::random_device rd;
-        dir = fs::temp_directory_path() /
-              ("sr-diskfile-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+        dir = fs::temp_directory_path() / ("sr-diskfile-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
         fs::create_directories(dir);
     }
-    void TearDown() override {
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
-    void writeBytes(const std::string& name, const std::vector<unsigned char>& bytes) const {
+    void writeBytes(const std::string& name, const std::vector<unsigned char>& bytes) const
+    {
         std::ofstream out(path(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    std::vector<unsigned char> readBytes(const std::string& name) const {
+    std::vector<unsigned char> readBytes(const std::string& name) const
+    {
         std::ifstream in(path(name), std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
     }
@@ -47,7 +46,8 @@ class DiskFileTest : public ::testing::Test {
     support::ScopedStdin noKeys;
 };
 
-TEST_F(DiskFileTest, IntEncodingCarriesSixteenBitsAndTheirSign) {
+TEST_F(DiskFileTest, IntEncodingCarriesSixteenBitsAndTheirSign)
+{
     DiskFile f;
     ASSERT_TRUE(f.open(String(path("ints.bin").c_str()), accessWrite));
     EXPECT_TRUE(f.writeInt(0x8001));
@@ -55,9 +55,8 @@ TEST_F(DiskFileTest, IntEncodingCarriesSixteenBitsAndTheirSign) {
     EXPECT_TRUE(f.writeInt(0xFFFF));
     EXPECT_TRUE(f.writeInt(0x7FFF));
     f.close();
-    EXPECT_EQ(readBytes("ints.bin"),
-              (std::vector<unsigned char>{0x01, 0x80, 0xFF, 0xFF, 0x34, 0x12, 0x00, 0x00, 0xFF,
-                                          0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00}));
+    EXPECT_EQ(readBytes("ints.bin"), (std::vector<unsigned char>{0x01, 0x80, 0xFF, 0xFF, 0x34, 0x12, 0x00, 0x00, 0xFF,
+                                                                 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00}));
 
     ASSERT_TRUE(f.open(String(path("ints.bin").c_str()), accessRead));
     const unsigned expected[] = {0x8001, 0x1234, 0xFFFF, 0x7FFF};
@@ -68,7 +67,8 @@ TEST_F(DiskFileTest, IntEncodingCarriesSixteenBitsAndTheirSign) {
     }
 }
 
-TEST_F(DiskFileTest, ReadIntIgnoresTheUpperBytes) {
+TEST_F(DiskFileTest, ReadIntIgnoresTheUpperBytes)
+{
     writeBytes("in.bin", {0x34, 0x12, 0xAB, 0xCD});
     DiskFile f;
     ASSERT_TRUE(f.open(String(path("in.bin").c_str()), accessRead));
@@ -77,7 +77,8 @@ TEST_F(DiskFileTest, ReadIntIgnoresTheUpperBytes) {
     EXPECT_EQ(v, 0x1234u);
 }
 
-TEST_F(DiskFileTest, ShortIsLowByteFirst) {
+TEST_F(DiskFileTest, ShortIsLowByteFirst)
+{
     DiskFile f;
     ASSERT_TRUE(f.open(String(path("s.bin").c_str()), accessWrite));
     EXPECT_TRUE(f.writeShort(0xABCD));
@@ -93,7 +94,8 @@ TEST_F(DiskFileTest, ShortIsLowByteFirst) {
     EXPECT_EQ(b, 0x42);
 }
 
-TEST_F(DiskFileTest, FirstReadPastTheEndStores255LaterOnesLeaveTheTarget) {
+TEST_F(DiskFileTest, FirstReadPastTheEndStores255LaterOnesLeaveTheTarget)
+{
     writeBytes("two.bin", {1, 2});
     DiskFile f;
     ASSERT_TRUE(f.open(String(path("two.bin").c_str()), accessRead));
@@ -109,7 +111,8 @@ TEST_F(DiskFileTest, FirstReadPastTheEndStores255LaterOnesLeaveTheTarget) {
     EXPECT_EQ(b, 9);
 }
 
-TEST_F(DiskFileTest, ShortReadOfAOneByteFileKeepsTheTargets) {
+TEST_F(DiskFileTest, ShortReadOfAOneByteFileKeepsTheTargets)
+{
     writeBytes("one.bin", {7});
     DiskFile f;
     ASSERT_TRUE(f.open(String(path("one.bin").c_str()), accessRead));
@@ -124,7 +127,8 @@ TEST_F(DiskFileTest, ShortReadOfAOneByteFileKeepsTheTargets) {
     EXPECT_EQ(v, 77u);
 }
 
-TEST_F(DiskFileTest, MissingFileIsReportedAndFailsWithoutWaiting) {
+TEST_F(DiskFileTest, MissingFileIsReportedAndFailsWithoutWaiting)
+{
     DiskFile f;
     const std::string name = path("no-such-file.spr");
     testing::internal::CaptureStdout();
@@ -137,7 +141,8 @@ TEST_F(DiskFileTest, MissingFileIsReportedAndFailsWithoutWaiting) {
     EXPECT_EQ(b, 5);
 }
 
-TEST_F(DiskFileTest, ReportShowsTheNameAsGiven) {
+TEST_F(DiskFileTest, ReportShowsTheNameAsGiven)
+{
     DiskFile f;
     testing::internal::CaptureStdout();
     Bool ok = f.open(String("no-such-dir-sr\\SPRfiles\\Ship.spr"), accessRead);
@@ -146,17 +151,18 @@ TEST_F(DiskFileTest, ReportShowsTheNameAsGiven) {
     EXPECT_EQ(out, "DISK ERROR LOADING no-such-dir-sr\\SPRfiles\\Ship.spr\nPRESS ANY KEY\n");
 }
 
-TEST_F(DiskFileTest, OpeningAnOpenFileFails) {
+TEST_F(DiskFileTest, OpeningAnOpenFileFails)
+{
     DiskFile f;
     ASSERT_TRUE(f.open(String(path("a.bin").c_str()), accessWrite));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(f.open(String(path("a.bin").c_str()), accessWrite));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("DISK ERROR LOADING "),
-              std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("DISK ERROR LOADING "), std::string::npos);
     EXPECT_TRUE(f.write(1));
 }
 
-TEST_F(DiskFileTest, WriteCreatesAndTruncates) {
+TEST_F(DiskFileTest, WriteCreatesAndTruncates)
+{
     writeBytes("old.bin", {1, 2, 3, 4, 5, 6});
     {
         DiskFile f;
@@ -170,7 +176,8 @@ TEST_F(DiskFileTest, WriteCreatesAndTruncates) {
     EXPECT_TRUE(fs::exists(dir / "new.bin"));
 }
 
-TEST_F(DiskFileTest, ReadWriteCreatesWithoutTruncating) {
+TEST_F(DiskFileTest, ReadWriteCreatesWithoutTruncating)
+{
     writeBytes("rw.bin", {1, 2, 3});
     DiskFile f;
     ASSERT_TRUE(f.open(String(path("rw.bin").c_str()), accessReadWrite));
@@ -185,7 +192,8 @@ TEST_F(DiskFileTest, ReadWriteCreatesWithoutTruncating) {
     EXPECT_EQ(readBytes("fresh.bin"), (std::vector<unsigned char>{9}));
 }
 
-TEST_F(DiskFileTest, BackslashNamesAreMappedAndRelativeOnesFolded) {
+TEST_F(DiskFileTest, BackslashNamesAreMappedAndRelativeOnesFolded)
+{
     EXPECT_EQ(DiskFile::mapPath("sprites\\SPRfiles\\weapBox.spr"), "sprites/sprfiles/weapbox.spr");
     EXPECT_EQ(DiskFile::mapPath("/Tmp/Some\\Dir\\X.SPR"), "/Tmp/Some/Dir/X.SPR");
 
@@ -204,7 +212,8 @@ TEST_F(DiskFileTest, BackslashNamesAreMappedAndRelativeOnesFolded) {
     EXPECT_EQ(b, 0x5A);
 }
 
-TEST_F(DiskFileTest, WithFileOnAMissingFileReportsAndNeverRunsTheBody) {
+TEST_F(DiskFileTest, WithFileOnAMissingFileReportsAndNeverRunsTheBody)
+{
     const std::string name = path("missing.sst");
     bool ran = false;
     testing::internal::CaptureStdout();
@@ -218,7 +227,8 @@ TEST_F(DiskFileTest, WithFileOnAMissingFileReportsAndNeverRunsTheBody) {
     EXPECT_EQ(out, "DISK ERROR LOADING " + name + "\nPRESS ANY KEY\n");
 }
 
-TEST_F(DiskFileTest, WithFileReturnsWhatTheBodyFindsInATruncatedFile) {
+TEST_F(DiskFileTest, WithFileReturnsWhatTheBodyFindsInATruncatedFile)
+{
     writeBytes("short.spr", {7});
     const String name(path("short.spr").c_str());
     unsigned short value = 99;
@@ -239,14 +249,16 @@ TEST_F(DiskFileTest, WithFileReturnsWhatTheBodyFindsInATruncatedFile) {
     EXPECT_EQ(past, 255);
 }
 
-TEST_F(DiskFileTest, WithFileHasWrittenEverythingWhenItReturns) {
+TEST_F(DiskFileTest, WithFileHasWrittenEverythingWhenItReturns)
+{
     const Bool ok = DiskFile::withFile(String(path("out.bin").c_str()), accessWrite,
                                        [](DiskFile& f) { return f.writeShort(0x0201); });
     EXPECT_TRUE(ok);
     EXPECT_EQ(readBytes("out.bin"), (std::vector<unsigned char>{1, 2}));
 }
 
-TEST_F(DiskFileTest, WritesOnAClosedFileFail) {
+TEST_F(DiskFileTest, WritesOnAClosedFileFail)
+{
     DiskFile f;
     EXPECT_FALSE(f.write(1));
     EXPECT_FALSE(f.writeShort(1));

@@ -9,14 +9,16 @@ namespace {
 // Puts the camera globals back after each test.
 class GeneralTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         saved = {X_LEVEL_SIZE, Y_LEVEL_SIZE, X_CAMERA_POS, Y_CAMERA_POS};
         savedXSize = X_CAMERA_SIZE;
         savedYSize = Y_CAMERA_SIZE;
         X_CAMERA_SIZE = 320;
         Y_CAMERA_SIZE = 200;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         X_LEVEL_SIZE = saved[0];
         Y_LEVEL_SIZE = saved[1];
         X_CAMERA_POS = saved[2];
@@ -28,7 +30,8 @@ class GeneralTest : public ::testing::Test {
     std::uint16_t savedXSize = 0, savedYSize = 0;
 };
 
-TEST(Flags, StartWithTheirInitialValues) {
+TEST(Flags, StartWithTheirInitialValues)
+{
     EXPECT_EQ(WAIT_RETRACES, FALSE);
     EXPECT_EQ(SHOW_FPS, FALSE);
     EXPECT_EQ(START_EASY, TRUE);
@@ -36,7 +39,8 @@ TEST(Flags, StartWithTheirInitialValues) {
     EXPECT_EQ(sizeof(Bool), 1u);
 }
 
-TEST(Prefixes, HaveTheirTexts) {
+TEST(Prefixes, HaveTheirTexts)
+{
     EXPECT_STREQ(RESOURCE_PATH.charString(), "resource\\");
     EXPECT_STREQ(PAL_PATH.charString(), "palettes\\");
     EXPECT_STREQ(PCX_PATH.charString(), "PCXfiles\\");
@@ -47,7 +51,8 @@ TEST(Prefixes, HaveTheirTexts) {
     EXPECT_STREQ(AST_PATH.charString(), "ASTfiles\\");
 }
 
-TEST(Prefixes, SpriteRootSwitchesBetweenRealAndPool) {
+TEST(Prefixes, SpriteRootSwitchesBetweenRealAndPool)
+{
     EXPECT_STREQ(SPRITE_PATH.charString(), "sprites\\");
     pathToPool();
     EXPECT_STREQ(SPRITE_PATH.charString(), "sprpool\\");
@@ -55,7 +60,8 @@ TEST(Prefixes, SpriteRootSwitchesBetweenRealAndPool) {
     EXPECT_STREQ(SPRITE_PATH.charString(), "sprites\\");
 }
 
-TEST(Random, GeneratorValuesAreFifteenBits) {
+TEST(Random, GeneratorValuesAreFifteenBits)
+{
     randomize(12345u);
     bool sawHigh = false;
     for (int i = 0; i < 10000; ++i) {
@@ -66,7 +72,8 @@ TEST(Random, GeneratorValuesAreFifteenBits) {
     EXPECT_TRUE(sawHigh);
 }
 
-TEST(Random, FixedSeedGivesFixedSequence) {
+TEST(Random, FixedSeedGivesFixedSequence)
+{
     randomize(1u);
     // The generator's first values from seed 1.
     EXPECT_EQ(rawRandom(), 16838u);
@@ -86,7 +93,8 @@ TEST(Random, FixedSeedGivesFixedSequence) {
     EXPECT_NE(first, other);
 }
 
-TEST(Random, RandomScalesTheGeneratorValue) {
+TEST(Random, RandomScalesTheGeneratorValue)
+{
     randomize(99u);
     for (int i = 0; i < 2000; ++i) {
         EXPECT_EQ(random(1), 0);
@@ -104,7 +112,8 @@ TEST(Random, RandomScalesTheGeneratorValue) {
     EXPECT_EQ(random(-300), -static_cast<int>(r * 300 / 32768));
 }
 
-TEST(Random, RandomFloatDrawsFromTheSameRangeInEitherOrder) {
+TEST(Random, RandomFloatDrawsFromTheSameRangeInEitherOrder)
+{
     randomize(3u);
     std::vector<float> a;
     for (int i = 0; i < 500; ++i) a.push_back(randomFloat(1.0f, -3.0f));
@@ -122,7 +131,8 @@ TEST(Random, RandomFloatDrawsFromTheSameRangeInEitherOrder) {
     EXPECT_EQ(randomFloat(2.0f, 6.0f), 2.0f + fraction * 4.0f);
 }
 
-TEST_F(GeneralTest, RandomPositionsStayInTheirArea) {
+TEST_F(GeneralTest, RandomPositionsStayInTheirArea)
+{
     X_CAMERA_POS = 500;
     Y_CAMERA_POS = -20;
     X_LEVEL_SIZE = 640;
@@ -144,12 +154,14 @@ TEST_F(GeneralTest, RandomPositionsStayInTheirArea) {
     }
 }
 
-TEST(UpTo64, NextMultipleStrictlyAbove) {
+TEST(UpTo64, NextMultipleStrictlyAbove)
+{
     const int cases[][2] = {{0, 0}, {1, 64}, {63, 64}, {64, 128}, {200, 256}, {328, 384}};
     for (const auto& c : cases) EXPECT_EQ(upTo64(c[0]), c[1]) << c[0];
 }
 
-TEST_F(GeneralTest, InLevelRejectsTheRightAndBottomBorders) {
+TEST_F(GeneralTest, InLevelRejectsTheRightAndBottomBorders)
+{
     X_LEVEL_SIZE = 100;
     Y_LEVEL_SIZE = 80;
     EXPECT_TRUE(inLevel(50, 40, 10, 10));
@@ -162,7 +174,8 @@ TEST_F(GeneralTest, InLevelRejectsTheRightAndBottomBorders) {
     EXPECT_TRUE(inLevel(94, 40, 11, 11));  // odd sizes halve downwards
 }
 
-TEST_F(GeneralTest, OutsideCameraUsesSignedAndUnsignedEdges) {
+TEST_F(GeneralTest, OutsideCameraUsesSignedAndUnsignedEdges)
+{
     X_CAMERA_POS = 0;
     Y_CAMERA_POS = 0;
     EXPECT_FALSE(outsideCamera(160, 100, 20, 20));
@@ -183,7 +196,8 @@ TEST_F(GeneralTest, OutsideCameraUsesSignedAndUnsignedEdges) {
     EXPECT_FALSE(outsideCamera(200, 259, 20, 20));
 }
 
-TEST_F(GeneralTest, OutsideCameraInterfaceUsesScreenCoordinates) {
+TEST_F(GeneralTest, OutsideCameraInterfaceUsesScreenCoordinates)
+{
     X_CAMERA_POS = 1000;  // ignored: screen coordinates
     EXPECT_FALSE(outsideCameraInterface(5, 5, 10, 10));
     // The unsigned test: a negative left or top edge counts as outside.
@@ -198,7 +212,8 @@ TEST_F(GeneralTest, OutsideCameraInterfaceUsesScreenCoordinates) {
     EXPECT_FALSE(outsideCameraInterface(104, 50, 10, 10));
 }
 
-TEST(BytePacking, AssemblesAndSplitsLittleEndian) {
+TEST(BytePacking, AssemblesAndSplitsLittleEndian)
+{
     EXPECT_EQ(convertToInt(0x34, 0x12, 0xAB, 0xCD), 0x1234);
     EXPECT_EQ(convertToInt(0x01, 0x80, 0, 0), static_cast<std::int16_t>(-32767));
     EXPECT_EQ(convertToByte(0x1234, 0), 0x34);

@@ -8,7 +8,8 @@
 
 namespace {
 
-TEST(String, FromTextCopiesTheCharacters) {
+TEST(String, FromTextCopiesTheCharacters)
+{
     char source[] = "weapbox";
     String s(source);
     source[0] = 'X';
@@ -16,13 +17,15 @@ TEST(String, FromTextCopiesTheCharacters) {
     EXPECT_EQ(s.size(), 7);
 }
 
-TEST(String, EmptyTextHasSizeZero) {
+TEST(String, EmptyTextHasSizeZero)
+{
     String s("");
     EXPECT_EQ(s.size(), 0);
     EXPECT_STREQ(s.charString(), "");
 }
 
-TEST(String, FloatTextHasTenSignificantDigits) {
+TEST(String, FloatTextHasTenSignificantDigits)
+{
     struct Case {
         float value;
         const char* text;
@@ -35,14 +38,16 @@ TEST(String, FloatTextHasTenSignificantDigits) {
     for (const Case& c : cases) EXPECT_STREQ(String(c.value).charString(), c.text) << c.text;
 }
 
-TEST(String, OtherNumbersGoThroughTheFloatText) {
+TEST(String, OtherNumbersGoThroughTheFloatText)
+{
     EXPECT_STREQ(String(0).charString(), "0");
     EXPECT_STREQ(String(-17).charString(), "-17");
     EXPECT_STREQ(String(123456789).charString(), "123456792");
     EXPECT_STREQ(String(static_cast<short>(300)).charString(), "300");
 }
 
-TEST(String, CopyIsIndependent) {
+TEST(String, CopyIsIndependent)
+{
     String a("abc");
     String b(a);
     b[0] = 'x';
@@ -50,7 +55,8 @@ TEST(String, CopyIsIndependent) {
     EXPECT_STREQ(b.charString(), "xbc");
 }
 
-TEST(String, AssignmentReplacesAndSelfAssignmentKeeps) {
+TEST(String, AssignmentReplacesAndSelfAssignmentKeeps)
+{
     String a("first");
     String b("second one");
     a = b;
@@ -61,14 +67,16 @@ TEST(String, AssignmentReplacesAndSelfAssignmentKeeps) {
     EXPECT_STREQ(a.charString(), "second one");
 }
 
-TEST(String, AppendToItselfDoublesTheText) {
+TEST(String, AppendToItselfDoublesTheText)
+{
     String s("abc");
     s += s;
     EXPECT_STREQ(s.charString(), "abcabc");
     EXPECT_EQ(s.size(), 6);
 }
 
-TEST(String, ConcatenationBuildsPaths) {
+TEST(String, ConcatenationBuildsPaths)
+{
     String dir("sprites\\");
     String path = dir + "SPRfiles\\" + "ship" + ".spr";
     EXPECT_STREQ(path.charString(), "sprites\\SPRfiles\\ship.spr");
@@ -76,7 +84,8 @@ TEST(String, ConcatenationBuildsPaths) {
     EXPECT_STREQ((String("e") + String(7)).charString(), "e7");
 }
 
-TEST(String, IndexReadsAndWritesCharacters) {
+TEST(String, IndexReadsAndWritesCharacters)
+{
     String s("abc");
     s[1] = 'Z';
     const String& c = s;
@@ -84,7 +93,8 @@ TEST(String, IndexReadsAndWritesCharacters) {
     EXPECT_EQ(c[3], '\0');
 }
 
-TEST(String, OrderIsByUnsignedBytesWithPrefixFirst) {
+TEST(String, OrderIsByUnsignedBytesWithPrefixFirst)
+{
     EXPECT_TRUE(String("abc") < String("abd"));
     EXPECT_TRUE(String("ab") < String("abc"));
     EXPECT_FALSE(String("abc") < String("ab"));
@@ -98,13 +108,15 @@ TEST(String, OrderIsByUnsignedBytesWithPrefixFirst) {
     EXPECT_TRUE(String("") < String("a"));
 }
 
-TEST(String, StreamsOutTheCharactersOnly) {
+TEST(String, StreamsOutTheCharactersOnly)
+{
     std::ostringstream out;
     out << String("hello") << '|';
     EXPECT_EQ(out.str(), "hello|");
 }
 
-TEST(String, StreamsInOneLine) {
+TEST(String, StreamsInOneLine)
+{
     std::istringstream in("first line\nsecond\n");
     String s("old");
     in >> s;
@@ -113,7 +125,8 @@ TEST(String, StreamsInOneLine) {
     EXPECT_STREQ(s.charString(), "second");
 }
 
-TEST(String, StreamsInAtMost31Characters) {
+TEST(String, StreamsInAtMost31Characters)
+{
     const std::string line(40, 'q');
     std::istringstream in(line + "\n");
     String s("old");

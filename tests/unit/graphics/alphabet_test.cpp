@@ -1,15 +1,16 @@
+#include "graphics/alphabet.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "display/screen.hpp"
 #include "foundation/general.hpp"
-#include "graphics/alphabet.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
 #include "support/screen.hpp"
@@ -22,24 +23,26 @@ namespace fs = std::filesystem;
 // A screen of its own, the whole of it as camera window, and a private
 // sprite root for the font file.
 class AlphabetTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         static std::atomic<int> serial{0};
-        root = fs::temp_directory_path() /
-               ("sr-alphabet-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+        root = fs::temp_directory_path() / ("sr-alphabet-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
         fs::create_directories(root / "SSTfiles");
         SPRITE_PATH = String((root.string() + "/").c_str());
         SCREEN->clearBuffer();
         support::ScopedScreen::clipToScreen();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SPRITE_PATH = savedSpritePath;
         fs::remove_all(root);
     }
 
     // Letter i is width(i) x 3 pixels of colour i + 1 (index 36, ":", too).
     static int width(int i) { return 2 + i % 5; }
-    void saveFont(int letters) const {
+    void saveFont(int letters) const
+    {
         SpriteSet set;
         for (int i = 0; i < letters; ++i) {
             set.setSprite(i, support::newSolidSprite(width(i), 3, static_cast<unsigned char>(i + 1)));
@@ -47,14 +50,16 @@ protected:
         ASSERT_TRUE(set.save("font"));
     }
     unsigned char at(int x, int y) const { return *SCREEN->getPixelPtr(x, y); }
-    bool screenBlank() const {
+    bool screenBlank() const
+    {
         const unsigned char* p = SCREEN->getPixelPtr(0, 0);
         for (int i = 0; i < 64000; ++i)
             if (p[i] != 0) return false;
         return true;
     }
     // The columns of row y that hold colour c.
-    std::vector<int> columnsOf(unsigned char c, int y) const {
+    std::vector<int> columnsOf(unsigned char c, int y) const
+    {
         std::vector<int> xs;
         for (int x = 0; x < 320; ++x)
             if (at(x, y) == c) xs.push_back(x);
@@ -69,7 +74,8 @@ protected:
 constexpr int indexA = 10;
 constexpr int indexB = 11;
 
-TEST(AlphabetIndex, DigitsLettersAndColonHaveSprites) {
+TEST(AlphabetIndex, DigitsLettersAndColonHaveSprites)
+{
     EXPECT_EQ(Alphabet::letterIndex('0'), 0);
     EXPECT_EQ(Alphabet::letterIndex('9'), 9);
     EXPECT_EQ(Alphabet::letterIndex('A'), 10);
@@ -79,7 +85,8 @@ TEST(AlphabetIndex, DigitsLettersAndColonHaveSprites) {
         EXPECT_EQ(Alphabet::letterIndex(static_cast<unsigned char>(c)), -1) << c;
 }
 
-TEST_F(AlphabetTest, DrawLengthCountsSpritesAndSpaces) {
+TEST_F(AlphabetTest, DrawLengthCountsSpritesAndSpaces)
+{
     saveFont(37);
     Alphabet abc(String("font"));
     EXPECT_EQ(abc.findDrawLength("A B"), width(indexA) + 5 + width(indexB));
@@ -89,7 +96,8 @@ TEST_F(AlphabetTest, DrawLengthCountsSpritesAndSpaces) {
     EXPECT_EQ(abc.findDrawLength(""), 0);
 }
 
-TEST_F(AlphabetTest, LettersAreDrawnEdgeToEdgeWithTheirTopsOnTheRow) {
+TEST_F(AlphabetTest, LettersAreDrawnEdgeToEdgeWithTheirTopsOnTheRow)
+{
     saveFont(37);
     Alphabet abc(String("font"));
     abc.draw("AB A", 20, 30, DRAW_ONTO, FALSE);
@@ -106,7 +114,8 @@ TEST_F(AlphabetTest, LettersAreDrawnEdgeToEdgeWithTheirTopsOnTheRow) {
     EXPECT_EQ(at(20 + a + b, 30), 0);  // the space
 }
 
-TEST_F(AlphabetTest, CentredTextOfWidth101At160StartsAt110) {
+TEST_F(AlphabetTest, CentredTextOfWidth101At160StartsAt110)
+{
     // "A" 48, "B" 48 and a space: 101 pixels.
     SpriteSet set;
     for (int i = 0; i < 37; ++i) {
@@ -126,7 +135,8 @@ TEST_F(AlphabetTest, CentredTextOfWidth101At160StartsAt110) {
     EXPECT_EQ(at(211, 50), 0);
 }
 
-TEST_F(AlphabetTest, TextWithoutTableCharactersDrawsNothing) {
+TEST_F(AlphabetTest, TextWithoutTableCharactersDrawsNothing)
+{
     saveFont(37);
     Alphabet abc(String("font"));
     abc.draw("lower case!", 100, 100, DRAW_ONTO, TRUE);
@@ -134,7 +144,8 @@ TEST_F(AlphabetTest, TextWithoutTableCharactersDrawsNothing) {
     EXPECT_TRUE(screenBlank());
 }
 
-TEST_F(AlphabetTest, OtherCharactersNeitherDrawNorAdvance) {
+TEST_F(AlphabetTest, OtherCharactersNeitherDrawNorAdvance)
+{
     saveFont(37);
     Alphabet abc(String("font"));
     abc.draw("a!A", 40, 10, DRAW_ONTO, FALSE);
@@ -142,7 +153,8 @@ TEST_F(AlphabetTest, OtherCharactersNeitherDrawNorAdvance) {
     EXPECT_EQ(columnsOf(indexA + 1, 10).front(), 40);
 }
 
-TEST_F(AlphabetTest, EmptyOrShortFontDrawsOnlyWhatItHas) {
+TEST_F(AlphabetTest, EmptyOrShortFontDrawsOnlyWhatItHas)
+{
     Alphabet empty;
     EXPECT_EQ(empty.findDrawLength("AB 12"), 5);
     empty.draw("AB 12", 160, 100, DRAW_ONTO, TRUE);
@@ -162,7 +174,8 @@ TEST_F(AlphabetTest, EmptyOrShortFontDrawsOnlyWhatItHas) {
     EXPECT_EQ(columnsOf(2, 5).front(), 5);
 }
 
-TEST_F(AlphabetTest, LargeTextIsClippedToTheCameraWindow) {
+TEST_F(AlphabetTest, LargeTextIsClippedToTheCameraWindow)
+{
     saveFont(37);
     Alphabet abc(String("font"));
     X_CAMERA_MAX = 100;

@@ -1,15 +1,16 @@
+#include "graphics/animation.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/general.hpp"
-#include "graphics/animation.hpp"
 #include "graphics/sprite.hpp"
 #include "support/sprites.hpp"
 
@@ -23,7 +24,8 @@ struct FrameSpec {
     unsigned char delay;
 };
 
-void script(Animation& a, std::initializer_list<FrameSpec> frames, unsigned char hold) {
+void script(Animation& a, std::initializer_list<FrameSpec> frames, unsigned char hold)
+{
     int f = 0;
     for (const FrameSpec& spec : frames) a.getFrames().setFrame(f++, spec.sprite, spec.delay);
     a.getFrames().setHoldLastFrame(hold);
@@ -36,7 +38,8 @@ struct Playback {
     std::vector<bool> ended;
 };
 
-Playback play(const Animation& a, int updates) {
+Playback play(const Animation& a, int updates)
+{
     Playback p;
     int frame = 0;
     int count = 0;
@@ -47,7 +50,8 @@ Playback play(const Animation& a, int updates) {
     return p;
 }
 
-TEST(AnimationUpdate, OneHeldFrameEndsOnTheFirstUpdateAndStays) {
+TEST(AnimationUpdate, OneHeldFrameEndsOnTheFirstUpdateAndStays)
+{
     Animation a;
     script(a, {{0, 1}}, 1);
     int frame = 0;
@@ -59,7 +63,8 @@ TEST(AnimationUpdate, OneHeldFrameEndsOnTheFirstUpdateAndStays) {
     }
 }
 
-TEST(AnimationUpdate, LoopShowsEachFrameForItsDelayAndNeverEnds) {
+TEST(AnimationUpdate, LoopShowsEachFrameForItsDelayAndNeverEnds)
+{
     Animation a;
     script(a, {{0, 5}, {1, 40}}, 0);
     // Frame 0 before the first update and after updates 1..4, frame 1 after
@@ -73,7 +78,8 @@ TEST(AnimationUpdate, LoopShowsEachFrameForItsDelayAndNeverEnds) {
     }
 }
 
-TEST(AnimationUpdate, DelayZeroBehavesLikeOne) {
+TEST(AnimationUpdate, DelayZeroBehavesLikeOne)
+{
     Animation zero;
     script(zero, {{0, 0}, {1, 0}, {2, 0}}, 0);
     Animation one;
@@ -83,7 +89,8 @@ TEST(AnimationUpdate, DelayZeroBehavesLikeOne) {
     EXPECT_EQ(a.shown, play(one, 7).shown);
 }
 
-TEST(AnimationUpdate, HeldScriptEndsWhenItsLastFrameRunsOutAndKeepsReportingIt) {
+TEST(AnimationUpdate, HeldScriptEndsWhenItsLastFrameRunsOutAndKeepsReportingIt)
+{
     Animation a;
     script(a, {{0, 2}, {1, 3}}, 1);
     const Playback p = play(a, 8);
@@ -91,7 +98,8 @@ TEST(AnimationUpdate, HeldScriptEndsWhenItsLastFrameRunsOutAndKeepsReportingIt) 
     EXPECT_EQ(p.ended, (std::vector<bool>{false, false, false, false, true, true, true, true}));
 }
 
-TEST(AnimationUpdate, HoldFlagOtherThanOneLoops) {
+TEST(AnimationUpdate, HoldFlagOtherThanOneLoops)
+{
     Animation a;
     script(a, {{0, 1}, {1, 1}}, 2);
     const Playback p = play(a, 4);
@@ -99,7 +107,8 @@ TEST(AnimationUpdate, HoldFlagOtherThanOneLoops) {
     EXPECT_EQ(p.ended, (std::vector<bool>(4, false)));
 }
 
-TEST(AnimationUpdate, EmptyScriptStaysSafe) {
+TEST(AnimationUpdate, EmptyScriptStaysSafe)
+{
     Animation looping;
     int frame = 0;
     int count = 0;
@@ -115,7 +124,8 @@ TEST(AnimationUpdate, EmptyScriptStaysSafe) {
     EXPECT_EQ(held.getSpritePtr(frame), nullptr);
 }
 
-TEST(Animation, RandomFrameStaysInsideTheScriptAndItsDelay) {
+TEST(Animation, RandomFrameStaysInsideTheScriptAndItsDelay)
+{
     randomize(11u);
     Animation a;
     script(a, {{0, 0}, {0, 1}, {0, 9}}, 0);
@@ -143,7 +153,8 @@ TEST(Animation, RandomFrameStaysInsideTheScriptAndItsDelay) {
     EXPECT_EQ(count, 0);
 }
 
-TEST(Animation, ValidateClampsPastTheEnd) {
+TEST(Animation, ValidateClampsPastTheEnd)
+{
     Animation a;
     script(a, {{0, 1}, {0, 1}, {0, 1}}, 0);
     EXPECT_EQ(a.validate(3), 2);
@@ -151,7 +162,8 @@ TEST(Animation, ValidateClampsPastTheEnd) {
     EXPECT_EQ(Animation().validate(4), 4);
 }
 
-TEST(Animation, SpriteOfAFrameGoesThroughItsIndex) {
+TEST(Animation, SpriteOfAFrameGoesThroughItsIndex)
+{
     Animation a;
     a.getSpriteSet().setSprite(0, support::newSolidSprite(1, 1, 10));
     a.getSpriteSet().setSprite(1, support::newSolidSprite(1, 1, 11));
@@ -161,7 +173,8 @@ TEST(Animation, SpriteOfAFrameGoesThroughItsIndex) {
     EXPECT_EQ(a.getSpritePtr(2), a.getSpriteSet().getSpritePtr(1));
 }
 
-TEST(Animation, FramesOrSpriteIndicesBeyondTheAssetGiveNull) {
+TEST(Animation, FramesOrSpriteIndicesBeyondTheAssetGiveNull)
+{
     Animation a;
     a.getSpriteSet().setSprite(0, support::newSolidSprite(1, 1, 1));
     script(a, {{0, 1}, {7, 1}}, 0);
@@ -173,23 +186,27 @@ TEST(Animation, FramesOrSpriteIndicesBeyondTheAssetGiveNull) {
 }
 
 class AnimationFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         static std::atomic<int> serial{0};
-        root = fs::temp_directory_path() /
-               ("sr-animation-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+        root =
+            fs::temp_directory_path() / ("sr-animation-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
         for (const char* dir : {"ANMfiles", "FRAfiles", "SSTfiles"}) fs::create_directories(root / dir);
         SPRITE_PATH = String((root.string() + "/").c_str());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SPRITE_PATH = savedSpritePath;
         fs::remove_all(root);
     }
-    Bytes readFile(const fs::path& path) const {
+    Bytes readFile(const fs::path& path) const
+    {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
-    void writeFile(const fs::path& path, const Bytes& bytes) const {
+    void writeFile(const fs::path& path, const Bytes& bytes) const
+    {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -198,7 +215,8 @@ protected:
     String savedSpritePath = SPRITE_PATH;
 };
 
-TEST_F(AnimationFiles, AnmIsTheFrameScriptThenTheSpriteSet) {
+TEST_F(AnimationFiles, AnmIsTheFrameScriptThenTheSpriteSet)
+{
     Animation a;
     a.getSpriteSet().setSprite(0, support::newSolidSprite(2, 3, 5));
     a.getSpriteSet().setSprite(1, support::newSolidSprite(4, 1, 6));
@@ -219,7 +237,8 @@ TEST_F(AnimationFiles, AnmIsTheFrameScriptThenTheSpriteSet) {
     EXPECT_EQ(read.getSpritePtr(1)->pixel(1, 2), 5);
 }
 
-TEST_F(AnimationFiles, LoadFraAndSstAssemblesTheTwoFilesOfOneName) {
+TEST_F(AnimationFiles, LoadFraAndSstAssemblesTheTwoFilesOfOneName)
+{
     Frames frames;
     frames.setFrame(0, 0, 3);
     frames.setFrame(1, 0, 4);
@@ -236,14 +255,16 @@ TEST_F(AnimationFiles, LoadFraAndSstAssemblesTheTwoFilesOfOneName) {
     EXPECT_EQ(a.getSpritePtr(1)->yGetSize(), 2);
 }
 
-TEST_F(AnimationFiles, MissingFileLeavesTheAnimationAsItWas) {
+TEST_F(AnimationFiles, MissingFileLeavesTheAnimationAsItWas)
+{
     Animation a;
     script(a, {{0, 2}}, 1);
     EXPECT_FALSE(a.load("absent"));
     EXPECT_EQ(a.getNumFrames(), 1);
 }
 
-TEST_F(AnimationFiles, BadIndicesInAFileNeverReachOutsideTheSet) {
+TEST_F(AnimationFiles, BadIndicesInAFileNeverReachOutsideTheSet)
+{
     // Two frames showing sprites 200 and 0 of a one-sprite set.
     writeFile(root / "ANMfiles" / "bad.ANM", Bytes{2, 200, 0, 1, 1, 1, 1, 1, 0, 1, 0, 42});
     Animation a(String("bad"));

@@ -1,16 +1,17 @@
+#include "graphics/animationset.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/general.hpp"
 #include "graphics/animation.hpp"
-#include "graphics/animationset.hpp"
 #include "graphics/sprite.hpp"
 #include "support/sprites.hpp"
 
@@ -21,7 +22,8 @@ using Bytes = std::vector<unsigned char>;
 
 // An animation of `frames` frames (delay 1 each) over one sprite w x 1 of
 // colour `value`.
-Animation* strip(int frames, int w, unsigned char value) {
+Animation* strip(int frames, int w, unsigned char value)
+{
     Animation* a = new Animation();
     a->getSpriteSet().setSprite(0, support::newSolidSprite(w, 1, value));
     for (int f = 0; f < frames; ++f) a->getFrames().setFrame(f, 0, 1);
@@ -29,23 +31,27 @@ Animation* strip(int frames, int w, unsigned char value) {
 }
 
 class AnimationSetFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         static std::atomic<int> serial{0};
         root = fs::temp_directory_path() /
                ("sr-animationset-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
         for (const char* dir : {"ANMfiles", "ASTfiles"}) fs::create_directories(root / dir);
         SPRITE_PATH = String((root.string() + "/").c_str());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SPRITE_PATH = savedSpritePath;
         fs::remove_all(root);
     }
-    Bytes readFile(const fs::path& path) const {
+    Bytes readFile(const fs::path& path) const
+    {
         std::ifstream in(path, std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
-    void writeFile(const fs::path& path, const Bytes& bytes) const {
+    void writeFile(const fs::path& path, const Bytes& bytes) const
+    {
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -54,7 +60,8 @@ protected:
     String savedSpritePath = SPRITE_PATH;
 };
 
-TEST_F(AnimationSetFiles, SetOfNoAnimationsIsOneByte) {
+TEST_F(AnimationSetFiles, SetOfNoAnimationsIsOneByte)
+{
     AnimationSet empty;
     ASSERT_TRUE(empty.save("none"));
     EXPECT_EQ(readFile(root / "ASTfiles" / "none.AST"), Bytes{0});
@@ -65,7 +72,8 @@ TEST_F(AnimationSetFiles, SetOfNoAnimationsIsOneByte) {
     EXPECT_EQ(loaded.getSpritePtr(0, 0), nullptr);
 }
 
-TEST_F(AnimationSetFiles, RoundTripKeepsEveryAnimationInOrder) {
+TEST_F(AnimationSetFiles, RoundTripKeepsEveryAnimationInOrder)
+{
     AnimationSet written;
     written.setAnimation(0, strip(1, 2, 10));
     written.setAnimation(1, strip(3, 5, 11));
@@ -82,7 +90,8 @@ TEST_F(AnimationSetFiles, RoundTripKeepsEveryAnimationInOrder) {
     EXPECT_EQ(read.getSpritePtr(0, 0)->pixel(1, 0), 10);
 }
 
-TEST_F(AnimationSetFiles, LoadAnmsReadsNumberedAnimations) {
+TEST_F(AnimationSetFiles, LoadAnmsReadsNumberedAnimations)
+{
     for (int i = 1; i <= 2; ++i) {
         Animation* a = strip(i + 1, i, static_cast<unsigned char>(i));
         ASSERT_TRUE(a->save(String("heatm") + String(i)));
@@ -96,7 +105,8 @@ TEST_F(AnimationSetFiles, LoadAnmsReadsNumberedAnimations) {
     EXPECT_EQ(set.getSpritePtr(1, 0)->xGetSize(), 2);
 }
 
-TEST_F(AnimationSetFiles, LoadAnmsKeepsAMissingAnimationEmpty) {
+TEST_F(AnimationSetFiles, LoadAnmsKeepsAMissingAnimationEmpty)
+{
     AnimationSet set;
     set.loadAnms("nothing", 2);
     ASSERT_EQ(set.getNumAnimations(), 2);
@@ -105,7 +115,8 @@ TEST_F(AnimationSetFiles, LoadAnmsKeepsAMissingAnimationEmpty) {
     EXPECT_EQ(set.getSpritePtr(1, 0), nullptr);
 }
 
-TEST_F(AnimationSetFiles, ShortFileYieldsEmptyAnimationsNotWildReads) {
+TEST_F(AnimationSetFiles, ShortFileYieldsEmptyAnimationsNotWildReads)
+{
     // Four animations announced, the file ends inside the first one.
     writeFile(root / "ASTfiles" / "short.AST", Bytes{4, 2, 0});
     AnimationSet set(String("short"));
@@ -116,7 +127,8 @@ TEST_F(AnimationSetFiles, ShortFileYieldsEmptyAnimationsNotWildReads) {
     }
 }
 
-TEST(AnimationSet, IndicesOutsideTheSetGiveNull) {
+TEST(AnimationSet, IndicesOutsideTheSetGiveNull)
+{
     AnimationSet set;
     set.setAnimation(0, strip(2, 1, 1));
     set.setAnimation(1, strip(2, 1, 2));

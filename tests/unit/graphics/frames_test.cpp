@@ -1,15 +1,16 @@
+#include "graphics/frames.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/general.hpp"
-#include "graphics/frames.hpp"
 
 namespace {
 
@@ -18,24 +19,27 @@ using Bytes = std::vector<unsigned char>;
 
 // A private sprite root with the sub-directory the frame scripts live in.
 class FramesFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         static std::atomic<int> serial{0};
-        root = fs::temp_directory_path() /
-               ("sr-frames-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+        root = fs::temp_directory_path() / ("sr-frames-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
         fs::create_directories(root / "FRAfiles");
         SPRITE_PATH = String((root.string() + "/").c_str());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SPRITE_PATH = savedSpritePath;
         fs::remove_all(root);
     }
     fs::path fra(const std::string& name) const { return root / "FRAfiles" / (name + ".FRA"); }
-    void writeFile(const std::string& name, const Bytes& bytes) const {
+    void writeFile(const std::string& name, const Bytes& bytes) const
+    {
         std::ofstream out(fra(name), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    Bytes readFile(const std::string& name) const {
+    Bytes readFile(const std::string& name) const
+    {
         std::ifstream in(fra(name), std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
@@ -44,7 +48,8 @@ protected:
     String savedSpritePath = SPRITE_PATH;
 };
 
-TEST(Frames, NewScriptIsEmptyAndAnswersOutsideFramesSafely) {
+TEST(Frames, NewScriptIsEmptyAndAnswersOutsideFramesSafely)
+{
     Frames frames;
     EXPECT_EQ(frames.getNumFrames(), 0);
     EXPECT_EQ(frames.getHoldLastFrame(), 0);
@@ -53,7 +58,8 @@ TEST(Frames, NewScriptIsEmptyAndAnswersOutsideFramesSafely) {
     EXPECT_EQ(frames.getSpriteIndex(-1), -1);
 }
 
-TEST(Frames, FrameStructTakesOnlyTheUsedEntries) {
+TEST(Frames, FrameStructTakesOnlyTheUsedEntries)
+{
     FrameStruct record{};
     record.numFrames = 3;
     for (int i = 0; i < 50; ++i) {
@@ -69,7 +75,8 @@ TEST(Frames, FrameStructTakesOnlyTheUsedEntries) {
     EXPECT_EQ(frames.getHoldLastFrame(), 1);
 }
 
-TEST(Frames, FrameStructCountBeyondItsArraysIsCut) {
+TEST(Frames, FrameStructCountBeyondItsArraysIsCut)
+{
     FrameStruct record{};
     record.numFrames = 200;
     record.delay[49] = 7;
@@ -78,7 +85,8 @@ TEST(Frames, FrameStructCountBeyondItsArraysIsCut) {
     EXPECT_EQ(frames.getDelay(49), 7);
 }
 
-TEST_F(FramesFiles, FileOfNFramesIsTwoNPlusTwoBytesInFieldOrder) {
+TEST_F(FramesFiles, FileOfNFramesIsTwoNPlusTwoBytesInFieldOrder)
+{
     Frames frames;
     frames.setFrame(0, 4, 10);
     frames.setFrame(1, 3, 11);
@@ -88,7 +96,8 @@ TEST_F(FramesFiles, FileOfNFramesIsTwoNPlusTwoBytesInFieldOrder) {
     EXPECT_EQ(readFile("walk"), (Bytes{3, 4, 3, 2, 10, 11, 12, 1}));
 }
 
-TEST_F(FramesFiles, RoundTripReproducesAllFourFields) {
+TEST_F(FramesFiles, RoundTripReproducesAllFourFields)
+{
     for (int n : {0, 1, 7, 255}) {
         Frames written;
         for (int f = 0; f < n; ++f)
@@ -108,7 +117,8 @@ TEST_F(FramesFiles, RoundTripReproducesAllFourFields) {
     }
 }
 
-TEST_F(FramesFiles, MissingFileLeavesTheScriptAsItWas) {
+TEST_F(FramesFiles, MissingFileLeavesTheScriptAsItWas)
+{
     Frames frames;
     frames.setFrame(0, 5, 6);
     EXPECT_FALSE(frames.load("absent"));
@@ -116,7 +126,8 @@ TEST_F(FramesFiles, MissingFileLeavesTheScriptAsItWas) {
     EXPECT_EQ(frames.getSpriteIndex(0), 5);
 }
 
-TEST_F(FramesFiles, ShortFileReadsAsFarAsItGoes) {
+TEST_F(FramesFiles, ShortFileReadsAsFarAsItGoes)
+{
     // Three frames announced, two bytes of them present: the first byte past
     // the end reads as 255, the later ones leave their targets alone.
     writeFile("short", Bytes{3, 1, 2});
@@ -131,7 +142,8 @@ TEST_F(FramesFiles, ShortFileReadsAsFarAsItGoes) {
     EXPECT_EQ(frames.getDelay(3), 0);
 }
 
-TEST_F(FramesFiles, ReloadingAShorterScriptForgetsTheOldFrames) {
+TEST_F(FramesFiles, ReloadingAShorterScriptForgetsTheOldFrames)
+{
     Frames frames;
     for (int f = 0; f < 5; ++f) frames.setFrame(f, 9, 9);
     writeFile("one", Bytes{1, 7, 8, 0});
@@ -141,7 +153,8 @@ TEST_F(FramesFiles, ReloadingAShorterScriptForgetsTheOldFrames) {
     EXPECT_EQ(frames.getSpriteIndex(1), -1);
 }
 
-TEST(Frames, SetNumFramesClampsAndClearsNewFrames) {
+TEST(Frames, SetNumFramesClampsAndClearsNewFrames)
+{
     Frames frames;
     frames.setFrame(0, 3, 4);
     frames.setNumFrames(300);

@@ -1,6 +1,7 @@
 // The asset compiler tools on small pools of their own, and their tables.
-#include <gtest/gtest.h>
+#include "graphics/makespri.hpp"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,7 +14,6 @@
 #include "foundation/general.hpp"
 #include "graphics/animation.hpp"
 #include "graphics/animationset.hpp"
-#include "graphics/makespri.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
 #include "support/sprites.hpp"
@@ -25,13 +25,12 @@ namespace {
 // A fresh pair of trees in a temporary directory, the working directory
 // while the test runs.
 class ToolTrees : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         saved = fs::current_path();
-        root = fs::temp_directory_path() /
-               ("sr-makespri-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() / ("sr-makespri-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         for (const char* tree : {"sprites", "sprpool"})
             for (const char* sub : {"sprfiles", "sstfiles", "frafiles", "anmfiles", "astfiles"})

@@ -30,8 +30,9 @@ constexpr int H = 200;
 // below (sprites/sprfiles/, sprites/pcxfiles/). Standard input is /dev/null
 // so a failed open never waits for a key.
 class SpriteTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         fillBackground();
         setCamera(0, W - 1, 0, H - 1);
 
@@ -43,14 +44,16 @@ protected:
         fs::current_path(dir);
         pathToReal();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         fs::current_path(savedCwd);
         fs::remove_all(dir);
         SWIRL_BUFFER = nullptr;
         SWIRL_LUT = nullptr;
     }
 
-    static void setCamera(int xMin, int xMax, int yMin, int yMax) {
+    static void setCamera(int xMin, int xMax, int yMin, int yMax)
+    {
         X_CAMERA_MIN = static_cast<std::int16_t>(xMin);
         X_CAMERA_MAX = static_cast<std::int16_t>(xMax);
         Y_CAMERA_MIN = static_cast<std::int16_t>(yMin);
@@ -58,18 +61,21 @@ protected:
     }
     // Never 0, so a transparent pixel that got written shows.
     static unsigned char background(int x, int y) { return static_cast<unsigned char>(1 + (x * 7 + y * 13) % 191); }
-    void fillBackground() {
+    void fillBackground()
+    {
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) SCREEN->getBufferPtr()[y * W + x] = background(x, y);
     }
     static unsigned char at(int x, int y) { return SCREEN->getBufferPtr()[y * W + x]; }
-    std::vector<unsigned char> screenCopy() const {
+    std::vector<unsigned char> screenCopy() const
+    {
         return std::vector<unsigned char>(SCREEN->getBufferPtr(), SCREEN->getBufferPtr() + W * H);
     }
 
     // A sprite whose pixel (i, j) is 200 + (i + 3 j) % 50, with the zero
     // pixels where zeroAt says.
-    static Sprite makeSprite(int w, int h, bool (*zeroAt)(int, int) = nullptr) {
+    static Sprite makeSprite(int w, int h, bool (*zeroAt)(int, int) = nullptr)
+    {
         Sprite s;
         s.newSize(w, h);
         for (int j = 0; j < h; ++j)
@@ -78,31 +84,37 @@ protected:
         return s;
     }
 
-    void writeFile(const fs::path& rel, const std::vector<unsigned char>& bytes) const {
+    void writeFile(const fs::path& rel, const std::vector<unsigned char>& bytes) const
+    {
         std::ofstream out(dir / rel, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    std::vector<unsigned char> readFile(const fs::path& rel) const {
+    std::vector<unsigned char> readFile(const fs::path& rel) const
+    {
         std::ifstream in(dir / rel, std::ios::binary);
         return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
     }
-    static std::vector<unsigned char> sprHeader(unsigned w, unsigned h) {
+    static std::vector<unsigned char> sprHeader(unsigned w, unsigned h)
+    {
         return {static_cast<unsigned char>(w & 255), static_cast<unsigned char>(w >> 8),
                 static_cast<unsigned char>(h & 255), static_cast<unsigned char>(h >> 8)};
     }
 
     // What the screen must hold after a clipped draw of s at (x, y).
-    void expectDrawn(const Sprite& s, int x, int y, bool transparent) const {
+    void expectDrawn(const Sprite& s, int x, int y, bool transparent) const
+    {
         for (int sy = 0; sy < H; ++sy) {
             for (int sx = 0; sx < W; ++sx) {
                 unsigned char want = background(sx, sy);
-                const bool inCamera = sx >= X_CAMERA_MIN && sx <= X_CAMERA_MAX && sy >= Y_CAMERA_MIN && sy <= Y_CAMERA_MAX;
+                const bool inCamera =
+                    sx >= X_CAMERA_MIN && sx <= X_CAMERA_MAX && sy >= Y_CAMERA_MIN && sy <= Y_CAMERA_MAX;
                 const bool inSprite = sx >= x && sx < x + s.xGetSize() && sy >= y && sy < y + s.yGetSize();
                 if (inCamera && inSprite) {
                     const unsigned char p = s.pixel(sx - x, sy - y);
                     if (p || !transparent) want = p;
                 }
-                ASSERT_EQ(at(sx, sy), want) << "screen (" << sx << ", " << sy << ") drawing at (" << x << ", " << y << ")";
+                ASSERT_EQ(at(sx, sy), want)
+                    << "screen (" << sx << ", " << sy << ") drawing at (" << x << ", " << y << ")";
             }
         }
     }
@@ -113,12 +125,19 @@ protected:
     support::ScopedStdin noKeys;
 };
 
-bool checkerZero(int i, int j) { return (i + j) % 2 == 0; }
-bool noZero(int, int) { return false; }
+bool checkerZero(int i, int j)
+{
+    return (i + j) % 2 == 0;
+}
+bool noZero(int, int)
+{
+    return false;
+}
 
 // ---- Swirl table ----------------------------------------------------------------
 
-TEST(SwirlLut, SamplesPointWhereTheTwistSends) {
+TEST(SwirlLut, SamplesPointWhereTheTwistSends)
+{
     std::vector<unsigned char> lut(SWIRL_LUT_BYTES);
     buildSwirlLut(lut.data());
     struct Case {
@@ -134,7 +153,8 @@ TEST(SwirlLut, SamplesPointWhereTheTwistSends) {
     }
 }
 
-TEST(SwirlLut, BeyondRadiusPointsAtItselfAndInsideStaysInTable) {
+TEST(SwirlLut, BeyondRadiusPointsAtItselfAndInsideStaysInTable)
+{
     std::vector<unsigned char> lut(SWIRL_LUT_BYTES);
     buildSwirlLut(lut.data());
     int moved = 0;
@@ -157,7 +177,8 @@ TEST(SwirlLut, BeyondRadiusPointsAtItselfAndInsideStaysInTable) {
 
 // ---- Clipped draw -----------------------------------------------------------------
 
-TEST_F(SpriteTest, ClipsAtEveryEdgeOfTheCameraWindow) {
+TEST_F(SpriteTest, ClipsAtEveryEdgeOfTheCameraWindow)
+{
     setCamera(10, 309, 20, 179);
     const Sprite s = makeSprite(6, 5, checkerZero);
     struct Case {
@@ -165,10 +186,18 @@ TEST_F(SpriteTest, ClipsAtEveryEdgeOfTheCameraWindow) {
         int x, y;
     };
     const Case cases[] = {
-        {"inside", 100, 100},        {"straddles left", 7, 50},      {"straddles right", 306, 50},
-        {"straddles top", 40, 17},   {"straddles bottom", 40, 177},  {"top left corner", 6, 18},
-        {"bottom right corner", 307, 178}, {"wholly left", 4, 50},   {"wholly right", 310, 50},
-        {"wholly above", 40, 15},    {"wholly below", 40, 180},      {"touches left", 5, 50},
+        {"inside", 100, 100},
+        {"straddles left", 7, 50},
+        {"straddles right", 306, 50},
+        {"straddles top", 40, 17},
+        {"straddles bottom", 40, 177},
+        {"top left corner", 6, 18},
+        {"bottom right corner", 307, 178},
+        {"wholly left", 4, 50},
+        {"wholly right", 310, 50},
+        {"wholly above", 40, 15},
+        {"wholly below", 40, 180},
+        {"touches left", 5, 50},
     };
     for (const DrawType type : {DRAW_ONTO, DRAW_OVER}) {
         for (const Case& c : cases) {
@@ -180,7 +209,8 @@ TEST_F(SpriteTest, ClipsAtEveryEdgeOfTheCameraWindow) {
     }
 }
 
-TEST_F(SpriteTest, TopLeftPixelLandsAtTheGivenPosition) {
+TEST_F(SpriteTest, TopLeftPixelLandsAtTheGivenPosition)
+{
     setCamera(10, 309, 20, 179);
     const Sprite s = makeSprite(6, 5, noZero);
     s.draw(10, 20, DRAW_OVER);
@@ -194,13 +224,15 @@ TEST_F(SpriteTest, TopLeftPixelLandsAtTheGivenPosition) {
     EXPECT_EQ(at(10, 60), s.pixel(3, 0));
 }
 
-TEST_F(SpriteTest, AnyNonZeroTypeDrawsOver) {
+TEST_F(SpriteTest, AnyNonZeroTypeDrawsOver)
+{
     const Sprite s = makeSprite(6, 5, checkerZero);
     s.draw(50, 50, static_cast<DrawType>(7));
     expectDrawn(s, 50, 50, false);
 }
 
-TEST_F(SpriteTest, OntoKeepsTheScreenUnderZerosOverWritesThem) {
+TEST_F(SpriteTest, OntoKeepsTheScreenUnderZerosOverWritesThem)
+{
     const Sprite s = makeSprite(4, 4, checkerZero);
     s.draw(30, 40, DRAW_ONTO);
     EXPECT_EQ(at(30, 40), background(30, 40));  // (0, 0) is zero
@@ -210,7 +242,8 @@ TEST_F(SpriteTest, OntoKeepsTheScreenUnderZerosOverWritesThem) {
     EXPECT_EQ(at(31, 40), s.pixel(1, 0));
 }
 
-TEST_F(SpriteTest, EmptyAndDegenerateSpritesDrawNothing) {
+TEST_F(SpriteTest, EmptyAndDegenerateSpritesDrawNothing)
+{
     const auto before = screenCopy();
     Sprite empty;
     empty.draw(10, 10, DRAW_OVER);
@@ -229,7 +262,8 @@ TEST_F(SpriteTest, EmptyAndDegenerateSpritesDrawNothing) {
 
 // ---- Semi draw --------------------------------------------------------------------
 
-TEST_F(SpriteTest, SemiWithChanceFiveOrLessEqualsThePlainDraw) {
+TEST_F(SpriteTest, SemiWithChanceFiveOrLessEqualsThePlainDraw)
+{
     setCamera(10, 309, 20, 179);
     const Sprite s = makeSprite(9, 7, checkerZero);
     for (const int chance : {1, 5}) {
@@ -242,7 +276,8 @@ TEST_F(SpriteTest, SemiWithChanceFiveOrLessEqualsThePlainDraw) {
     }
 }
 
-TEST_F(SpriteTest, SemiWithLargeChanceShowsSomeNonZeroPixelsOnly) {
+TEST_F(SpriteTest, SemiWithLargeChanceShowsSomeNonZeroPixelsOnly)
+{
     randomize(1234);
     const Sprite s = makeSprite(40, 40, checkerZero);
     s.drawSemi(100, 100, DRAW_OVER, 20);
@@ -265,8 +300,9 @@ TEST_F(SpriteTest, SemiWithLargeChanceShowsSomeNonZeroPixelsOnly) {
 // ---- Swirl draw -------------------------------------------------------------------
 
 class SwirlTest : public SpriteTest {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         SpriteTest::SetUp();
         buildSwirlLut(lut);
         SWIRL_LUT = lut;
@@ -276,7 +312,8 @@ protected:
     unsigned char buffer[SWIRL_BUFFER_BYTES];
 };
 
-TEST_F(SwirlTest, TransparentPartsShowTheBackgroundTwisted) {
+TEST_F(SwirlTest, TransparentPartsShowTheBackgroundTwisted)
+{
     // A ring of opaque pixels on the rim, the rest transparent.
     const Sprite s = makeSprite(64, 64, [](int i, int j) { return i > 2 && j > 2 && i < 61 && j < 61; });
     const int x = 100, y = 60;
@@ -293,7 +330,8 @@ TEST_F(SwirlTest, TransparentPartsShowTheBackgroundTwisted) {
     EXPECT_EQ(at(x + 64, y), before[y * W + x + 64]);
 }
 
-TEST_F(SwirlTest, SamplesOffTheScreenAreZeroAndKeepTheScreen) {
+TEST_F(SwirlTest, SamplesOffTheScreenAreZeroAndKeepTheScreen)
+{
     // Samples above or left of the screen are 0 and keep the screen byte.
     const Sprite s = makeSprite(64, 64, [](int, int) { return true; });
     const int x = -40, y = -40;
@@ -310,7 +348,8 @@ TEST_F(SwirlTest, SamplesOffTheScreenAreZeroAndKeepTheScreen) {
     }
 }
 
-TEST_F(SwirlTest, ClippedSwirlUsesTheRightTableRows) {
+TEST_F(SwirlTest, ClippedSwirlUsesTheRightTableRows)
+{
     setCamera(10, 309, 20, 179);
     const Sprite s = makeSprite(30, 30, [](int i, int j) { return (i * j) % 3 != 0; });
     const int x = 0, y = 5;
@@ -329,7 +368,8 @@ TEST_F(SwirlTest, ClippedSwirlUsesTheRightTableRows) {
     }
 }
 
-TEST_F(SwirlTest, LargerThan64FallsBackToThePlainTransparentDraw) {
+TEST_F(SwirlTest, LargerThan64FallsBackToThePlainTransparentDraw)
+{
     for (const auto& size : {std::pair{65, 10}, std::pair{10, 65}, std::pair{100, 100}}) {
         const Sprite s = makeSprite(size.first, size.second, checkerZero);
         fillBackground();
@@ -341,7 +381,8 @@ TEST_F(SwirlTest, LargerThan64FallsBackToThePlainTransparentDraw) {
     }
 }
 
-TEST_F(SpriteTest, SwirlWithoutTablesDrawsPlainly) {
+TEST_F(SpriteTest, SwirlWithoutTablesDrawsPlainly)
+{
     const Sprite s = makeSprite(20, 20, checkerZero);
     s.draw(20, 30, DRAW_ONTO);
     const auto plain = screenCopy();
@@ -352,14 +393,16 @@ TEST_F(SpriteTest, SwirlWithoutTablesDrawsPlainly) {
 
 // ---- Grab -------------------------------------------------------------------------
 
-TEST_F(SpriteTest, GrabCopiesTheScreenUnderTheRectangle) {
+TEST_F(SpriteTest, GrabCopiesTheScreenUnderTheRectangle)
+{
     Sprite s = makeSprite(8, 6, noZero);
     s.grabScreen(50, 70);
     for (int j = 0; j < 6; ++j)
         for (int i = 0; i < 8; ++i) EXPECT_EQ(s.pixel(i, j), background(50 + i, 70 + j));
 }
 
-TEST_F(SpriteTest, ClippedGrabLeavesPixelsOutsideTheWindow) {
+TEST_F(SpriteTest, ClippedGrabLeavesPixelsOutsideTheWindow)
+{
     setCamera(10, 309, 20, 179);
     const Sprite original = makeSprite(8, 6, noZero);
     Sprite s(original);
@@ -374,7 +417,8 @@ TEST_F(SpriteTest, ClippedGrabLeavesPixelsOutsideTheWindow) {
 
 // ---- Pixel test -------------------------------------------------------------------
 
-TEST(SpritePixelTest, TouchingBoxesWithDisjointPixelsDoNotCollide) {
+TEST(SpritePixelTest, TouchingBoxesWithDisjointPixelsDoNotCollide)
+{
     // Left half of a and right half of b are set; b overlaps a by half.
     Sprite a, b;
     a.newSize(8, 8);
@@ -393,7 +437,8 @@ TEST(SpritePixelTest, TouchingBoxesWithDisjointPixelsDoNotCollide) {
     EXPECT_TRUE(b.pixelTest(&a, 1, 0));
 }
 
-TEST(SpritePixelTest, NoCommonRectangleOrNoImageIsFalse) {
+TEST(SpritePixelTest, NoCommonRectangleOrNoImageIsFalse)
+{
     Sprite a, b;
     a.newSize(5, 5);
     b.newSize(3, 3);
@@ -414,7 +459,8 @@ TEST(SpritePixelTest, NoCommonRectangleOrNoImageIsFalse) {
 
 // ---- Copies -----------------------------------------------------------------------
 
-TEST(SpriteCopy, CopiesAreDeepAndSelfAssignmentKeepsThePixels) {
+TEST(SpriteCopy, CopiesAreDeepAndSelfAssignmentKeepsThePixels)
+{
     Sprite a;
     a.newSize(3, 2);
     for (int i = 0; i < 6; ++i) const_cast<unsigned char*>(a.getPixels())[i] = static_cast<unsigned char>(i + 1);
@@ -439,7 +485,8 @@ TEST(SpriteCopy, CopiesAreDeepAndSelfAssignmentKeepsThePixels) {
 
 // ---- SPR files --------------------------------------------------------------------
 
-TEST_F(SpriteTest, SaveThenLoadReproducesSizeAndPixels) {
+TEST_F(SpriteTest, SaveThenLoadReproducesSizeAndPixels)
+{
     const Sprite s = makeSprite(13, 7, checkerZero);
     ASSERT_TRUE(s.save("RoundTrip"));
     const auto bytes = readFile("sprites/sprfiles/roundtrip.spr");
@@ -455,7 +502,8 @@ TEST_F(SpriteTest, SaveThenLoadReproducesSizeAndPixels) {
     EXPECT_EQ(std::memcmp(loaded.getPixels(), s.getPixels(), 13 * 7), 0);
 }
 
-TEST_F(SpriteTest, AFullScreenPictureFits) {
+TEST_F(SpriteTest, AFullScreenPictureFits)
+{
     Sprite s;
     ASSERT_TRUE(s.newSize(320, 200));
     s.grabScreen(0, 0);
@@ -466,7 +514,8 @@ TEST_F(SpriteTest, AFullScreenPictureFits) {
     EXPECT_EQ(std::memcmp(loaded.getPixels(), SCREEN->getBufferPtr(), 64000), 0);
 }
 
-TEST_F(SpriteTest, TruncatedSprFillsTheRestWith255) {
+TEST_F(SpriteTest, TruncatedSprFillsTheRestWith255)
+{
     auto bytes = sprHeader(4, 3);
     for (unsigned char v : {1, 2, 3, 4, 5}) bytes.push_back(v);
     writeFile("sprites/sprfiles/short.spr", bytes);
@@ -477,7 +526,8 @@ TEST_F(SpriteTest, TruncatedSprFillsTheRestWith255) {
     for (int i = 0; i < 12; ++i) EXPECT_EQ(s.getPixels()[i], i < 5 ? i + 1 : 255) << i;
 }
 
-TEST_F(SpriteTest, MissingFileLeavesTheSpriteAsItWas) {
+TEST_F(SpriteTest, MissingFileLeavesTheSpriteAsItWas)
+{
     Sprite s = makeSprite(3, 3, noZero);
     EXPECT_FALSE(s.load("nothere"));
     EXPECT_EQ(s.xGetSize(), 3);
@@ -487,7 +537,8 @@ TEST_F(SpriteTest, MissingFileLeavesTheSpriteAsItWas) {
     EXPECT_EQ(named.getPixels(), nullptr);
 }
 
-TEST_F(SpriteTest, SizesThatDoNotFitSixteenBitsLeaveTheSpriteEmpty) {
+TEST_F(SpriteTest, SizesThatDoNotFitSixteenBitsLeaveTheSpriteEmpty)
+{
     struct Case {
         unsigned w, h;
     };
@@ -513,7 +564,8 @@ TEST_F(SpriteTest, SizesThatDoNotFitSixteenBitsLeaveTheSpriteEmpty) {
     EXPECT_EQ(s.xGetSize(), 255);
 }
 
-TEST_F(SpriteTest, ZeroWidthRecordAndRecordWithoutSizes) {
+TEST_F(SpriteTest, ZeroWidthRecordAndRecordWithoutSizes)
+{
     writeFile("sprites/sprfiles/thin.spr", sprHeader(0, 5));
     Sprite s;
     EXPECT_TRUE(s.load("thin"));
@@ -526,7 +578,8 @@ TEST_F(SpriteTest, ZeroWidthRecordAndRecordWithoutSizes) {
     EXPECT_EQ(t.yGetSize(), 0);
 }
 
-TEST_F(SpriteTest, RecordsReadBackToBackFromOneFile) {
+TEST_F(SpriteTest, RecordsReadBackToBackFromOneFile)
+{
     const Sprite a = makeSprite(3, 2, checkerZero);
     const Sprite b = makeSprite(5, 4, noZero);
     {
@@ -546,7 +599,8 @@ TEST_F(SpriteTest, RecordsReadBackToBackFromOneFile) {
     EXPECT_EQ(std::memcmp(rb.getPixels(), b.getPixels(), 20), 0);
 }
 
-TEST_F(SpriteTest, RandomBytesNeverBreakTheLoaders) {
+TEST_F(SpriteTest, RandomBytesNeverBreakTheLoaders)
+{
     std::mt19937 gen(77);
     for (int round = 0; round < 200; ++round) {
         std::vector<unsigned char> bytes(gen() % 300);
@@ -567,7 +621,8 @@ TEST_F(SpriteTest, RandomBytesNeverBreakTheLoaders) {
 
 // ---- PCX import -------------------------------------------------------------------
 
-std::vector<unsigned char> pcxHeader(unsigned xMax, unsigned yMax) {
+std::vector<unsigned char> pcxHeader(unsigned xMax, unsigned yMax)
+{
     std::vector<unsigned char> h(128, 0);
     h[0] = 10;
     h[3] = 8;
@@ -578,7 +633,8 @@ std::vector<unsigned char> pcxHeader(unsigned xMax, unsigned yMax) {
     return h;
 }
 
-TEST_F(SpriteTest, PcxWithMaxima319And199Is320By200) {
+TEST_F(SpriteTest, PcxWithMaxima319And199Is320By200)
+{
     auto bytes = pcxHeader(319, 199);
     // 1000 runs of 64 pixels, the value rising by one per run.
     for (int run = 0; run < 1000; ++run) {
@@ -599,7 +655,8 @@ TEST_F(SpriteTest, PcxWithMaxima319And199Is320By200) {
     EXPECT_EQ(s.getPixels()[64 * 3 + 3], 3);
 }
 
-TEST_F(SpriteTest, PcxRunsAreCutAtTheLastPixelAndZeroRunsStoreNothing) {
+TEST_F(SpriteTest, PcxRunsAreCutAtTheLastPixelAndZeroRunsStoreNothing)
+{
     auto bytes = pcxHeader(2, 1);  // 3 x 2 = 6 pixels
     for (unsigned char b : {0xC0, 0x55, 0x05, 0xC2, 0x07, 0xC9, 0x08, 0x33}) bytes.push_back(b);
     writeFile("sprites/pcxfiles/runs.pcx", bytes);
@@ -611,7 +668,8 @@ TEST_F(SpriteTest, PcxRunsAreCutAtTheLastPixelAndZeroRunsStoreNothing) {
     EXPECT_EQ(std::memcmp(s.getPixels(), want, 6), 0);
 }
 
-TEST_F(SpriteTest, TruncatedPcxStopsAtTheEndOfTheFile) {
+TEST_F(SpriteTest, TruncatedPcxStopsAtTheEndOfTheFile)
+{
     auto bytes = pcxHeader(3, 0);
     bytes.push_back(9);
     bytes.push_back(0xC3);  // a run with no value byte
@@ -622,7 +680,8 @@ TEST_F(SpriteTest, TruncatedPcxStopsAtTheEndOfTheFile) {
     EXPECT_EQ(s.getPixels()[0], 9);
 }
 
-TEST_F(SpriteTest, PcxWithAbsurdSizeOrShortHeaderStaysEmpty) {
+TEST_F(SpriteTest, PcxWithAbsurdSizeOrShortHeaderStaysEmpty)
+{
     writeFile("sprites/pcxfiles/huge.pcx", pcxHeader(65535, 65535));
     Sprite s = makeSprite(2, 2, noZero);
     EXPECT_FALSE(s.loadPCX("huge"));

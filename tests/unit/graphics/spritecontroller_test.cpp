@@ -1,10 +1,11 @@
+#include "graphics/spritecontroller.hpp"
+
 #include <gtest/gtest.h>
 
 #include "foundation/general.hpp"
 #include "graphics/animation.hpp"
 #include "graphics/animationset.hpp"
 #include "graphics/sprite.hpp"
-#include "graphics/spritecontroller.hpp"
 #include "graphics/spriteset.hpp"
 #include "support/sprites.hpp"
 
@@ -14,10 +15,14 @@ namespace {
 constexpr int left = 0;
 constexpr int right = 1;
 
-Sprite* tiny() { return support::newSolidSprite(1, 1, 1); }
+Sprite* tiny()
+{
+    return support::newSolidSprite(1, 1, 1);
+}
 
 // An animation of one sprite per frame, each with the given delay.
-Animation* animationOf(int frames, unsigned char delay, unsigned char hold) {
+Animation* animationOf(int frames, unsigned char delay, unsigned char hold)
+{
     Animation* a = new Animation();
     for (int f = 0; f < frames; ++f) {
         a->getSpriteSet().setSprite(f, tiny());
@@ -29,7 +34,8 @@ Animation* animationOf(int frames, unsigned char delay, unsigned char hold) {
 
 // Animations 0 and 1 loop over three frames, 2 holds its last of two.
 struct ShipSet {
-    ShipSet() {
+    ShipSet()
+    {
         set.setAnimation(0, animationOf(3, 4, 0));
         set.setAnimation(1, animationOf(3, 4, 0));
         set.setAnimation(2, animationOf(2, 1, 1));
@@ -37,7 +43,8 @@ struct ShipSet {
     AnimationSet set;
 };
 
-TEST(SpriteController, DefaultShowsNothingAndNeverFinishes) {
+TEST(SpriteController, DefaultShowsNothingAndNeverFinishes)
+{
     SpriteController c;
     EXPECT_EQ(c.getSourceType(), SOURCE_NONE);
     EXPECT_EQ(c.getSpritePtr(), nullptr);
@@ -49,7 +56,8 @@ TEST(SpriteController, DefaultShowsNothingAndNeverFinishes) {
     EXPECT_FALSE(c.isAnimationFinished());
 }
 
-TEST(SpriteController, SingleSpriteIgnoresFramesAndCountsAsFinished) {
+TEST(SpriteController, SingleSpriteIgnoresFramesAndCountsAsFinished)
+{
     Sprite s;
     SpriteController c(&s);
     EXPECT_EQ(c.getSourceType(), SOURCE_SPRITE);
@@ -60,7 +68,8 @@ TEST(SpriteController, SingleSpriteIgnoresFramesAndCountsAsFinished) {
     EXPECT_TRUE(c.isAnimationFinished());
 }
 
-TEST(SpriteController, SpriteSetSelectionIsValidated) {
+TEST(SpriteController, SpriteSetSelectionIsValidated)
+{
     SpriteSet set;
     for (int i = 0; i < 3; ++i) set.setSprite(i, tiny());
     SpriteController c(&set);
@@ -75,7 +84,8 @@ TEST(SpriteController, SpriteSetSelectionIsValidated) {
     EXPECT_TRUE(c.isAnimationFinished());
 }
 
-TEST(SpriteController, RandomSpriteFrameStaysInTheSet) {
+TEST(SpriteController, RandomSpriteFrameStaysInTheSet)
+{
     randomize(3u);
     SpriteSet set;
     for (int i = 0; i < 3; ++i) set.setSprite(i, tiny());
@@ -86,12 +96,13 @@ TEST(SpriteController, RandomSpriteFrameStaysInTheSet) {
     }
 }
 
-TEST(SpriteController, EmptyAssetsGiveNullWithoutFailing) {
+TEST(SpriteController, EmptyAssetsGiveNullWithoutFailing)
+{
     SpriteSet emptySet;
     Animation emptyAnimation;
     AnimationSet emptyAnimations;
-    for (SpriteController c : {SpriteController(&emptySet), SpriteController(&emptyAnimation),
-                               SpriteController(&emptyAnimations)}) {
+    for (SpriteController c :
+         {SpriteController(&emptySet), SpriteController(&emptyAnimation), SpriteController(&emptyAnimations)}) {
         c.randomSpriteFrame();
         c.selectSpriteFrame(5);
         c.selectDirection(right);
@@ -101,7 +112,8 @@ TEST(SpriteController, EmptyAssetsGiveNullWithoutFailing) {
     }
 }
 
-TEST(SpriteController, AnimationPlaysAndReportsItsEnd) {
+TEST(SpriteController, AnimationPlaysAndReportsItsEnd)
+{
     Animation* a = animationOf(2, 2, 1);
     SpriteController c(static_cast<const Animation*>(a));
     EXPECT_EQ(c.getSourceType(), SOURCE_ANIMATION);
@@ -122,7 +134,8 @@ TEST(SpriteController, AnimationPlaysAndReportsItsEnd) {
     delete a;
 }
 
-TEST(SpriteController, SelectDirectionChoosesTheAnimationFromItsStart) {
+TEST(SpriteController, SelectDirectionChoosesTheAnimationFromItsStart)
+{
     ShipSet ship;
     SpriteController c(&ship.set);
     c.update();
@@ -139,7 +152,8 @@ TEST(SpriteController, SelectDirectionChoosesTheAnimationFromItsStart) {
     EXPECT_EQ(c.getAnimationIndex(), 0);
 }
 
-TEST(SpriteController, SelectAnimationKeepsThePositionAndValidates) {
+TEST(SpriteController, SelectAnimationKeepsThePositionAndValidates)
+{
     ShipSet ship;
     SpriteController c(&ship.set);
     for (int i = 0; i < 5; ++i) c.update();
@@ -150,7 +164,8 @@ TEST(SpriteController, SelectAnimationKeepsThePositionAndValidates) {
     EXPECT_FALSE(c.getSwitchAtEnd());
 }
 
-TEST(SpriteController, ChainedSwitchGoesToTheNextAnimationWhenTheHeldOneEnds) {
+TEST(SpriteController, ChainedSwitchGoesToTheNextAnimationWhenTheHeldOneEnds)
+{
     ShipSet ship;
     SpriteController c(&ship.set);
     c.selectAnimation(2, 0);
@@ -172,7 +187,8 @@ TEST(SpriteController, ChainedSwitchGoesToTheNextAnimationWhenTheHeldOneEnds) {
     EXPECT_EQ(c.getAnimationIndex(), 0);
 }
 
-TEST(SpriteController, ChainedSwitchFromALoopNeverHappens) {
+TEST(SpriteController, ChainedSwitchFromALoopNeverHappens)
+{
     ShipSet ship;
     SpriteController c(&ship.set);
     c.selectAnimation(1, 2);
@@ -182,7 +198,8 @@ TEST(SpriteController, ChainedSwitchFromALoopNeverHappens) {
     EXPECT_TRUE(c.getSwitchAtEnd());
 }
 
-TEST(SpriteController, ChainedSwitchValidatesTheNextIndexWhenItHappens) {
+TEST(SpriteController, ChainedSwitchValidatesTheNextIndexWhenItHappens)
+{
     ShipSet ship;
     SpriteController c(&ship.set);
     c.selectAnimation(2, 40);
@@ -194,7 +211,8 @@ TEST(SpriteController, ChainedSwitchValidatesTheNextIndexWhenItHappens) {
     EXPECT_NE(c.getSpritePtr(), nullptr);
 }
 
-TEST(SpriteController, CopiesContinueFromTheSamePositionAndShareTheAsset) {
+TEST(SpriteController, CopiesContinueFromTheSamePositionAndShareTheAsset)
+{
     ShipSet ship;
     SpriteController a(&ship.set);
     a.selectAnimation(1);

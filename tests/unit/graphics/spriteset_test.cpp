@@ -1,4 +1,7 @@
+#include "graphics/spriteset.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -6,12 +9,10 @@
 #include <iterator>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "foundation/general.hpp"
 #include "graphics/sprite.hpp"
-#include "graphics/spriteset.hpp"
 #include "support/sprites.hpp"
 
 namespace {
@@ -20,11 +21,13 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 // w x h pixels, each (x + 3y + seed) & 255, so neighbours differ.
-Sprite* patterned(int w, int h, int seed) {
+Sprite* patterned(int w, int h, int seed)
+{
     return support::newPaintedSprite(w, h, [seed](int x, int y) { return x + 3 * y + seed; });
 }
 
-bool samePicture(const Sprite* a, const Sprite* b) {
+bool samePicture(const Sprite* a, const Sprite* b)
+{
     if (a->xGetSize() != b->xGetSize() || a->yGetSize() != b->yGetSize()) return false;
     for (int y = 0; y < a->yGetSize(); ++y)
         for (int x = 0; x < a->xGetSize(); ++x)
@@ -33,25 +36,29 @@ bool samePicture(const Sprite* a, const Sprite* b) {
 }
 
 class SpriteSetFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         static std::atomic<int> serial{0};
-        root = fs::temp_directory_path() /
-               ("sr-spriteset-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+        root =
+            fs::temp_directory_path() / ("sr-spriteset-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
         fs::create_directories(root / "SSTfiles");
         fs::create_directories(root / "SPRfiles");
         SPRITE_PATH = String((root.string() + "/").c_str());
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         SPRITE_PATH = savedSpritePath;
         fs::remove_all(root);
     }
     fs::path sst(const std::string& name) const { return root / "SSTfiles" / (name + ".SST"); }
-    void writeSst(const std::string& name, const Bytes& bytes) const {
+    void writeSst(const std::string& name, const Bytes& bytes) const
+    {
         std::ofstream out(sst(name), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    Bytes readSst(const std::string& name) const {
+    Bytes readSst(const std::string& name) const
+    {
         std::ifstream in(sst(name), std::ios::binary);
         return Bytes(std::istreambuf_iterator<char>(in), {});
     }
@@ -60,7 +67,8 @@ protected:
     String savedSpritePath = SPRITE_PATH;
 };
 
-TEST_F(SpriteSetFiles, SetOfNoSpritesIsOneByteAndValidateKeepsTheIndex) {
+TEST_F(SpriteSetFiles, SetOfNoSpritesIsOneByteAndValidateKeepsTheIndex)
+{
     SpriteSet empty;
     ASSERT_TRUE(empty.save("none"));
     EXPECT_EQ(readSst("none"), Bytes{0});
@@ -73,7 +81,8 @@ TEST_F(SpriteSetFiles, SetOfNoSpritesIsOneByteAndValidateKeepsTheIndex) {
     EXPECT_EQ(loaded.randomSprite(), 0);
 }
 
-TEST(SpriteSet, ValidateClampsOnlyPastTheEnd) {
+TEST(SpriteSet, ValidateClampsOnlyPastTheEnd)
+{
     SpriteSet set;
     for (int i = 0; i < 3; ++i) set.setSprite(i, patterned(1, 1, i));
     EXPECT_EQ(set.validate(3), 2);
@@ -83,7 +92,8 @@ TEST(SpriteSet, ValidateClampsOnlyPastTheEnd) {
     EXPECT_EQ(set.validate(-4), -4);
 }
 
-TEST(SpriteSet, IndicesOutsideTheSetGiveNull) {
+TEST(SpriteSet, IndicesOutsideTheSetGiveNull)
+{
     SpriteSet set;
     for (int i = 0; i < 3; ++i) set.setSprite(i, patterned(2, 2, i));
     EXPECT_NE(set.getSpritePtr(0), nullptr);
@@ -91,7 +101,8 @@ TEST(SpriteSet, IndicesOutsideTheSetGiveNull) {
     for (int index : {-1, 3, 254, 255, 100000}) EXPECT_EQ(set.getSpritePtr(index), nullptr) << index;
 }
 
-TEST(SpriteSet, RandomSpriteCoversExactlyTheSet) {
+TEST(SpriteSet, RandomSpriteCoversExactlyTheSet)
+{
     randomize(7u);
     SpriteSet set;
     for (int i = 0; i < 4; ++i) set.setSprite(i, patterned(1, 1, i));
@@ -100,7 +111,8 @@ TEST(SpriteSet, RandomSpriteCoversExactlyTheSet) {
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3}));
 }
 
-TEST_F(SpriteSetFiles, RoundTripReproducesEverySprite) {
+TEST_F(SpriteSetFiles, RoundTripReproducesEverySprite)
+{
     SpriteSet written;
     written.setSprite(0, patterned(3, 2, 0));
     written.setSprite(1, patterned(1, 5, 40));
@@ -114,7 +126,8 @@ TEST_F(SpriteSetFiles, RoundTripReproducesEverySprite) {
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(samePicture(read.getSpritePtr(i), written.getSpritePtr(i))) << i;
 }
 
-TEST_F(SpriteSetFiles, RecordsAreSprLayoutsBackToBack) {
+TEST_F(SpriteSetFiles, RecordsAreSprLayoutsBackToBack)
+{
     SpriteSet set;
     Sprite* a = new Sprite();
     a->newSize(2, 1);
@@ -126,7 +139,8 @@ TEST_F(SpriteSetFiles, RecordsAreSprLayoutsBackToBack) {
     EXPECT_EQ(readSst("layout"), (Bytes{2, 2, 0, 1, 0, 7, 8, 0, 0, 0, 0}));
 }
 
-TEST_F(SpriteSetFiles, AGapLeftBySetSpriteIsStoredAsAnEmptyImage) {
+TEST_F(SpriteSetFiles, AGapLeftBySetSpriteIsStoredAsAnEmptyImage)
+{
     SpriteSet set;
     set.setSprite(2, patterned(1, 1, 5));
     EXPECT_EQ(set.getNumSprites(), 3);
@@ -138,7 +152,8 @@ TEST_F(SpriteSetFiles, AGapLeftBySetSpriteIsStoredAsAnEmptyImage) {
     EXPECT_TRUE(samePicture(read.getSpritePtr(2), set.getSpritePtr(2)));
 }
 
-TEST_F(SpriteSetFiles, LoadSprsReadsNumberedImagesInOrder) {
+TEST_F(SpriteSetFiles, LoadSprsReadsNumberedImagesInOrder)
+{
     for (int i = 1; i <= 33; ++i) {
         Sprite s;
         s.newSize(i, 1);
@@ -157,7 +172,8 @@ TEST_F(SpriteSetFiles, LoadSprsReadsNumberedImagesInOrder) {
     }
 }
 
-TEST_F(SpriteSetFiles, LoadSprsKeepsAMissingImageEmpty) {
+TEST_F(SpriteSetFiles, LoadSprsKeepsAMissingImageEmpty)
+{
     Sprite one;
     one.newSize(2, 2);
     ASSERT_TRUE(one.save("part1"));
@@ -169,7 +185,8 @@ TEST_F(SpriteSetFiles, LoadSprsKeepsAMissingImageEmpty) {
     EXPECT_EQ(set.getSpritePtr(1)->xGetSize(), 0);
 }
 
-TEST_F(SpriteSetFiles, MissingFileLeavesTheSetAsItWas) {
+TEST_F(SpriteSetFiles, MissingFileLeavesTheSetAsItWas)
+{
     SpriteSet set;
     set.setSprite(0, patterned(1, 1, 1));
     EXPECT_FALSE(set.load("absent"));
@@ -177,7 +194,8 @@ TEST_F(SpriteSetFiles, MissingFileLeavesTheSetAsItWas) {
     EXPECT_NE(set.getSpritePtr(0), nullptr);
 }
 
-TEST_F(SpriteSetFiles, ShortFileStillYieldsTheAnnouncedCount) {
+TEST_F(SpriteSetFiles, ShortFileStillYieldsTheAnnouncedCount)
+{
     // Three sprites announced, one present: the others come out of the end
     // of the file, and nothing outside the set is touched.
     writeSst("short", Bytes{3, 1, 0, 1, 0, 9});
@@ -188,7 +206,8 @@ TEST_F(SpriteSetFiles, ShortFileStillYieldsTheAnnouncedCount) {
     EXPECT_EQ(set.getSpritePtr(3), nullptr);
 }
 
-TEST_F(SpriteSetFiles, EmptyFileReadsItsCountFromTheEnd) {
+TEST_F(SpriteSetFiles, EmptyFileReadsItsCountFromTheEnd)
+{
     // The first byte past the end reads as 255.
     writeSst("blank", Bytes{});
     SpriteSet set(String("blank"));
@@ -196,7 +215,8 @@ TEST_F(SpriteSetFiles, EmptyFileReadsItsCountFromTheEnd) {
     EXPECT_EQ(set.validate(300), 254);
 }
 
-TEST_F(SpriteSetFiles, ReadingAgainReplacesTheOldSprites) {
+TEST_F(SpriteSetFiles, ReadingAgainReplacesTheOldSprites)
+{
     writeSst("one", Bytes{1, 1, 0, 1, 0, 4});
     SpriteSet set;
     for (int i = 0; i < 5; ++i) set.setSprite(i, patterned(2, 2, i));
@@ -206,7 +226,8 @@ TEST_F(SpriteSetFiles, ReadingAgainReplacesTheOldSprites) {
     EXPECT_EQ(set.getSpritePtr(1), nullptr);
 }
 
-TEST(SpriteSet, SetSpriteReplacesAndIgnoresIndicesOutOfRange) {
+TEST(SpriteSet, SetSpriteReplacesAndIgnoresIndicesOutOfRange)
+{
     SpriteSet set;
     set.setSprite(0, patterned(1, 1, 1));
     Sprite* second = patterned(3, 3, 2);

@@ -1,15 +1,16 @@
+#include "graphics/textsmall.hpp"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "display/screen.hpp"
 #include "foundation/general.hpp"
-#include "graphics/textsmall.hpp"
 #include "support/screen.hpp"
 
 namespace {
@@ -18,36 +19,41 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 class TextSmallTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         static std::atomic<int> serial{0};
-        root = fs::temp_directory_path() /
-               ("sr-textsmall-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+        root =
+            fs::temp_directory_path() / ("sr-textsmall-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
         fs::create_directories(root / "resource");
         RESOURCE_PATH = String((root.string() + "/resource/").c_str());
         SCREEN->clearBuffer();
         X_CAMERA_SIZE = 320;
         Y_CAMERA_SIZE = 200;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         RESOURCE_PATH = savedResourcePath;
         fs::remove_all(root);
     }
 
-    void writeFont(const std::string& name, const Bytes& bytes) const {
+    void writeFont(const std::string& name, const Bytes& bytes) const
+    {
         std::ofstream out(root / "resource" / (name + ".FNT"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     // 128 glyphs of 8 bytes; glyph g's rows given by rowsOf(g).
     template <typename F>
-    void writeSquash(const std::string& name, F rowsOf) const {
+    void writeSquash(const std::string& name, F rowsOf) const
+    {
         Bytes bytes(1024, 0);
         for (int g = 0; g < 128; ++g)
             for (int r = 0; r < 8; ++r) bytes[g * 8 + r] = rowsOf(g, r);
         writeFont(name, bytes);
     }
     unsigned char at(int x, int y) const { return *SCREEN->getPixelPtr(x, y); }
-    int countOf(unsigned char c) const {
+    int countOf(unsigned char c) const
+    {
         int n = 0;
         const unsigned char* p = SCREEN->getPixelPtr(0, 0);
         for (int i = 0; i < 64000; ++i) n += p[i] == c;
@@ -59,7 +65,8 @@ protected:
     support::ScopedScreen screen;
 };
 
-TEST_F(TextSmallTest, ReadsTheGlyphBytesInFileOrder) {
+TEST_F(TextSmallTest, ReadsTheGlyphBytesInFileOrder)
+{
     writeSquash("squash", [](int g, int r) { return static_cast<unsigned char>(g * 8 + r); });
     TextSmall font(String("squash"), 8, 6, 128);
     EXPECT_EQ(font.getNumChars(), 128);
@@ -69,8 +76,10 @@ TEST_F(TextSmallTest, ReadsTheGlyphBytesInFileOrder) {
     for (int i = 0; i < 1024; ++i) ASSERT_EQ(font.getGlyphs()[i], i & 255) << i;
 }
 
-TEST_F(TextSmallTest, RowByteSetsPixelsFromBitSevenLeftAndOnlySixRowsShow) {
-    writeSquash("squash", [](int g, int r) { return static_cast<unsigned char>(g == 'H' ? (r == 2 ? 0x81 : 0xFF) : 0); });
+TEST_F(TextSmallTest, RowByteSetsPixelsFromBitSevenLeftAndOnlySixRowsShow)
+{
+    writeSquash("squash",
+                [](int g, int r) { return static_cast<unsigned char>(g == 'H' ? (r == 2 ? 0x81 : 0xFF) : 0); });
     TextSmall font(String("squash"), 8, 6, 128);
     font.draw("H", 100, 50, 7);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(at(100 + k, 52), (k == 0 || k == 7) ? 7 : 0) << k;
@@ -80,7 +89,8 @@ TEST_F(TextSmallTest, RowByteSetsPixelsFromBitSevenLeftAndOnlySixRowsShow) {
     EXPECT_EQ(at(100, 57), 0);
 }
 
-TEST_F(TextSmallTest, CellsAreEightPixelsAndTransparent) {
+TEST_F(TextSmallTest, CellsAreEightPixelsAndTransparent)
+{
     writeSquash("squash", [](int g, int r) { return static_cast<unsigned char>(g == 'I' && r == 0 ? 0x80 : 0); });
     TextSmall font(String("squash"), 8, 6, 128);
     *SCREEN->getPixelPtr(11, 0) = 9;
@@ -92,7 +102,8 @@ TEST_F(TextSmallTest, CellsAreEightPixelsAndTransparent) {
     EXPECT_EQ(countOf(4), 3);
 }
 
-TEST_F(TextSmallTest, TextAt316ShowsOnlyFourColumnsOfItsFirstCharacter) {
+TEST_F(TextSmallTest, TextAt316ShowsOnlyFourColumnsOfItsFirstCharacter)
+{
     writeSquash("squash", [](int, int) { return static_cast<unsigned char>(0xFF); });
     TextSmall font(String("squash"), 8, 6, 128);
     font.draw("WW", 316, 10, 5);
@@ -104,7 +115,8 @@ TEST_F(TextSmallTest, TextAt316ShowsOnlyFourColumnsOfItsFirstCharacter) {
     EXPECT_EQ(countOf(5), 4 * 6);
 }
 
-TEST_F(TextSmallTest, ClippedAtEveryEdgeOfTheScreenWindow) {
+TEST_F(TextSmallTest, ClippedAtEveryEdgeOfTheScreenWindow)
+{
     writeSquash("squash", [](int, int) { return static_cast<unsigned char>(0xFF); });
     TextSmall font(String("squash"), 8, 6, 128);
     font.draw("A", -5, -2, 6);  // 3 columns x 4 rows visible
@@ -120,7 +132,8 @@ TEST_F(TextSmallTest, ClippedAtEveryEdgeOfTheScreenWindow) {
     EXPECT_EQ(countOf(10), 4 * 6);
 }
 
-TEST_F(TextSmallTest, CodesAtOrPastTheGlyphCountDrawNothingButAdvance) {
+TEST_F(TextSmallTest, CodesAtOrPastTheGlyphCountDrawNothingButAdvance)
+{
     Bytes bytes(16 * 8, 0xFF);
     writeFont("tiny", bytes);
     TextSmall font(String("tiny"), 8, 6, 16);
@@ -136,7 +149,8 @@ TEST_F(TextSmallTest, CodesAtOrPastTheGlyphCountDrawNothingButAdvance) {
     EXPECT_EQ(countOf(4), 0);
 }
 
-TEST_F(TextSmallTest, MissingFontHasBlankGlyphs) {
+TEST_F(TextSmallTest, MissingFontHasBlankGlyphs)
+{
     TextSmall font(String("absent"), 8, 6, 128);
     ASSERT_NE(font.getGlyphs(), nullptr);
     for (int i = 0; i < 1024; ++i) ASSERT_EQ(font.getGlyphs()[i], 0);
@@ -144,7 +158,8 @@ TEST_F(TextSmallTest, MissingFontHasBlankGlyphs) {
     EXPECT_EQ(countOf(3), 0);
 }
 
-TEST_F(TextSmallTest, ShortFontFileReadsAsFarAsItGoes) {
+TEST_F(TextSmallTest, ShortFontFileReadsAsFarAsItGoes)
+{
     writeFont("short", Bytes{0x11, 0x22});
     TextSmall font(String("short"), 8, 6, 128);
     EXPECT_EQ(font.getGlyphs()[0], 0x11);
@@ -153,7 +168,8 @@ TEST_F(TextSmallTest, ShortFontFileReadsAsFarAsItGoes) {
     EXPECT_EQ(font.getGlyphs()[3], 0);
 }
 
-TEST_F(TextSmallTest, EmptyAndOddlyShapedFontsStayInsideTheirGlyphs) {
+TEST_F(TextSmallTest, EmptyAndOddlyShapedFontsStayInsideTheirGlyphs)
+{
     TextSmall none;
     none.draw("ABC", 0, 0, 3);
     EXPECT_EQ(countOf(3), 0);
@@ -170,7 +186,8 @@ TEST_F(TextSmallTest, EmptyAndOddlyShapedFontsStayInsideTheirGlyphs) {
     EXPECT_EQ(countOf(4), 0);
 }
 
-TEST_F(TextSmallTest, NoScreenNoDrawing) {
+TEST_F(TextSmallTest, NoScreenNoDrawing)
+{
     writeSquash("squash", [](int, int) { return static_cast<unsigned char>(0xFF); });
     TextSmall font(String("squash"), 8, 6, 128);
     Screen* screen = SCREEN;
@@ -180,7 +197,8 @@ TEST_F(TextSmallTest, NoScreenNoDrawing) {
     EXPECT_EQ(countOf(3), 0);
 }
 
-TEST_F(TextSmallTest, CopiesDuplicateTheGlyphs) {
+TEST_F(TextSmallTest, CopiesDuplicateTheGlyphs)
+{
     writeSquash("squash", [](int g, int r) { return static_cast<unsigned char>(g + r); });
     TextSmall font(String("squash"), 8, 6, 128);
     TextSmall copy(font);
@@ -196,7 +214,8 @@ TEST_F(TextSmallTest, CopiesDuplicateTheGlyphs) {
     EXPECT_EQ(assigned.getGlyphs()[9], font.getGlyphs()[9]);
 }
 
-TEST_F(TextSmallTest, LoadStaticsCreatesSquashAndReplacesAnEarlierFont) {
+TEST_F(TextSmallTest, LoadStaticsCreatesSquashAndReplacesAnEarlierFont)
+{
     writeSquash("squash", [](int g, int) { return static_cast<unsigned char>(g == 'A' ? 0xFF : 0); });
     TextSmall* saved = TEXT_SMALL;
     TEXT_SMALL = nullptr;

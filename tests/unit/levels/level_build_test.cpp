@@ -14,7 +14,8 @@ using namespace leveltest;
 
 namespace {
 
-const LevelInfo* record(int index) {
+const LevelInfo* record(int index)
+{
     return index < 8 ? EASY_LEVELS[index] : HARD_LEVELS[index - 8];
 }
 
@@ -65,7 +66,8 @@ const Built BUILT[17] = {
 };
 
 // The letter of an attached object's group.
-char groupOf(Object* o) {
+char groupOf(Object* o)
+{
     if (dynamic_cast<Alien*>(o)) return 'A';
     if (dynamic_cast<Soul*>(o)) return 'S';
     if (dynamic_cast<Bonus*>(o)) return 'B';
@@ -76,18 +78,19 @@ char groupOf(Object* o) {
 }
 
 // The groups of the attached list front to back, each run written once.
-std::string groupRuns(Level& level) {
+std::string groupRuns(Level& level)
+{
     std::string runs;
     for (TIterator<Object*> it(level.attached); it.more();) {
         const char g = groupOf(it.next());
-        if (runs.empty() || runs.back() != g)
-            runs += g;
+        if (runs.empty() || runs.back() != g) runs += g;
     }
     return runs;
 }
 
 // What a well-formed level's attached list reads as, groups left out when empty.
-std::string expectedRuns(const LevelInfo& info, int players) {
+std::string expectedRuns(const LevelInfo& info, int players)
+{
     std::string runs;
     if (info.numberOfAliens > 0) runs += 'A';
     if (info.numberOfSouls > 0) runs += 'S';
@@ -99,14 +102,16 @@ std::string expectedRuns(const LevelInfo& info, int players) {
 }
 
 // True when `o` or one of its descendants touches `candidate`.
-bool touches(const Object* o, const Object* candidate) {
+bool touches(const Object* o, const Object* candidate)
+{
     return o->b_testOneAgainstOne(0.0f, 0.0f, candidate, 0.0f, 0.0f) ||
            o->b_testAllDescendantsAgainstOne(o->xGetPos(), o->yGetPos(), candidate, 0.0f, 0.0f);
 }
 
 class LevelFromRecord : public ActorSprites, public ::testing::WithParamInterface<int> {};
 
-TEST_P(LevelFromRecord, HoldsExactlyWhatTheRecordDescribes) {
+TEST_P(LevelFromRecord, HoldsExactlyWhatTheRecordDescribes)
+{
     LevelInfo info = *record(GetParam());
     SCOPED_TRACE(info.name->charString());
     randomize(1000u + static_cast<unsigned>(GetParam()));
@@ -176,8 +181,7 @@ TEST_P(LevelFromRecord, HoldsExactlyWhatTheRecordDescribes) {
     EXPECT_EQ(Alien::numberOfAliens(), aliensBefore + info.numberOfAliens);
     for (int k = 0; k < info.numberOfBonuses; ++k)
         EXPECT_EQ(bonuses[k]->getBonusType(), info.bonuses[k].type) << "bonus " << k;
-    for (int k = 0; k < info.numberOfSouls; ++k)
-        EXPECT_EQ(souls[k]->getSoulType(), info.souls[k].type) << "soul " << k;
+    for (int k = 0; k < info.numberOfSouls; ++k) EXPECT_EQ(souls[k]->getSoulType(), info.souls[k].type) << "soul " << k;
     for (int k = 0; k < info.numberOfAliens; ++k)
         EXPECT_EQ(aliens[k]->getAlienType(), info.aliens[k].type) << "alien " << k;
 
@@ -202,11 +206,9 @@ TEST_P(LevelFromRecord, HoldsExactlyWhatTheRecordDescribes) {
             EXPECT_EQ(e.object->yGetPos(), static_cast<float>(e.place->y));
         } else {
             // Inside the level and clear of everything there before it.
-            EXPECT_TRUE(level.inLevel(e.object))
-                << "at " << e.object->xGetPos() << ", " << e.object->yGetPos();
+            EXPECT_TRUE(level.inLevel(e.object)) << "at " << e.object->xGetPos() << ", " << e.object->yGetPos();
             for (const Object* earlier : created)
-                EXPECT_FALSE(touches(earlier, e.object))
-                    << "at " << e.object->xGetPos() << ", " << e.object->yGetPos();
+                EXPECT_FALSE(touches(earlier, e.object)) << "at " << e.object->xGetPos() << ", " << e.object->yGetPos();
         }
         created.push_back(e.object);
     }
@@ -232,8 +234,7 @@ TEST_P(LevelFromRecord, HoldsExactlyWhatTheRecordDescribes) {
     EXPECT_EQ(inTree[1], first);
 
     // Nothing else lives in the tree, and the groups stand in their order.
-    EXPECT_EQ(level.attached.size(), static_cast<int>(walls.size() + pieces.size() +
-                                                      entries.size() + 2));
+    EXPECT_EQ(level.attached.size(), static_cast<int>(walls.size() + pieces.size() + entries.size() + 2));
     EXPECT_EQ(groupRuns(level), expectedRuns(info, 2));
 }
 
@@ -241,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(AllRecords, LevelFromRecord, ::testing::Range(0, 17));
 
 class LevelBuild : public ActorSprites {};
 
-TEST_F(LevelBuild, OneShipStandsOnTheStartPoint) {
+TEST_F(LevelBuild, OneShipStandsOnTheStartPoint)
+{
     LevelInfo info = LEVEL2;
     randomize(7u);
     makePlayers(1);
@@ -251,7 +253,8 @@ TEST_F(LevelBuild, OneShipStandsOnTheStartPoint) {
     EXPECT_EQ(groupRuns(level), "ASBWP");
 }
 
-TEST_F(LevelBuild, WithoutShipsTheWallsMeetTheBuildings) {
+TEST_F(LevelBuild, WithoutShipsTheWallsMeetTheBuildings)
+{
     LevelInfo info = LEVEL7;
     randomize(8u);
     Level level(info, players, 0.0f, 0.0f, FALSE);
@@ -259,7 +262,8 @@ TEST_F(LevelBuild, WithoutShipsTheWallsMeetTheBuildings) {
     EXPECT_TRUE(childrenOf<Player>(level).empty());
 }
 
-TEST_F(LevelBuild, ColumnsStackFromTheirFoot) {
+TEST_F(LevelBuild, ColumnsStackFromTheirFoot)
+{
     // The first column of the plains: a big house on five 3-unit supports
     // standing on y = 130; the third: one 3-unit support under it.
     LevelInfo info = LEVEL7;
@@ -279,15 +283,15 @@ TEST_F(LevelBuild, ColumnsStackFromTheirFoot) {
     EXPECT_EQ(pieces[11]->yGetPos(), 172.0f);
 }
 
-TEST_F(LevelBuild, ArmedWallsComeInMapOrderWithTheirSpecs) {
+TEST_F(LevelBuild, ArmedWallsComeInMapOrderWithTheirSpecs)
+{
     // Death valley lists (11, 7), (12, 7), (12, 4), (15, 4); row 4 is built first.
     LevelInfo info = LEVEL11;
     randomize(10u);
     Level level(info, players, 0.0f, 0.0f, FALSE);
     std::vector<Wall*> armed;
     for (Wall* w : reversed(childrenOf<Wall>(level)))
-        if (w->getWeapon().getWeaponType() != WEAPON_NONE)
-            armed.push_back(w);
+        if (w->getWeapon().getWeaponType() != WEAPON_NONE) armed.push_back(w);
     const ExpectedWall want[4] = {
         {31, 400, 144, WEAPON_FLAME_UP, FIRE_FAST, 0, -16},
         {31, 496, 144, WEAPON_FLAME_LEFT, FIRE_NORMAL, -16, 0},
@@ -307,7 +311,8 @@ TEST_F(LevelBuild, ArmedWallsComeInMapOrderWithTheirSpecs) {
     }
 }
 
-TEST_F(LevelBuild, PiecesStackByTheirHeights) {
+TEST_F(LevelBuild, PiecesStackByTheirHeights)
+{
     // Supports are 5, 10 and 15 pixels high, the big house 16, the hanging
     // fort 24 (it hangs from its line) and every other building 14.
     EXPECT_EQ(std::vector<int>(BUILDINGSIZE, BUILDINGSIZE + NUM_BUILDINGSIZES),
@@ -317,11 +322,11 @@ TEST_F(LevelBuild, PiecesStackByTheirHeights) {
     Level level(info, players, 0.0f, 0.0f, FALSE);
     const std::vector<Building*> pieces = childrenOf<Building>(level);
     const ExpectedPiece want[9] = {
-        {BUILDING_FORTDSUP, 700, 44},                                                // from y = 32
-        {BUILDING_SUPPORT3, 610, 218.5f}, {BUILDING_SUPPORT3, 610, 203.5f},          // on y = 226
-        {BUILDING_FORTUP, 610, 189},
-        {BUILDING_SUPPORT3, 640, 218.5f}, {BUILDING_BIGHOUSE, 640, 203},             // on y = 226
-        {BUILDING_SUPPORT2, 590, 221}, {BUILDING_SUPPORT2, 590, 211},                // on y = 226
+        {BUILDING_FORTDSUP, 700, 44},                                        // from y = 32
+        {BUILDING_SUPPORT3, 610, 218.5f}, {BUILDING_SUPPORT3, 610, 203.5f},  // on y = 226
+        {BUILDING_FORTUP, 610, 189},      {BUILDING_SUPPORT3, 640, 218.5f},
+        {BUILDING_BIGHOUSE, 640, 203},                                    // on y = 226
+        {BUILDING_SUPPORT2, 590, 221},    {BUILDING_SUPPORT2, 590, 211},  // on y = 226
         {BUILDING_HOUSE1, 590, 199},
     };
     ASSERT_EQ(pieces.size(), 9u);
@@ -333,7 +338,8 @@ TEST_F(LevelBuild, PiecesStackByTheirHeights) {
     }
 }
 
-TEST_F(LevelBuild, SupportsThatDoNotDivideGetSingleUnitsOnTop) {
+TEST_F(LevelBuild, SupportsThatDoNotDivideGetSingleUnitsOnTop)
+{
     // 5 units of 2: two 2-unit pieces, then one 1-unit piece, then the house.
     LevelInfo info = LEVEL1;
     info.numberOfBuildings = 1;
@@ -341,8 +347,7 @@ TEST_F(LevelBuild, SupportsThatDoNotDivideGetSingleUnitsOnTop) {
     Level level(info, players, 0.0f, 0.0f, FALSE);
     const std::vector<Building*> pieces = childrenOf<Building>(level);
     ASSERT_EQ(pieces.size(), 4u);
-    const BuildingType types[4] = {BUILDING_SUPPORT2, BUILDING_SUPPORT2, BUILDING_SUPPORT,
-                                   BUILDING_HOUSE1};
+    const BuildingType types[4] = {BUILDING_SUPPORT2, BUILDING_SUPPORT2, BUILDING_SUPPORT, BUILDING_HOUSE1};
     const float ys[4] = {195.0f, 185.0f, 177.5f, 168.0f};
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(pieces[k]->getBuildingType(), types[k]);
@@ -351,7 +356,8 @@ TEST_F(LevelBuild, SupportsThatDoNotDivideGetSingleUnitsOnTop) {
     }
 }
 
-TEST_F(LevelBuild, ColumnWithoutSupportsIsTheBuildingAloneOnItsFoot) {
+TEST_F(LevelBuild, ColumnWithoutSupportsIsTheBuildingAloneOnItsFoot)
+{
     LevelInfo info = LEVEL1;
     info.numberOfBuildings = 1;
     info.buildings[0] = {BUILDING_FORTUP, 150, 224, 0, 3};
@@ -363,7 +369,8 @@ TEST_F(LevelBuild, ColumnWithoutSupportsIsTheBuildingAloneOnItsFoot) {
     EXPECT_EQ(pieces[0]->yGetPos(), 224.0f - 7.0f);
 }
 
-TEST_F(LevelBuild, HangingFortHangsFromItsLineWhateverItsSupports) {
+TEST_F(LevelBuild, HangingFortHangsFromItsLineWhateverItsSupports)
+{
     LevelInfo info = LEVEL1;
     info.numberOfBuildings = 1;
     info.buildings[0] = {BUILDING_FORTDSUP, 120, 32, 3, 3};
@@ -374,7 +381,8 @@ TEST_F(LevelBuild, HangingFortHangsFromItsLineWhateverItsSupports) {
     EXPECT_EQ(pieces[0]->yGetPos(), 44.0f);
 }
 
-TEST_F(LevelBuild, ColumnWithAPieceSizeOfZeroDoesNotDivideByIt) {
+TEST_F(LevelBuild, ColumnWithAPieceSizeOfZeroDoesNotDivideByIt)
+{
     // Units of single pieces instead.
     LevelInfo info = LEVEL1;
     info.numberOfBuildings = 1;
@@ -387,7 +395,8 @@ TEST_F(LevelBuild, ColumnWithAPieceSizeOfZeroDoesNotDivideByIt) {
     EXPECT_EQ(pieces[2]->yGetPos(), 200.0f - 10.0f - 7.0f);
 }
 
-TEST_F(LevelBuild, TwoSpecsOnOneCellMakeTwoWallsThere) {
+TEST_F(LevelBuild, TwoSpecsOnOneCellMakeTwoWallsThere)
+{
     LevelInfo info = LEVEL1;
     info.numberOfWallSpecs = 2;
     info.wallSpecs[0] = {0, 2, 16, 0, WEAPON_BALL_RIGHT, FIRE_FAST, TRUE};
@@ -395,8 +404,7 @@ TEST_F(LevelBuild, TwoSpecsOnOneCellMakeTwoWallsThere) {
     Level level(info, players, 0.0f, 0.0f, FALSE);
     std::vector<Wall*> there;
     for (Wall* w : reversed(childrenOf<Wall>(level)))
-        if (w->xGetPos() == 16.0f && w->yGetPos() == 80.0f)
-            there.push_back(w);
+        if (w->xGetPos() == 16.0f && w->yGetPos() == 80.0f) there.push_back(w);
     ASSERT_EQ(there.size(), 2u);
     EXPECT_EQ(there[0]->getWeapon().getWeaponType(), WEAPON_BALL_RIGHT);
     EXPECT_EQ(there[0]->getYFireOffset(), 0);
@@ -409,7 +417,8 @@ TEST_F(LevelBuild, TwoSpecsOnOneCellMakeTwoWallsThere) {
     EXPECT_EQ(level.getSwitchWall(), there[1]);
 }
 
-TEST_F(LevelBuild, SpecialBonusGetsTheSwitchableWall) {
+TEST_F(LevelBuild, SpecialBonusGetsTheSwitchableWall)
+{
     // The fountains: the switchable wall of the map is at cell (14, 9).
     LevelInfo info = LEVEL13;
     randomize(11u);
@@ -431,7 +440,8 @@ TEST_F(LevelBuild, SpecialBonusGetsTheSwitchableWall) {
     EXPECT_EQ(specials, 1);
 }
 
-TEST_F(LevelBuild, SpecialBonusWithoutSwitchableWallGetsNull) {
+TEST_F(LevelBuild, SpecialBonusWithoutSwitchableWallGetsNull)
+{
     LevelInfo info = LEVEL1;
     info.numberOfBonuses = 2;
     info.bonuses[0] = {BONUS_SPECIAL, TRUE, 100, 100};
@@ -447,7 +457,8 @@ TEST_F(LevelBuild, SpecialBonusWithoutSwitchableWallGetsNull) {
     }
 }
 
-TEST_F(LevelBuild, FixedEntriesAreTakenAsTheyStandEvenOverlapping) {
+TEST_F(LevelBuild, FixedEntriesAreTakenAsTheyStandEvenOverlapping)
+{
     LevelInfo info = LEVEL1;
     info.numberOfBonuses = 0;
     info.numberOfAliens = 0;
@@ -464,7 +475,8 @@ TEST_F(LevelBuild, FixedEntriesAreTakenAsTheyStandEvenOverlapping) {
     EXPECT_FALSE(level.inLevel(souls[1]));
 }
 
-TEST_F(LevelBuild, SameSeedBuildsTheSameLevel) {
+TEST_F(LevelBuild, SameSeedBuildsTheSameLevel)
+{
     auto positions = [this](unsigned seed) {
         LevelInfo info = LEVEL8;
         randomize(seed);
@@ -482,7 +494,8 @@ TEST_F(LevelBuild, SameSeedBuildsTheSameLevel) {
     EXPECT_NE(a, positions(100u));
 }
 
-TEST_F(LevelBuild, DeletingTheLevelKeepsTheShips) {
+TEST_F(LevelBuild, DeletingTheLevelKeepsTheShips)
+{
     const int souls = Soul::numberOfSouls();
     const int aliens = Alien::numberOfAliens();
     makePlayers(2);
@@ -501,7 +514,8 @@ TEST_F(LevelBuild, DeletingTheLevelKeepsTheShips) {
 
 // ---- inLevel ----------------------------------------------------------------
 
-TEST_F(LevelBuild, InLevelKeepsTheWholeBoxInside) {
+TEST_F(LevelBuild, InLevelKeepsTheWholeBoxInside)
+{
     LevelInfo info = LEVEL1;  // 320 x 256
     info.numberOfBonuses = info.numberOfSouls = info.numberOfAliens = 0;
     Level level(info, players, 0.0f, 0.0f, FALSE);
@@ -515,16 +529,11 @@ TEST_F(LevelBuild, InLevelKeepsTheWholeBoxInside) {
         bool inside;
     };
     const Case cases[] = {
-        {even, 5.0f, 5.0f, true},      // left and top edges on 0
-        {even, 4.9f, 5.0f, false},     // truncated to 4: one pixel out
-        {even, 5.0f, 4.0f, false},
-        {even, 314.0f, 250.0f, true},  // 314 + 5 = 319 < 320
-        {even, 315.0f, 100.0f, false},
-        {even, 100.0f, 251.0f, false},
-        {odd, 5.0f, 3.0f, true},       // half sizes 5 and 3
-        {odd, 314.9f, 252.0f, true},
-        {odd, 100.0f, 253.0f, false},
-        {odd, -0.5f, 100.0f, false},
+        {even, 5.0f, 5.0f, true},                                     // left and top edges on 0
+        {even, 4.9f, 5.0f, false},                                    // truncated to 4: one pixel out
+        {even, 5.0f, 4.0f, false},     {even, 314.0f, 250.0f, true},  // 314 + 5 = 319 < 320
+        {even, 315.0f, 100.0f, false}, {even, 100.0f, 251.0f, false}, {odd, 5.0f, 3.0f, true},  // half sizes 5 and 3
+        {odd, 314.9f, 252.0f, true},   {odd, 100.0f, 253.0f, false},  {odd, -0.5f, 100.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -543,7 +552,8 @@ class Recorder : public support::Inert<> {
     std::vector<Object*> seen;
 };
 
-TEST_F(LevelBuild, CollisionHandsTheLevelBack) {
+TEST_F(LevelBuild, CollisionHandsTheLevelBack)
+{
     LevelInfo info = FINISHEDLEVEL;
     randomize(13u);
     Level level(info, players, 0.0f, 0.0f, FALSE);

@@ -18,7 +18,8 @@ namespace {
 class LevelPlay : public ActorSprites {
   protected:
     // The level's gate: its last attached object when there is one.
-    static Gate* gateOf(Level& level) {
+    static Gate* gateOf(Level& level)
+    {
         std::vector<Object*> all;
         for (TIterator<Object*> it(level.attached); it.more();) all.push_back(it.next());
         return all.empty() ? nullptr : dynamic_cast<Gate*>(all.back());
@@ -26,7 +27,8 @@ class LevelPlay : public ActorSprites {
 
     // The gate stands in the level, inside the screen at least 16 pixels
     // from its edges, touching none of the level's children.
-    static void expectGateClearOnScreen(Level& level, Gate* gate) {
+    static void expectGateClearOnScreen(Level& level, Gate* gate)
+    {
         ASSERT_NE(gate, nullptr);
         EXPECT_EQ(childrenOf<Gate>(level).size(), 1u);
         EXPECT_TRUE(level.inLevel(gate));
@@ -45,7 +47,8 @@ class LevelPlay : public ActorSprites {
     }
 
     // A record of the given size whose every cell is rock of type 2.
-    static LevelInfo fullLevel(std::int16_t xSize, std::int16_t ySize) {
+    static LevelInfo fullLevel(std::int16_t xSize, std::int16_t ySize)
+    {
         LevelInfo info = LEVEL1;
         info.xSize = xSize;
         info.ySize = ySize;
@@ -57,7 +60,8 @@ class LevelPlay : public ActorSprites {
     }
 };
 
-TEST_F(LevelPlay, LevelWithoutSoulsOpensItsGateOnTheFirstCheck) {
+TEST_F(LevelPlay, LevelWithoutSoulsOpensItsGateOnTheFirstCheck)
+{
     LevelInfo info = LEVEL16;  // no souls, two bosses
     randomize(21u);
     makePlayers(2);
@@ -68,7 +72,8 @@ TEST_F(LevelPlay, LevelWithoutSoulsOpensItsGateOnTheFirstCheck) {
     expectGateClearOnScreen(level, gateOf(level));
 }
 
-TEST_F(LevelPlay, GateOpensOnceOnly) {
+TEST_F(LevelPlay, GateOpensOnceOnly)
+{
     LevelInfo info = FINISHEDLEVEL;
     info.numberOfSouls = 0;
     randomize(22u);
@@ -83,7 +88,8 @@ TEST_F(LevelPlay, GateOpensOnceOnly) {
     EXPECT_EQ(gateOf(level), gate);
 }
 
-TEST_F(LevelPlay, GateWaitsForTheLastSoul) {
+TEST_F(LevelPlay, GateWaitsForTheLastSoul)
+{
     LevelInfo info = LEVEL1;
     randomize(23u);
     makePlayers(1);
@@ -107,7 +113,8 @@ TEST_F(LevelPlay, GateWaitsForTheLastSoul) {
     expectGateClearOnScreen(level, gateOf(level));
 }
 
-TEST_F(LevelPlay, AllAlienWaitsForSoulsAndAliens) {
+TEST_F(LevelPlay, AllAlienWaitsForSoulsAndAliens)
+{
     struct Case {
         const char* name;
         bool soulsFirst;
@@ -134,7 +141,8 @@ TEST_F(LevelPlay, AllAlienWaitsForSoulsAndAliens) {
     }
 }
 
-TEST_F(LevelPlay, AllAlienLevelWithoutSoulsWaitsForItsAliens) {
+TEST_F(LevelPlay, AllAlienLevelWithoutSoulsWaitsForItsAliens)
+{
     LevelInfo info = LEVEL16;
     randomize(25u);
     Level level(info, players, 0.0f, 0.0f, TRUE);
@@ -145,7 +153,8 @@ TEST_F(LevelPlay, AllAlienLevelWithoutSoulsWaitsForItsAliens) {
     EXPECT_TRUE(level.isGateOpened());
 }
 
-TEST_F(LevelPlay, GateAvoidsTheObjectsOnScreen) {
+TEST_F(LevelPlay, GateAvoidsTheObjectsOnScreen)
+{
     // The finale's screen holds walls all round, and souls, bonuses and two
     // ships inside; any gate position must keep clear of them all.
     for (unsigned seed = 30; seed < 40; ++seed) {
@@ -164,7 +173,8 @@ TEST_F(LevelPlay, GateAvoidsTheObjectsOnScreen) {
 
 // ---- bounded placement --------------------------------------------------------
 
-TEST_F(LevelPlay, GateOnAFullScreenSearchesTheLevel) {
+TEST_F(LevelPlay, GateOnAFullScreenSearchesTheLevel)
+{
     // The screen shows only rock; the right half of the level is open.
     LevelInfo info = fullLevel(640, 256);
     for (int r = 1; r < 7; ++r)
@@ -177,11 +187,11 @@ TEST_F(LevelPlay, GateOnAFullScreenSearchesTheLevel) {
     EXPECT_EQ(childrenOf<Gate>(level).size(), 1u);
     EXPECT_TRUE(level.inLevel(gate));
     EXPECT_GT(gate->xGetPos(), 352.0f);
-    for (Wall* w : childrenOf<Wall>(level))
-        EXPECT_FALSE(w->b_testOneAgainstOne(0.0f, 0.0f, gate, 0.0f, 0.0f));
+    for (Wall* w : childrenOf<Wall>(level)) EXPECT_FALSE(w->b_testOneAgainstOne(0.0f, 0.0f, gate, 0.0f, 0.0f));
 }
 
-TEST_F(LevelPlay, GateInAFullLevelStillOpens) {
+TEST_F(LevelPlay, GateInAFullLevelStillOpens)
+{
     LevelInfo info = fullLevel(320, 256);
     randomize(42u);
     Level level(info, players, 0.0f, 0.0f, FALSE);
@@ -192,7 +202,8 @@ TEST_F(LevelPlay, GateInAFullLevelStillOpens) {
     EXPECT_EQ(level.attached.size(), 10 * 8 + 1);
 }
 
-TEST_F(LevelPlay, RandomEntriesInAFullLevelAreStillCreated) {
+TEST_F(LevelPlay, RandomEntriesInAFullLevelAreStillCreated)
+{
     LevelInfo info = fullLevel(320, 256);
     info.numberOfBonuses = 2;
     info.bonuses[0] = {BONUS_ENERGY, FALSE, 0, 0};
@@ -226,7 +237,8 @@ TEST_F(LevelPlay, RandomEntriesInAFullLevelAreStillCreated) {
 
 // ---- fireworks ----------------------------------------------------------------
 
-TEST_F(LevelPlay, FireworkBurstsHoldFiveToElevenAlikeMissiles) {
+TEST_F(LevelPlay, FireworkBurstsHoldFiveToElevenAlikeMissiles)
+{
     LevelInfo info = FINISHEDLEVEL;
     randomize(50u);
     Level level(info, players, 0.0f, 0.0f, FALSE);
@@ -237,8 +249,7 @@ TEST_F(LevelPlay, FireworkBurstsHoldFiveToElevenAlikeMissiles) {
         const int before = level.attached.size();
         level.fireworks();
         const int added = level.attached.size() - before;
-        if (added == 0)
-            continue;
+        if (added == 0) continue;
         ++burstSizes[added];
         // The burst is at the front of the list.
         std::vector<Missile*> burst;

@@ -27,10 +27,14 @@
 
 namespace leveltest {
 
-inline Sprite* filledSprite(int w, int h, unsigned char value = 70) { return support::newSolidSprite(w, h, value); }
+inline Sprite* filledSprite(int w, int h, unsigned char value = 70)
+{
+    return support::newSolidSprite(w, h, value);
+}
 
 // A disc filling a size x size square, like the gate.
-inline Sprite* discSprite(int size) {
+inline Sprite* discSprite(int size)
+{
     const float r = static_cast<float>(size) / 2.0f;
     return support::newPaintedSprite(size, size, [r](int x, int y) {
         const float dx = static_cast<float>(x) + 0.5f - r;
@@ -53,7 +57,8 @@ constexpr int missileSize = 3;
 // fixture's lifetime, and gives the camera the screen's size.
 class ActorSprites : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         for (int i = 0; i < 33; ++i) walls.setSprite(i, filledSprite(wallSize, wallSize, 20 + i));
         Wall::wallSprites_ = SpriteController(&walls);
         for (int t = 0; t < Building::NUM_BUILDING_TYPES; ++t) {
@@ -62,8 +67,7 @@ class ActorSprites : public ::testing::Test {
             Building::buildingSprites_[t] = SpriteController(owned.back().get());
         }
         keep(filledSprite(bonusSize, bonusSize));
-        for (int t = 0; t < Bonus::NUM_BONUS_TYPES; ++t)
-            Bonus::bonusSprites_[t] = SpriteController(owned.back().get());
+        for (int t = 0; t < Bonus::NUM_BONUS_TYPES; ++t) Bonus::bonusSprites_[t] = SpriteController(owned.back().get());
         keep(filledSprite(soulWidth, soulHeight));
         for (auto& c : Soul::soulSprites_) c = SpriteController(owned.back().get());
         keep(filledSprite(alienSize, alienSize));
@@ -85,7 +89,8 @@ class ActorSprites : public ::testing::Test {
         Y_CAMERA_POS = 0;
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         Wall::wallSprites_ = SpriteController();
         for (auto& c : Building::buildingSprites_) c = SpriteController();
         for (auto& c : Bonus::bonusSprites_) c = SpriteController();
@@ -101,7 +106,8 @@ class ActorSprites : public ::testing::Test {
     void keep(Sprite* s) { owned.emplace_back(s); }
 
     // Ships as the game makes them: the second one created is first in the list.
-    void makePlayers(int n) {
+    void makePlayers(int n)
+    {
         for (int k = 1; k <= n; ++k) {
             ships.push_back(std::make_unique<Player>(k, PlayerInfo{}, KeyStruct{}));
             players.add(ships.back().get());
@@ -117,22 +123,24 @@ class ActorSprites : public ::testing::Test {
 
 // The level's direct children of type T, front to back.
 template <typename T>
-std::vector<T*> childrenOf(Level& level) {
+std::vector<T*> childrenOf(Level& level)
+{
     std::vector<T*> out;
     for (TIterator<Object*> it(level.attached); it.more();)
-        if (T* t = dynamic_cast<T*>(it.next()))
-            out.push_back(t);
+        if (T* t = dynamic_cast<T*>(it.next())) out.push_back(t);
     return out;
 }
 
 template <typename T>
-std::vector<T*> reversed(std::vector<T*> v) {
+std::vector<T*> reversed(std::vector<T*> v)
+{
     return std::vector<T*>(v.rbegin(), v.rend());
 }
 
 // Ends every direct child of type T and removes it, as the end of a frame does.
 template <typename T>
-void removeAll(Level& level) {
+void removeAll(Level& level)
+{
     for (T* t : childrenOf<T>(level)) t->end = TRUE;
     level.removeRedundantAttached();
 }

@@ -53,32 +53,37 @@ const ExpectedHeader EXPECTED[] = {
 };
 // clang-format on
 
-std::string text(const String* s) {
+std::string text(const String* s)
+{
     return s == nullptr ? "<null>" : s->charString();
 }
 
-int columnsOf(const LevelInfo& l) {
+int columnsOf(const LevelInfo& l)
+{
     return l.xSize / LevelInfo::cellSize_;
 }
-int rowsOf(const LevelInfo& l) {
+int rowsOf(const LevelInfo& l)
+{
     return l.ySize / LevelInfo::cellSize_;
 }
-int cell(const LevelInfo& l, int column, int row) {
+int cell(const LevelInfo& l, int column, int row)
+{
     return l.map[row * columnsOf(l) + column];
 }
 
 template <class T>
-bool allZero(const T* first, int count) {
+bool allZero(const T* first, int count)
+{
     const auto* bytes = reinterpret_cast<const unsigned char*>(first);
     for (std::size_t i = 0; i < sizeof(T) * count; ++i)
-        if (bytes[i] != 0)
-            return false;
+        if (bytes[i] != 0) return false;
     return true;
 }
 
 }  // namespace
 
-TEST(LevelRecords, HeadersMatchTheLevelTable) {
+TEST(LevelRecords, HeadersMatchTheLevelTable)
+{
     for (const ExpectedHeader& e : EXPECTED) {
         SCOPED_TRACE(e.label);
         const LevelInfo& l = *e.record;
@@ -103,9 +108,9 @@ TEST(LevelRecords, HeadersMatchTheLevelTable) {
     }
 }
 
-TEST(LevelRecords, StageTablesListTheRecordsInPlayingOrder) {
-    const LevelInfo* easy[] = {&LEVEL1, &LEVEL2, &LEVEL3, &LEVEL4,
-                               &LEVEL5, &LEVEL6, &LEVEL7, &LEVEL8};
+TEST(LevelRecords, StageTablesListTheRecordsInPlayingOrder)
+{
+    const LevelInfo* easy[] = {&LEVEL1, &LEVEL2, &LEVEL3, &LEVEL4, &LEVEL5, &LEVEL6, &LEVEL7, &LEVEL8};
     const LevelInfo* hard[] = {&LEVEL9,  &LEVEL10, &LEVEL11, &LEVEL12,      &LEVEL13,
                                &LEVEL14, &LEVEL15, &LEVEL16, &FINISHEDLEVEL};
     static_assert(std::size(EASY_LEVELS) == 8 && std::size(HARD_LEVELS) == 9);
@@ -113,14 +118,14 @@ TEST(LevelRecords, StageTablesListTheRecordsInPlayingOrder) {
     for (int i = 0; i < 9; ++i) EXPECT_EQ(HARD_LEVELS[i], hard[i]) << "hard entry " << i;
 }
 
-TEST(LevelRecords, EveryRecordHasItsOwnTexts) {
+TEST(LevelRecords, EveryRecordHasItsOwnTexts)
+{
     for (const ExpectedHeader& e : EXPECTED) {
         SCOPED_TRACE(e.label);
         ASSERT_NE(e.record->name, nullptr);
         ASSERT_NE(e.record->message, nullptr);
         for (const ExpectedHeader& other : EXPECTED) {
-            if (other.record == e.record)
-                continue;
+            if (other.record == e.record) continue;
             EXPECT_NE(e.record->name, other.record->name);
             EXPECT_NE(e.record->message, other.record->message);
         }
@@ -129,7 +134,8 @@ TEST(LevelRecords, EveryRecordHasItsOwnTexts) {
 
 // The level builder reads xSize / 32 cells per row and ySize / 32 rows: a map
 // laid out with another width or height would not be closed by rock.
-TEST(LevelMaps, FillTheLevelExactlyAndAreClosedByRock) {
+TEST(LevelMaps, FillTheLevelExactlyAndAreClosedByRock)
+{
     for (const ExpectedHeader& e : EXPECTED) {
         SCOPED_TRACE(e.label);
         const LevelInfo& l = *e.record;
@@ -152,27 +158,27 @@ TEST(LevelMaps, FillTheLevelExactlyAndAreClosedByRock) {
 }
 
 // Cells read off the written maps, covering the ends of the notation.
-TEST(LevelMaps, CellsHoldTheWrittenWallTypes) {
+TEST(LevelMaps, CellsHoldTheWrittenWallTypes)
+{
     struct Case {
         const LevelInfo* record;
         int column, row, value;
     };
     const Case cases[] = {
-        {&LEVEL1, 0, 0, 1},        {&LEVEL1, 2, 0, 6},     {&LEVEL1, 1, 1, 12},
-        {&LEVEL1, 2, 1, 0},        {&LEVEL1, 8, 1, 13},    {&LEVEL1, 9, 7, 1},
-        {&LEVEL2, 8, 1, 23},       {&LEVEL2, 8, 9, 27},    {&LEVEL2, 9, 9, 28},
-        {&LEVEL2, 14, 3, 22},      {&LEVEL6, 0, 0, 30},    {&LEVEL6, 1, 0, 31},
-        {&LEVEL6, 0, 1, 32},       {&LEVEL6, 11, 1, 33},   {&LEVEL6, 1, 1, 0},
-        {&LEVEL7, 30, 1, 26},      {&LEVEL13, 14, 11, 29}, {&LEVEL14, 15, 11, 33},
-        {&LEVEL14, 16, 11, 32},    {&LEVEL15, 12, 2, 1},   {&LEVEL16, 20, 1, 13},
-        {&FINISHEDLEVEL, 4, 7, 1},
+        {&LEVEL1, 0, 0, 1},     {&LEVEL1, 2, 0, 6},        {&LEVEL1, 1, 1, 12},    {&LEVEL1, 2, 1, 0},
+        {&LEVEL1, 8, 1, 13},    {&LEVEL1, 9, 7, 1},        {&LEVEL2, 8, 1, 23},    {&LEVEL2, 8, 9, 27},
+        {&LEVEL2, 9, 9, 28},    {&LEVEL2, 14, 3, 22},      {&LEVEL6, 0, 0, 30},    {&LEVEL6, 1, 0, 31},
+        {&LEVEL6, 0, 1, 32},    {&LEVEL6, 11, 1, 33},      {&LEVEL6, 1, 1, 0},     {&LEVEL7, 30, 1, 26},
+        {&LEVEL13, 14, 11, 29}, {&LEVEL14, 15, 11, 33},    {&LEVEL14, 16, 11, 32}, {&LEVEL15, 12, 2, 1},
+        {&LEVEL16, 20, 1, 13},  {&FINISHEDLEVEL, 4, 7, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cell(*c.record, c.column, c.row), c.value)
             << text(c.record->name) << " (" << c.column << ", " << c.row << ")";
 }
 
-TEST(LevelMaps, DecodeNotationRowByRow) {
+TEST(LevelMaps, DecodeNotationRowByRow)
+{
     const char* const rows[] = {"1.a", "x9."};
     const LevelMap map = decodeLevelMap(3, rows);
     const int expected[] = {1, 0, 10, 33, 9, 0};
@@ -180,7 +186,8 @@ TEST(LevelMaps, DecodeNotationRowByRow) {
     for (int i = 6; i < LevelInfo::mapCells_; ++i) ASSERT_EQ(map[i], 0) << "cell " << i;
 }
 
-TEST(LevelWallSpecs, NameAWallCellInsideTheMap) {
+TEST(LevelWallSpecs, NameAWallCellInsideTheMap)
+{
     for (const ExpectedHeader& e : EXPECTED) {
         SCOPED_TRACE(e.label);
         const LevelInfo& l = *e.record;
@@ -193,21 +200,20 @@ TEST(LevelWallSpecs, NameAWallCellInsideTheMap) {
             EXPECT_NE(cell(l, s.column, s.row), 0) << "spec " << i;
             EXPECT_GE(s.weapon, WEAPON_FOUNTAIN) << "spec " << i;
             EXPECT_LE(s.weapon, WEAPON_FLAME_DOWN) << "spec " << i;
-            EXPECT_TRUE(s.fireType == FIRE_NORMAL || s.fireType == FIRE_FAST ||
-                        s.fireType == FIRE_FASTEST || s.fireType == FIRE_BURST_1 ||
-                        s.fireType == FIRE_BURST_2)
+            EXPECT_TRUE(s.fireType == FIRE_NORMAL || s.fireType == FIRE_FAST || s.fireType == FIRE_FASTEST ||
+                        s.fireType == FIRE_BURST_1 || s.fireType == FIRE_BURST_2)
                 << "spec " << i;
         }
     }
 }
 
-TEST(LevelWallSpecs, SwitchableWallsAreThoseOfTheFountainLevels) {
+TEST(LevelWallSpecs, SwitchableWallsAreThoseOfTheFountainLevels)
+{
     for (const ExpectedHeader& e : EXPECTED) {
         SCOPED_TRACE(e.label);
         const LevelInfo& l = *e.record;
         int switchable = 0;
-        for (int i = 0; i < l.numberOfWallSpecs; ++i)
-            switchable += l.wallSpecs[i].switchable == TRUE;
+        for (int i = 0; i < l.numberOfWallSpecs; ++i) switchable += l.wallSpecs[i].switchable == TRUE;
         const bool expected = e.record == &LEVEL13 || e.record == &LEVEL14;
         EXPECT_EQ(switchable, expected ? 1 : 0);
     }
@@ -221,7 +227,8 @@ TEST(LevelWallSpecs, SwitchableWallsAreThoseOfTheFountainLevels) {
     EXPECT_EQ(LEVEL14.wallSpecs[0].switchable, TRUE);
 }
 
-TEST(LevelLists, EntriesAreValidAndUnusedSlotsEmpty) {
+TEST(LevelLists, EntriesAreValidAndUnusedSlotsEmpty)
+{
     for (const ExpectedHeader& e : EXPECTED) {
         SCOPED_TRACE(e.label);
         const LevelInfo& l = *e.record;
@@ -251,8 +258,7 @@ TEST(LevelLists, EntriesAreValidAndUnusedSlotsEmpty) {
                     EXPECT_EQ(p.y, 0);
                 }
             }
-            EXPECT_TRUE(allZero(list.entries + list.count, LevelInfo::listSize_ - list.count))
-                << list.what;
+            EXPECT_TRUE(allZero(list.entries + list.count, LevelInfo::listSize_ - list.count)) << list.what;
         }
         ASSERT_LE(l.numberOfBuildings, LevelInfo::listSize_);
         for (int i = 0; i < l.numberOfBuildings; ++i) {
@@ -273,16 +279,15 @@ TEST(LevelLists, EntriesAreValidAndUnusedSlotsEmpty) {
                 EXPECT_GE(b.supportHeight, 0);
             }
         }
-        EXPECT_TRUE(
-            allZero(l.buildings + l.numberOfBuildings, LevelInfo::listSize_ - l.numberOfBuildings));
+        EXPECT_TRUE(allZero(l.buildings + l.numberOfBuildings, LevelInfo::listSize_ - l.numberOfBuildings));
         ASSERT_LE(l.numberOfWallSpecs, LevelInfo::listSize_);
-        EXPECT_TRUE(
-            allZero(l.wallSpecs + l.numberOfWallSpecs, LevelInfo::listSize_ - l.numberOfWallSpecs));
+        EXPECT_TRUE(allZero(l.wallSpecs + l.numberOfWallSpecs, LevelInfo::listSize_ - l.numberOfWallSpecs));
     }
 }
 
 // Entries read off the lists, including mixed fixed and random ones.
-TEST(LevelLists, EntriesHoldTheWrittenValues) {
+TEST(LevelLists, EntriesHoldTheWrittenValues)
+{
     EXPECT_EQ(LEVEL1.bonuses[0].type, BONUS_POINTS);
     EXPECT_EQ(LEVEL1.souls[2].type, SOUL_CHILD);
 
@@ -333,7 +338,8 @@ TEST(LevelLists, EntriesHoldTheWrittenValues) {
     EXPECT_EQ(LEVEL16.wallSpecs[0].yFireOffset, -14);
 }
 
-TEST(LevelLists, OnlyTheArenaHasBossesAndStartsUnarmedBesidesTheFinale) {
+TEST(LevelLists, OnlyTheArenaHasBossesAndStartsUnarmedBesidesTheFinale)
+{
     for (const ExpectedHeader& e : EXPECTED) {
         SCOPED_TRACE(e.label);
         const LevelInfo& l = *e.record;
@@ -345,7 +351,8 @@ TEST(LevelLists, OnlyTheArenaHasBossesAndStartsUnarmedBesidesTheFinale) {
     }
 }
 
-TEST(LevelInfoRecord, CopiesAsABlockSharingItsTexts) {
+TEST(LevelInfoRecord, CopiesAsABlockSharingItsTexts)
+{
     static_assert(std::is_trivially_copyable_v<LevelInfo>);
     static_assert(std::is_aggregate_v<LevelInfo>);
     LevelInfo copy;

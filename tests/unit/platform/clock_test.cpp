@@ -1,18 +1,19 @@
 // The two clocks a realisation runs on answer the same operations the same
 // way: one period per presentation, a retrace wait that ends at a period's
 // start, and no extra period for the frame shown right after such a wait.
+#include "platform/clock.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 
-#include "platform/clock.hpp"
 #include "platform/clocks.hpp"
 
 namespace {
 
-constexpr std::uint32_t PERIOD_MS = 1000 / platform::RETRACE_HZ;   // 14 (of 14.29)
+constexpr std::uint32_t PERIOD_MS = 1000 / platform::RETRACE_HZ;  // 14 (of 14.29)
 
 struct PacedReal {
     static std::unique_ptr<platform::Clock> make() { return std::make_unique<platform::RealClock>(true); }
@@ -23,7 +24,7 @@ struct Virtual {
 
 template <typename Kind>
 class EveryClock : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<platform::Clock> made = Kind::make();
     platform::Clock& clock = *made;
 

@@ -43,7 +43,7 @@ int pending(int fd)
 // A pseudo-terminal: the keyboard side (master) and the program's side.
 // It starts without line editing, echo on, so every byte can be counted.
 class Terminal : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         master = ::posix_openpt(O_RDWR | O_NOCTTY);

@@ -1,3 +1,5 @@
+#include "support/headless.hpp"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -12,12 +14,11 @@
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
 #include "platform/startup.hpp"
-#include "support/headless.hpp"
 
 namespace {
 
 class Headless : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(headless.emplace().started());
@@ -73,10 +74,10 @@ TEST_F(Headless, IsTheDefaultAndNeedsNoDisplay)
 TEST_F(Headless, ClockAdvancesOnePeriodPerFrameExactly)
 {
     EXPECT_EQ(platform::millisecondClock(), 0u);
-    present();   // frame 0 is shown at time 0
+    present();  // frame 0 is shown at time 0
     EXPECT_EQ(platform::millisecondClock(), 0u);
     present();
-    EXPECT_EQ(platform::millisecondClock(), 14u);   // 1000 / 70 = 14.28
+    EXPECT_EQ(platform::millisecondClock(), 14u);  // 1000 / 70 = 14.28
     for (int i = 2; i <= 70; ++i) present();
     // 71 frames: 70 periods have passed, exactly one second, no drift.
     EXPECT_EQ(platform::framesPresented(), 71u);
@@ -131,9 +132,9 @@ TEST_F(Headless, KeepsThePictureAndSixBitDac)
     EXPECT_EQ(platform::lastPicture(), picture);
 
     const unsigned char triples[6] = {63, 0, 0x7F, 1, 2, 3};
-    platform::writeDacEntries(255, 2, triples);   // the index wraps to 0
+    platform::writeDacEntries(255, 2, triples);  // the index wraps to 0
     EXPECT_EQ(platform::currentDac()[255 * 3], 63);
-    EXPECT_EQ(platform::currentDac()[255 * 3 + 2], 63);   // high bits dropped
+    EXPECT_EQ(platform::currentDac()[255 * 3 + 2], 63);  // high bits dropped
     EXPECT_EQ(platform::currentDac()[0], 1);
     EXPECT_EQ(platform::currentDac()[2], 3);
 }
@@ -153,15 +154,15 @@ TEST_F(Headless, PaletteWidensAndAppliesThePelMask)
     platform::setPelMask(0x0F);
     EXPECT_EQ(platform::currentPelMask(), 0x0F);
     platform::paletteArgb(pal);
-    EXPECT_EQ(pal[0x1F], 0xFFFF0000u);   // 0x1F & 0x0F shows register 0x0F
+    EXPECT_EQ(pal[0x1F], 0xFFFF0000u);  // 0x1F & 0x0F shows register 0x0F
 }
 
 TEST_F(Headless, PngShowsThePictureThroughThePalette)
 {
     std::vector<unsigned char> picture(platform::PICTURE_BYTES, 0);
-    for (int x = 0; x < 320; ++x) picture[x] = 1;                 // top row
-    for (int y = 0; y < 200; ++y) picture[y * 320 + 319] = 2;     // right column
-    picture[199 * 320] = 3;                                      // bottom left
+    for (int x = 0; x < 320; ++x) picture[x] = 1;              // top row
+    for (int y = 0; y < 200; ++y) picture[y * 320 + 319] = 2;  // right column
+    picture[199 * 320] = 3;                                    // bottom left
     const unsigned char dac[12] = {0, 0, 0, 63, 0, 0, 0, 32, 0, 10, 20, 63};
     platform::writeDacEntries(0, 4, dac);
     platform::presentPicture(picture.data());

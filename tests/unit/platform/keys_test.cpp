@@ -33,19 +33,32 @@ TEST(SdlKeyTranslation, GameKeysSendTheirMakeAndReleaseCodes)
         Bytes release;
     };
     const Case cases[] = {
-        {SDL_SCANCODE_ESCAPE, {1}, {129}},        {SDL_SCANCODE_1, {2}, {130}},
-        {SDL_SCANCODE_2, {3}, {131}},             {SDL_SCANCODE_P, {25}, {153}},
-        {SDL_SCANCODE_S, {31}, {159}},            {SDL_SCANCODE_F6, {64}, {192}},
-        {SDL_SCANCODE_F7, {65}, {193}},           {SDL_SCANCODE_F8, {66}, {194}},
-        {SDL_SCANCODE_F10, {68}, {196}},          {SDL_SCANCODE_LCTRL, {29}, {157}},
-        {SDL_SCANCODE_F, {33}, {161}},            {SDL_SCANCODE_C, {46}, {174}},
-        {SDL_SCANCODE_Z, {44}, {172}},            {SDL_SCANCODE_X, {45}, {173}},
-        {SDL_SCANCODE_SPACE, {57}, {185}},        {SDL_SCANCODE_L, {38}, {166}},
-        {SDL_SCANCODE_COMMA, {51}, {179}},        {SDL_SCANCODE_N, {49}, {177}},
-        {SDL_SCANCODE_M, {50}, {178}},            {SDL_SCANCODE_SEMICOLON, {39}, {167}},
-        {SDL_SCANCODE_Q, {16}, {144}},            {SDL_SCANCODE_UP, {224, 72}, {224, 200}},
-        {SDL_SCANCODE_DOWN, {224, 80}, {224, 208}}, {SDL_SCANCODE_RIGHT, {224, 77}, {224, 205}},
-        {SDL_SCANCODE_RCTRL, {224, 29}, {224, 157}}, {SDL_SCANCODE_KP_8, {72}, {200}},
+        {SDL_SCANCODE_ESCAPE, {1}, {129}},
+        {SDL_SCANCODE_1, {2}, {130}},
+        {SDL_SCANCODE_2, {3}, {131}},
+        {SDL_SCANCODE_P, {25}, {153}},
+        {SDL_SCANCODE_S, {31}, {159}},
+        {SDL_SCANCODE_F6, {64}, {192}},
+        {SDL_SCANCODE_F7, {65}, {193}},
+        {SDL_SCANCODE_F8, {66}, {194}},
+        {SDL_SCANCODE_F10, {68}, {196}},
+        {SDL_SCANCODE_LCTRL, {29}, {157}},
+        {SDL_SCANCODE_F, {33}, {161}},
+        {SDL_SCANCODE_C, {46}, {174}},
+        {SDL_SCANCODE_Z, {44}, {172}},
+        {SDL_SCANCODE_X, {45}, {173}},
+        {SDL_SCANCODE_SPACE, {57}, {185}},
+        {SDL_SCANCODE_L, {38}, {166}},
+        {SDL_SCANCODE_COMMA, {51}, {179}},
+        {SDL_SCANCODE_N, {49}, {177}},
+        {SDL_SCANCODE_M, {50}, {178}},
+        {SDL_SCANCODE_SEMICOLON, {39}, {167}},
+        {SDL_SCANCODE_Q, {16}, {144}},
+        {SDL_SCANCODE_UP, {224, 72}, {224, 200}},
+        {SDL_SCANCODE_DOWN, {224, 80}, {224, 208}},
+        {SDL_SCANCODE_RIGHT, {224, 77}, {224, 205}},
+        {SDL_SCANCODE_RCTRL, {224, 29}, {224, 157}},
+        {SDL_SCANCODE_KP_8, {72}, {200}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bytesOf(c.scancode, true), c.press) << SDL_GetScancodeName(SDL_Scancode(c.scancode));
@@ -55,11 +68,10 @@ TEST(SdlKeyTranslation, GameKeysSendTheirMakeAndReleaseCodes)
 
 TEST(SdlKeyTranslation, ExtendedGroupSendsThePrefix)
 {
-    const int extended[] = {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-                            SDL_SCANCODE_RCTRL, SDL_SCANCODE_HOME, SDL_SCANCODE_END,
-                            SDL_SCANCODE_INSERT, SDL_SCANCODE_DELETE, SDL_SCANCODE_PAGEUP,
-                            SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_DIVIDE,
-                            SDL_SCANCODE_RALT};
+    const int extended[] = {SDL_SCANCODE_UP,        SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,     SDL_SCANCODE_RIGHT,
+                            SDL_SCANCODE_RCTRL,     SDL_SCANCODE_HOME,   SDL_SCANCODE_END,      SDL_SCANCODE_INSERT,
+                            SDL_SCANCODE_DELETE,    SDL_SCANCODE_PAGEUP, SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_ENTER,
+                            SDL_SCANCODE_KP_DIVIDE, SDL_SCANCODE_RALT};
     for (int sc : extended) {
         Bytes b = bytesOf(sc, true);
         ASSERT_EQ(b.size(), 2u) << SDL_GetScancodeName(SDL_Scancode(sc));

@@ -1,3 +1,5 @@
+#include "platform/output_file.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/output_file.hpp"
 #include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 
@@ -30,7 +31,7 @@ void writeText(const fs::path& path, const std::string& text)
 }
 
 class Outputs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         dir = fs::temp_directory_path() / ("sr_output_" + std::to_string(getpid()));

@@ -152,7 +152,7 @@ void collect(unsigned char b)
 }
 
 class ScriptDelivery : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(headless.emplace().started());
@@ -172,11 +172,11 @@ protected:
 TEST_F(ScriptDelivery, EventsArriveJustBeforeTheFrameTheyName)
 {
     ASSERT_TRUE(platform::loadInputScriptText("0 down ESC\n2 down LEFT\n2 up LEFT\n"));
-    present();   // frame 0
+    present();  // frame 0
     EXPECT_EQ(received, (std::vector<int>{1}));
-    present();   // frame 1
+    present();  // frame 1
     EXPECT_EQ(received.size(), 1u);
-    present();   // frame 2
+    present();  // frame 2
     EXPECT_EQ(received, (std::vector<int>{1, 224, 75, 224, 203}));
 }
 
@@ -221,8 +221,7 @@ TEST_F(ScriptDelivery, BadScriptKeepsTheOldOneAndExplains)
 
 TEST_F(ScriptDelivery, ScriptFileFromInitAndMissingFile)
 {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("sr_script_" + std::to_string(getpid()));
+    auto dir = std::filesystem::temp_directory_path() / ("sr_script_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     auto path = dir / "keys.txt";
     {
@@ -254,17 +253,16 @@ TEST_F(ScriptDelivery, OnlyARegularFileOfAtMostTheLimitIsRead)
     auto dir = std::filesystem::temp_directory_path() / ("sr_bounds_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "folder");
     const auto large = dir / "large.script";
-    { std::ofstream(large) << "0 down P\n"; }
+    {
+        std::ofstream(large) << "0 down P\n";
+    }
     std::filesystem::resize_file(large, platform::MAX_SCRIPT_BYTES + 1);
     const auto pipe = dir / "pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const std::pair<std::string, const char*> cases[] = {
-        {"/dev/zero", "not a regular file"},
-        {"/dev/urandom", "not a regular file"},
-        {pipe.string(), "not a regular file"},
-        {(dir / "folder").string(), "a directory, not a script"},
-        {large.string(), "larger than 64 MB"},
-        {(dir / "missing").string(), "No such file or directory"},
+        {"/dev/zero", "not a regular file"},   {"/dev/urandom", "not a regular file"},
+        {pipe.string(), "not a regular file"}, {(dir / "folder").string(), "a directory, not a script"},
+        {large.string(), "larger than 64 MB"}, {(dir / "missing").string(), "No such file or directory"},
     };
     ASSERT_TRUE(platform::loadInputScriptText("0 down P\n"));
     for (const auto& [path, reason] : cases) {

@@ -13,8 +13,9 @@ namespace {
 // at (-64, -64), 7 x 6 sectors. Range-relative sector borders lie at level
 // x = 0, 64, 128, ... and y = 0, 64, ...
 class Collisions : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         journal().clear();
         X_CAMERA_POS = 0;
         Y_CAMERA_POS = 0;
@@ -23,7 +24,8 @@ protected:
     }
     void TearDown() override { Object::setRange(0, 0, 0, 0); }
 
-    Probe* add(const Sprite* s, float x, float y, Kind kind = Kind::plain) {
+    Probe* add(const Sprite* s, float x, float y, Kind kind = Kind::plain)
+    {
         auto* p = new Probe(s, x, y, kind);
         level.attached.add(p);
         return p;
@@ -39,12 +41,11 @@ struct SectorCase {
     int reports;
 };
 
-TEST_F(Collisions, PairsAreReportedOncePerSharedSector) {
+TEST_F(Collisions, PairsAreReportedOncePerSharedSector)
+{
     const SectorCase cases[] = {
-        {"inside one sector", 20, 20, 24, 24, 1},
-        {"across a vertical border", 64, 20, 66, 22, 2},
-        {"across a horizontal border", 20, 64, 22, 66, 2},
-        {"on a sector corner", 64, 64, 66, 66, 4},
+        {"inside one sector", 20, 20, 24, 24, 1},          {"across a vertical border", 64, 20, 66, 22, 2},
+        {"across a horizontal border", 20, 64, 22, 66, 2}, {"on a sector corner", 64, 64, 66, 66, 4},
         {"apart in one sector", 10, 10, 40, 40, 0},
     };
     for (const SectorCase& c : cases) {
@@ -57,7 +58,8 @@ TEST_F(Collisions, PairsAreReportedOncePerSharedSector) {
     }
 }
 
-TEST_F(Collisions, TheEarlierEntryOfASectorIsTheTestedObject) {
+TEST_F(Collisions, TheEarlierEntryOfASectorIsTheTestedObject)
+{
     Probe* first = add(s16, 20, 20);   // added first: later in the list
     Probe* second = add(s16, 24, 24);  // front of the root list
     level.a_testAllDescendantsUsingSectors();
@@ -73,7 +75,8 @@ struct BoxCase {
     bool overlap;
 };
 
-TEST_F(Collisions, BoxTestTreatsTheTwoSidesDifferently) {
+TEST_F(Collisions, BoxTestTreatsTheTwoSidesDifferently)
+{
     // A centred on (100, 100), 16 x 16: its box runs from 92 to 108.
     Probe a(s16, 100, 100);
     const BoxCase cases[] = {
@@ -90,9 +93,10 @@ TEST_F(Collisions, BoxTestTreatsTheTwoSidesDifferently) {
     }
 }
 
-TEST_F(Collisions, BoxTestUsesExactHalvesOfOddSizes) {
+TEST_F(Collisions, BoxTestUsesExactHalvesOfOddSizes)
+{
     const Sprite* s15 = solidSprite(15, 15);
-    Probe a(s15, 100, 100);  // 92.5 .. 107.5
+    Probe a(s15, 100, 100);        // 92.5 .. 107.5
     Probe touching(s15, 85, 100);  // right edge 92.5
     Probe short1(s15, 84.5f, 100);
     EXPECT_TRUE(a.boundaryTest(0, 0, &touching, 0, 0));
@@ -101,7 +105,8 @@ TEST_F(Collisions, BoxTestUsesExactHalvesOfOddSizes) {
     EXPECT_TRUE(a.boundaryTest(0, 0, &short1, 1, 0));
 }
 
-TEST_F(Collisions, PixelTestNeedsNonZeroPixelsToMeet) {
+TEST_F(Collisions, PixelTestNeedsNonZeroPixelsToMeet)
+{
     // Left half set in one, right half in the other: the boxes overlap fully.
     const Sprite* left = maskedSprite(16, 16, [](int x, int) { return x < 8; });
     const Sprite* right = maskedSprite(16, 16, [](int x, int) { return x >= 8; });
@@ -117,7 +122,8 @@ TEST_F(Collisions, PixelTestNeedsNonZeroPixelsToMeet) {
     EXPECT_TRUE(a.pixelTest(0, 0, &d, 1, 0));  // the offset moves it one pixel right
 }
 
-TEST_F(Collisions, PixelTestDependsOnTheCameraOnlyThroughDifferences) {
+TEST_F(Collisions, PixelTestDependsOnTheCameraOnlyThroughDifferences)
+{
     Probe a(s16, 100, 100);
     Probe b(s16, 115, 100);
     X_CAMERA_POS = 37;
@@ -126,7 +132,8 @@ TEST_F(Collisions, PixelTestDependsOnTheCameraOnlyThroughDifferences) {
     EXPECT_FALSE(a.pixelTest(0, 0, &b, 1, 0));
 }
 
-TEST_F(Collisions, BoxesThatMeetWithoutPixelsAreNotReported) {
+TEST_F(Collisions, BoxesThatMeetWithoutPixelsAreNotReported)
+{
     const Sprite* ring = maskedSprite(16, 16, [](int x, int y) { return x == 0 || y == 0; });
     const Sprite* dot = maskedSprite(4, 4, [](int x, int y) { return x == 3 && y == 3; });
     Probe* a = add(ring, 30, 30);
@@ -135,7 +142,8 @@ TEST_F(Collisions, BoxesThatMeetWithoutPixelsAreNotReported) {
     EXPECT_EQ(countReports(a, b), 0);
 }
 
-TEST_F(Collisions, ObjectsWithoutSpriteNeverCollide) {
+TEST_F(Collisions, ObjectsWithoutSpriteNeverCollide)
+{
     Probe* a = add(s16, 30, 30);
     auto* blind = new Probe(SpriteController{});
     blind->xSetPos(30);
@@ -146,7 +154,8 @@ TEST_F(Collisions, ObjectsWithoutSpriteNeverCollide) {
     EXPECT_TRUE(journal().reports.empty());
 }
 
-TEST_F(Collisions, WallsAreNeverTestedAgainstWallsButTheQueryFindsThem) {
+TEST_F(Collisions, WallsAreNeverTestedAgainstWallsButTheQueryFindsThem)
+{
     Probe* w1 = add(s16, 20, 20, Kind::wall);
     Probe* w2 = add(s16, 24, 24, Kind::wall);
     Probe* ship = add(s16, 30, 30);
@@ -161,7 +170,8 @@ TEST_F(Collisions, WallsAreNeverTestedAgainstWallsButTheQueryFindsThem) {
     EXPECT_TRUE(level.b_testChildrenAgainstChildrenEntries(walls));
 }
 
-TEST_F(Collisions, SolidRockAndItsChildrenNeverCollide) {
+TEST_F(Collisions, SolidRockAndItsChildrenNeverCollide)
+{
     Probe* rock = add(s16, 20, 20, Kind::rockWall);
     auto* onRock = new Probe(s16, 2, 2);
     rock->attached.add(onRock);
@@ -175,7 +185,8 @@ TEST_F(Collisions, SolidRockAndItsChildrenNeverCollide) {
     EXPECT_EQ(countReports(onRock, ship), 1);
 }
 
-TEST_F(Collisions, EndedObjectsNeitherReportNorAreReported) {
+TEST_F(Collisions, EndedObjectsNeitherReportNorAreReported)
+{
     Probe* a = add(s16, 20, 20);
     Probe* b = add(s16, 24, 24);
     a->end = TRUE;
@@ -187,7 +198,8 @@ TEST_F(Collisions, EndedObjectsNeitherReportNorAreReported) {
     EXPECT_TRUE(journal().reports.empty());
 }
 
-TEST_F(Collisions, AnObjectEndedByAHandlerTakesNoPartInLaterSectors) {
+TEST_F(Collisions, AnObjectEndedByAHandlerTakesNoPartInLaterSectors)
+{
     Probe* a = add(s16, 64, 64);
     Probe* b = add(s16, 66, 66);
     a->endPartnerOnHit = true;
@@ -196,7 +208,8 @@ TEST_F(Collisions, AnObjectEndedByAHandlerTakesNoPartInLaterSectors) {
     EXPECT_EQ(countReports(a, b), 1);
 }
 
-TEST_F(Collisions, AWideObjectIsMissingFromTheColumnsItsMiddleCovers) {
+TEST_F(Collisions, AWideObjectIsMissingFromTheColumnsItsMiddleCovers)
+{
     const Sprite* wide = solidSprite(100, 16);
     const Sprite* s8 = solidSprite(8, 8);
     // Left edge at level x 50, range-relative 114: columns 1, 2 and 3.
@@ -209,7 +222,8 @@ TEST_F(Collisions, AWideObjectIsMissingFromTheColumnsItsMiddleCovers) {
     EXPECT_TRUE(bar->b_testOneAgainstOne(0, 0, inMiddle, 0, 0));
 }
 
-TEST_F(Collisions, OutsideObjectsAreLeftOutButTheirInsideChildrenAreNot) {
+TEST_F(Collisions, OutsideObjectsAreLeftOutButTheirInsideChildrenAreNot)
+{
     auto* far = add(s16, -1000, 20);
     auto* child = new Probe(s16, 1020, 0);  // absolute (20, 20)
     far->attached.add(child);
@@ -220,7 +234,8 @@ TEST_F(Collisions, OutsideObjectsAreLeftOutButTheirInsideChildrenAreNot) {
     EXPECT_EQ(countReports(far, farPartner), 0);
 }
 
-TEST_F(Collisions, ChildrenAreEnteredWithTheTruncatedCentreOfTheirParent) {
+TEST_F(Collisions, ChildrenAreEnteredWithTheTruncatedCentreOfTheirParent)
+{
     auto* parent = add(s16, 30.75f, 30.25f);
     auto* child = new Probe(s16, 1, 1);
     parent->attached.add(child);
@@ -237,7 +252,8 @@ TEST_F(Collisions, ChildrenAreEnteredWithTheTruncatedCentreOfTheirParent) {
     EXPECT_EQ(it.next().object, parent);
 }
 
-TEST_F(Collisions, UnclampedColumnsWrapIntoNeighbouringRowsButStayInTheGrid) {
+TEST_F(Collisions, UnclampedColumnsWrapIntoNeighbouringRowsButStayInTheGrid)
+{
     TArrayExt<TList<ObjectAddEntry>> grid(42);
     // Straddles the range's left border on sector row 2: its left corners
     // fall in column -1, which is the last column of row 1.
@@ -264,7 +280,8 @@ TEST_F(Collisions, UnclampedColumnsWrapIntoNeighbouringRowsButStayInTheGrid) {
     EXPECT_EQ(countReports(leftEdge, topRight), 0);
 }
 
-TEST_F(Collisions, ARangeBelowOneSectorTestsNothing) {
+TEST_F(Collisions, ARangeBelowOneSectorTestsNothing)
+{
     add(s16, 20, 20);
     add(s16, 22, 22);
     Object::setRange(-64, -64, 63, 384);
@@ -275,7 +292,8 @@ TEST_F(Collisions, ARangeBelowOneSectorTestsNothing) {
     EXPECT_TRUE(journal().reports.empty());
 }
 
-TEST_F(Collisions, FarAwayPositionsDoNotBreakTheGrid) {
+TEST_F(Collisions, FarAwayPositionsDoNotBreakTheGrid)
+{
     add(s16, 3.0e9f, -3.0e9f);
     add(s16, 1.0e38f, 20);
     Probe* a = add(s16, 20, 20);
@@ -284,7 +302,8 @@ TEST_F(Collisions, FarAwayPositionsDoNotBreakTheGrid) {
     EXPECT_EQ(countReports(a, b), 1);
 }
 
-TEST_F(Collisions, AnEffectHandsItselfTypedToItsPartner) {
+TEST_F(Collisions, AnEffectHandsItselfTypedToItsPartner)
+{
     Effect::effectSprites_[EFFECT_SMALL_EXPLOSION] = SpriteController(s16);
     auto* boom = new Effect(EFFECT_SMALL_EXPLOSION, 20, 20);
     level.attached.add(boom);
@@ -301,14 +320,16 @@ TEST_F(Collisions, AnEffectHandsItselfTypedToItsPartner) {
     Effect::effectSprites_[EFFECT_SMALL_EXPLOSION] = SpriteController();
 }
 
-TEST_F(Collisions, AnObjectIsNeverTestedAgainstItself) {
+TEST_F(Collisions, AnObjectIsNeverTestedAgainstItself)
+{
     Probe* a = add(s16, 20, 20);
     a->a_testOneAgainstOne(0, 0, a, 0, 0);
     EXPECT_TRUE(journal().reports.empty());
     EXPECT_TRUE(a->b_testOneAgainstOne(0, 0, a, 0, 0));  // the query has no such guard
 }
 
-TEST_F(Collisions, QueriesAnswerWithoutCallingHandlers) {
+TEST_F(Collisions, QueriesAnswerWithoutCallingHandlers)
+{
     Probe* a = add(s16, 20, 20);
     Probe* b = add(s16, 200, 200);
     Probe probe(s16, 0, 0);
@@ -326,7 +347,8 @@ TEST_F(Collisions, QueriesAnswerWithoutCallingHandlers) {
     EXPECT_TRUE(journal().reports.empty());
 }
 
-TEST_F(Collisions, ChildQueryOffsetsTheChildrenByTheParent) {
+TEST_F(Collisions, ChildQueryOffsetsTheChildrenByTheParent)
+{
     Probe gateParent(SpriteController{});
     gateParent.xSetPos(100);
     gateParent.ySetPos(0);
@@ -337,7 +359,8 @@ TEST_F(Collisions, ChildQueryOffsetsTheChildrenByTheParent) {
     EXPECT_FALSE(gateParent.b_testChildrenAgainstOne(50, 0, &other, 0, 0));
 }
 
-TEST_F(Collisions, UnusedReportingFamilyFindsPairs) {
+TEST_F(Collisions, UnusedReportingFamilyFindsPairs)
+{
     Probe* a = add(s16, 20, 20);
     Probe* b = add(s16, 24, 24);
     level.a_testChildrenAgainstChildren();

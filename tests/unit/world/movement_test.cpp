@@ -12,16 +12,17 @@ using namespace worldtest;
 namespace {
 
 class Steered : public support::Inert<DestObject> {
-public:
+  public:
     Steered() : Inert(SpriteController{}) {}
 };
 
 class Movement : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { journal().clear(); }
 };
 
-TEST_F(Movement, NothingMovesBeforeALimitIsSet) {
+TEST_F(Movement, NothingMovesBeforeALimitIsSet)
+{
     Probe p(SpriteController{});
     p.xSetVel(3);
     p.ySetVel(-3);
@@ -36,7 +37,8 @@ struct VelCase {
     float expected;
 };
 
-TEST_F(Movement, VelocitiesAreClampedToTheirLimit) {
+TEST_F(Movement, VelocitiesAreClampedToTheirLimit)
+{
     const VelCase cases[] = {
         {0, 5, 0, 2}, {0, -5, 0, -2}, {0, 1.5f, 0, 1.5f}, {1.5f, 1.5f, 1, 2}, {-1.5f, -1.5f, -1, -2},
     };
@@ -49,7 +51,8 @@ TEST_F(Movement, VelocitiesAreClampedToTheirLimit) {
     }
 }
 
-TEST_F(Movement, NewLimitsDoNotClampVelocitiesAlreadySet) {
+TEST_F(Movement, NewLimitsDoNotClampVelocitiesAlreadySet)
+{
     Probe p(SpriteController{});
     p.setMaxVel(4, 4);
     p.xSetVel(4);
@@ -59,7 +62,8 @@ TEST_F(Movement, NewLimitsDoNotClampVelocitiesAlreadySet) {
     EXPECT_EQ(p.xGetVel(), 0.0f);
 }
 
-TEST_F(Movement, MoveDoneUndoesTheMoveAndBounces) {
+TEST_F(Movement, MoveDoneUndoesTheMoveAndBounces)
+{
     Probe p(SpriteController{});
     p.xSetPos(10);
     p.ySetPos(20);
@@ -80,7 +84,8 @@ TEST_F(Movement, MoveDoneUndoesTheMoveAndBounces) {
     EXPECT_FLOAT_EQ(p.xGetVel(), 1);
 }
 
-TEST_F(Movement, MoveCarriesTheChildrenWithTheNewPosition) {
+TEST_F(Movement, MoveCarriesTheChildrenWithTheNewPosition)
+{
     Probe parent(SpriteController{});
     parent.name = "parent";
     auto* child = new Probe(SpriteController{});
@@ -93,7 +98,8 @@ TEST_F(Movement, MoveCarriesTheChildrenWithTheNewPosition) {
     EXPECT_EQ(journal().calls[1], "move:child:105,0");
 }
 
-TEST_F(Movement, IniOldPosAndSetOldPos) {
+TEST_F(Movement, IniOldPosAndSetOldPos)
+{
     Probe p(SpriteController{});
     p.xSetPos(5);
     p.xSetPos(8);
@@ -106,7 +112,8 @@ TEST_F(Movement, IniOldPosAndSetOldPos) {
     EXPECT_FLOAT_EQ(p.xGetOldPos(), 8);
 }
 
-TEST_F(Movement, StopDistances) {
+TEST_F(Movement, StopDistances)
+{
     Steered a;
     a.setMaxVel(2, 1);
     a.setAcceleration(0.5f, 0.02f);
@@ -119,7 +126,8 @@ TEST_F(Movement, StopDistances) {
     EXPECT_EQ(still.xStopDistance, 0.0f);
 }
 
-TEST_F(Movement, AZeroAccelerationGivesNoStopDistanceInsteadOfHanging) {
+TEST_F(Movement, AZeroAccelerationGivesNoStopDistanceInsteadOfHanging)
+{
     Steered a;
     a.setMaxVel(2, 2);
     a.setAcceleration(0, -1);
@@ -130,7 +138,8 @@ TEST_F(Movement, AZeroAccelerationGivesNoStopDistanceInsteadOfHanging) {
     EXPECT_EQ(a.xGetVel(), 0.0f);
 }
 
-TEST_F(Movement, DestObjectArrivesExactlyOnTheDestination) {
+TEST_F(Movement, DestObjectArrivesExactlyOnTheDestination)
+{
     Steered a;
     a.setMaxVel(2, 2);
     a.setAcceleration(0.5f, 0.5f);
@@ -155,7 +164,8 @@ TEST_F(Movement, DestObjectArrivesExactlyOnTheDestination) {
     EXPECT_EQ(a.xGetPos(), 100.0f);
 }
 
-TEST_F(Movement, DestObjectSteersBackwardsToo) {
+TEST_F(Movement, DestObjectSteersBackwardsToo)
+{
     Steered a;
     a.xSetPos(100);
     a.ySetPos(100);
@@ -177,7 +187,8 @@ struct SlowCase {
     float expected;
 };
 
-TEST_F(Movement, Braking) {
+TEST_F(Movement, Braking)
+{
     const SlowCase cases[] = {
         {"nothing left", 1.5f, DIRECTION_POS, 0, 0},
         {"fast enough: exactly the braking speed", 2, DIRECTION_POS, 3, 1.5f},  // 0.5+1+1.5 >= 3
@@ -196,7 +207,8 @@ TEST_F(Movement, Braking) {
     }
 }
 
-TEST_F(Movement, PreventOverlapWithAFixedObjectMovesTheTopOfTheChain) {
+TEST_F(Movement, PreventOverlapWithAFixedObjectMovesTheTopOfTheChain)
+{
     Probe alien(SpriteController{});
     alien.xSetPos(50);
     alien.setMaxVel(3, 3);
@@ -220,7 +232,8 @@ TEST_F(Movement, PreventOverlapWithAFixedObjectMovesTheTopOfTheChain) {
     EXPECT_FLOAT_EQ(wall.xGetPos(), 60);
 }
 
-TEST_F(Movement, PreventOverlapBetweenMovablesBouncesBothChainEnds) {
+TEST_F(Movement, PreventOverlapBetweenMovablesBouncesBothChainEnds)
+{
     auto mover = [](float x, float v) {
         auto* p = new Probe(SpriteController{});
         p->xSetPos(x);

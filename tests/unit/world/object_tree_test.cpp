@@ -11,15 +11,17 @@ using namespace worldtest;
 namespace {
 
 class ObjectTree : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         journal().clear();
         Object::setRange(0, 0, 0, 0);
         sprite16 = solidSprite(16, 16);
     }
     void TearDown() override { Object::setRange(0, 0, 0, 0); }
 
-    Probe* make(float x, float y, Kind kind = Kind::plain, const char* name = "") {
+    Probe* make(float x, float y, Kind kind = Kind::plain, const char* name = "")
+    {
         auto* p = new Probe(sprite16, x, y, kind);
         p->name = name;
         return p;
@@ -28,7 +30,8 @@ protected:
     const Sprite* sprite16 = nullptr;
 };
 
-TEST_F(ObjectTree, IdsRunUpTo32766ThenStartAgainAtOne) {
+TEST_F(ObjectTree, IdsRunUpTo32766ThenStartAgainAtOne)
+{
     Object::idCounter_ = 32765;
     Probe a(SpriteController{});
     Probe b(SpriteController{});
@@ -39,7 +42,8 @@ TEST_F(ObjectTree, IdsRunUpTo32766ThenStartAgainAtOne) {
     EXPECT_EQ(Object::idCounter_, 2);
 }
 
-TEST_F(ObjectTree, FreshObjectIsEmptyAndUnended) {
+TEST_F(ObjectTree, FreshObjectIsEmptyAndUnended)
+{
     Probe p(SpriteController{});
     EXPECT_EQ(p.xGetPos(), 0.0f);
     EXPECT_EQ(p.yGetPos(), 0.0f);
@@ -51,13 +55,14 @@ TEST_F(ObjectTree, FreshObjectIsEmptyAndUnended) {
     EXPECT_EQ(p.yGetSize(), 0);
 }
 
-TEST_F(ObjectTree, WalksVisitChildrenInListOrderWithAccumulatedOffsets) {
+TEST_F(ObjectTree, WalksVisitChildrenInListOrderWithAccumulatedOffsets)
+{
     Probe root(SpriteController{});
     root.name = "root";
     Probe* a = make(100, 50, Kind::plain, "a");
     Probe* b = make(7, 3, Kind::plain, "b");
     Probe* c = make(1, 2, Kind::plain, "c");
-    a->attached.add(c);   // c at (1, 2) relative to a
+    a->attached.add(c);  // c at (1, 2) relative to a
     root.attached.add(b);
     root.attached.add(a);  // front: a is walked before b
 
@@ -67,14 +72,14 @@ TEST_F(ObjectTree, WalksVisitChildrenInListOrderWithAccumulatedOffsets) {
     root.move(0, 0);
 
     std::vector<std::string> expected = {
-        "update:root:0,0", "update:a:0,0", "update:c:100,50", "update:b:0,0",
-        "fire:root:0,0",   "fire:a:0,0",   "fire:c:0,0",      "fire:b:0,0",
-        "move:root:0,0",   "move:a:0,0",   "move:c:100,50",   "move:b:0,0",
+        "update:root:0,0", "update:a:0,0", "update:c:100,50", "update:b:0,0", "fire:root:0,0", "fire:a:0,0",
+        "fire:c:0,0",      "fire:b:0,0",   "move:root:0,0",   "move:a:0,0",   "move:c:100,50", "move:b:0,0",
     };
     EXPECT_EQ(journal().calls, expected);
 }
 
-TEST_F(ObjectTree, RetrievalMovesNewObjectsToTheRootAtAbsolutePositions) {
+TEST_F(ObjectTree, RetrievalMovesNewObjectsToTheRootAtAbsolutePositions)
+{
     Probe level(SpriteController{});
     Probe* ship = make(100, 50, Kind::player, "ship");
     level.attached.add(ship);
@@ -100,7 +105,8 @@ TEST_F(ObjectTree, RetrievalMovesNewObjectsToTheRootAtAbsolutePositions) {
     delete ship;
 }
 
-TEST_F(ObjectTree, RetrievalReachesDeepCreatorsAndHandsSiblingsUp) {
+TEST_F(ObjectTree, RetrievalReachesDeepCreatorsAndHandsSiblingsUp)
+{
     Probe level(SpriteController{});
     Probe* boss = make(200, 100, Kind::plain, "boss");
     Probe* arm = make(-20, 5, Kind::plain, "arm");
@@ -122,7 +128,8 @@ TEST_F(ObjectTree, RetrievalReachesDeepCreatorsAndHandsSiblingsUp) {
     EXPECT_FLOAT_EQ(sibling->xGetPos(), 4);  // siblings keep their position
 }
 
-TEST_F(ObjectTree, RootOwnNewObjectsAreNotRetrieved) {
+TEST_F(ObjectTree, RootOwnNewObjectsAreNotRetrieved)
+{
     Probe level(SpriteController{});
     Probe* pending = make(5, 5);
     level.newObjects.add(pending);
@@ -131,7 +138,8 @@ TEST_F(ObjectTree, RootOwnNewObjectsAreNotRetrieved) {
     EXPECT_TRUE(level.newObjects.contains(pending));
 }
 
-TEST_F(ObjectTree, RemovalDeletesEndedObjectsWithTheirSubtreesDepthFirst) {
+TEST_F(ObjectTree, RemovalDeletesEndedObjectsWithTheirSubtreesDepthFirst)
+{
     Probe level(SpriteController{});
     Probe* alien = make(10, 10);
     Probe* flame = make(0, 0);
@@ -154,7 +162,8 @@ TEST_F(ObjectTree, RemovalDeletesEndedObjectsWithTheirSubtreesDepthFirst) {
     EXPECT_EQ(level.attached.size(), 1);
 }
 
-TEST_F(ObjectTree, EndedOrGonePlayersAreUnlinkedButNeverDeleted) {
+TEST_F(ObjectTree, EndedOrGonePlayersAreUnlinkedButNeverDeleted)
+{
     Probe level(SpriteController{});
     Probe* dead = make(10, 10, Kind::player);
     Probe* through = make(20, 20, Kind::player);
@@ -178,7 +187,8 @@ TEST_F(ObjectTree, EndedOrGonePlayersAreUnlinkedButNeverDeleted) {
     delete flying;
 }
 
-TEST_F(ObjectTree, WellThroughGateCountsOnlyForPlayers) {
+TEST_F(ObjectTree, WellThroughGateCountsOnlyForPlayers)
+{
     Probe level(SpriteController{});
     Probe* plain = make(10, 10);
     plain->wellThrough = true;
@@ -187,7 +197,8 @@ TEST_F(ObjectTree, WellThroughGateCountsOnlyForPlayers) {
     EXPECT_TRUE(level.attached.contains(plain));
 }
 
-TEST_F(ObjectTree, DeletingTheRootSparesBothPlayers) {
+TEST_F(ObjectTree, DeletingTheRootSparesBothPlayers)
+{
     auto* level = new Probe(SpriteController{});
     Probe* p1 = make(10, 10, Kind::player);
     Probe* p2 = make(20, 20, Kind::player);
@@ -216,7 +227,8 @@ TEST_F(ObjectTree, DeletingTheRootSparesBothPlayers) {
     EXPECT_FALSE(isAlive(pendingShot));
 }
 
-TEST_F(ObjectTree, RemoveAllAttachedDropsEverythingButPlayers) {
+TEST_F(ObjectTree, RemoveAllAttachedDropsEverythingButPlayers)
+{
     Probe alien(SpriteController{});
     Probe* flame1 = make(0, 0);
     Probe* flame2 = make(1, 0);
@@ -234,7 +246,8 @@ TEST_F(ObjectTree, RemoveAllAttachedDropsEverythingButPlayers) {
     delete rider;
 }
 
-TEST_F(ObjectTree, NewObjectsOfAnEndedCreatorSurviveTheFrame) {
+TEST_F(ObjectTree, NewObjectsOfAnEndedCreatorSurviveTheFrame)
+{
     Probe level(SpriteController{});
     Probe* alien = make(100, 100);
     level.attached.add(alien);
@@ -257,7 +270,8 @@ struct RangeCase {
     bool inside;
 };
 
-TEST_F(ObjectTree, WithinRangeLetsLeftAndTopTouchButNotRightAndBottom) {
+TEST_F(ObjectTree, WithinRangeLetsLeftAndTopTouchButNotRightAndBottom)
+{
     Object::setRange(64, 64, 100, 100);
     const Sprite* s10 = solidSprite(10, 10);
     const RangeCase cases[] = {
@@ -280,7 +294,8 @@ TEST_F(ObjectTree, WithinRangeLetsLeftAndTopTouchButNotRightAndBottom) {
     EXPECT_TRUE(child.withinRange(61, 100));
 }
 
-TEST_F(ObjectTree, WithinExtraRangeUsesTheGivenBoxInstead) {
+TEST_F(ObjectTree, WithinExtraRangeUsesTheGivenBoxInstead)
+{
     Object::setRange(64, 64, 100, 100);
     Probe p(SpriteController{});
     p.xSetPos(69);
@@ -290,16 +305,18 @@ TEST_F(ObjectTree, WithinExtraRangeUsesTheGivenBoxInstead) {
     EXPECT_FALSE(p.withinExtraRange(0, 0, 12, 10));
 }
 
-TEST_F(ObjectTree, NothingIsWithinAnEmptyRange) {
+TEST_F(ObjectTree, NothingIsWithinAnEmptyRange)
+{
     Probe p(SpriteController{});
     EXPECT_FALSE(p.withinRange(0, 0));
 }
 
 // Fires one shot at (30, 0) relative to itself in its first fire step.
 class Shooter : public Probe {
-public:
+  public:
     using Probe::Probe;
-    void checkFire(TList<Player*>& players) override {
+    void checkFire(TList<Player*>& players) override
+    {
         Probe::checkFire(players);
         if (shot != nullptr) return;
         shot = new Probe(sprite, 30, 0);
@@ -314,7 +331,8 @@ public:
 };
 
 // One simulated frame in the game's order.
-void frame(Object& root) {
+void frame(Object& root)
+{
     Object::setRange(-64, -64, 448, 384);
     root.update(0, 0);
     root.move(0, 0);
@@ -325,7 +343,8 @@ void frame(Object& root) {
     root.removeRedundantAttached();
 }
 
-TEST_F(ObjectTree, AShotJoinsTheWorldAfterItsFrameAndActsFromTheNext) {
+TEST_F(ObjectTree, AShotJoinsTheWorldAfterItsFrameAndActsFromTheNext)
+{
     Probe level(SpriteController{});
     auto* ship = new Shooter(sprite16, 100, 50, Kind::player);
     ship->sprite = sprite16;
@@ -338,7 +357,7 @@ TEST_F(ObjectTree, AShotJoinsTheWorldAfterItsFrameAndActsFromTheNext) {
     Probe* shot = ship->shot;
     ASSERT_NE(shot, nullptr);
     EXPECT_TRUE(level.attached.contains(shot));
-    EXPECT_FLOAT_EQ(shot->xGetPos(), 130);  // placed, not yet moved
+    EXPECT_FLOAT_EQ(shot->xGetPos(), 130);     // placed, not yet moved
     EXPECT_EQ(countReports(shot, target), 0);  // not tested in its first frame
 
     journal().clear();
@@ -353,8 +372,9 @@ TEST_F(ObjectTree, AShotJoinsTheWorldAfterItsFrameAndActsFromTheNext) {
 }
 
 class ObjectDrawing : public ObjectTree {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         ObjectTree::SetUp();
         SCREEN->clearBuffer();
         X_CAMERA_POS = 0;
@@ -367,7 +387,8 @@ protected:
     support::ScopedScreen screen;
 };
 
-TEST_F(ObjectDrawing, DrawsTheSpriteCentredOnThePositionRelativeToTheCamera) {
+TEST_F(ObjectDrawing, DrawsTheSpriteCentredOnThePositionRelativeToTheCamera)
+{
     Probe level(SpriteController{});
     auto* p = new Probe(solidSprite(8, 8, 5), 100.7f, 50);
     level.attached.add(p);
@@ -380,7 +401,8 @@ TEST_F(ObjectDrawing, DrawsTheSpriteCentredOnThePositionRelativeToTheCamera) {
     EXPECT_EQ(at(76, 45), 0);
 }
 
-TEST_F(ObjectDrawing, ScreenPositionsTruncateTowardZero) {
+TEST_F(ObjectDrawing, ScreenPositionsTruncateTowardZero)
+{
     Probe level(SpriteController{});
     level.attached.add(new Probe(solidSprite(8, 8, 5), 0.5f, 50));
     level.draw(0, 0);
@@ -389,7 +411,8 @@ TEST_F(ObjectDrawing, ScreenPositionsTruncateTowardZero) {
     EXPECT_EQ(at(5, 50), 0);
 }
 
-TEST_F(ObjectDrawing, CulledObjectsStillHaveTheirChildrenDrawn) {
+TEST_F(ObjectDrawing, CulledObjectsStillHaveTheirChildrenDrawn)
+{
     Probe level(SpriteController{});
     // 200 wide: its left edge lies beyond the range's 64-pixel margin.
     auto* big = new Probe(solidSprite(200, 4, 7), 20, 20);
@@ -402,7 +425,8 @@ TEST_F(ObjectDrawing, CulledObjectsStillHaveTheirChildrenDrawn) {
     EXPECT_EQ(at(50, 20), 9);
 }
 
-TEST_F(ObjectDrawing, ChildrenAddedLaterAreDrawnUnderTheOlderOnes) {
+TEST_F(ObjectDrawing, ChildrenAddedLaterAreDrawnUnderTheOlderOnes)
+{
     Probe level(SpriteController{});
     Probe* parent = new Probe(solidSprite(8, 8, 1), 100, 100);
     level.attached.add(parent);
@@ -412,7 +436,8 @@ TEST_F(ObjectDrawing, ChildrenAddedLaterAreDrawnUnderTheOlderOnes) {
     EXPECT_EQ(at(100, 100), 2);  // children on top of the parent, the older last
 }
 
-TEST_F(ObjectDrawing, NothingIsDrawnBeforeTheFirstRangeIsSet) {
+TEST_F(ObjectDrawing, NothingIsDrawnBeforeTheFirstRangeIsSet)
+{
     Object::setRange(0, 0, 0, 0);
     Probe level(SpriteController{});
     level.attached.add(new Probe(solidSprite(8, 8, 5), 100, 100));

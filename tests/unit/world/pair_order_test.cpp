@@ -23,13 +23,15 @@ namespace {
 struct Digest {
     std::uint64_t h = 1469598103934665603ull;
     long count = 0;
-    void add(std::uint32_t v) {
+    void add(std::uint32_t v)
+    {
         for (int i = 0; i < 4; ++i) {
             h ^= (v >> (8 * i)) & 0xFFu;
             h *= 1099511628211ull;
         }
     }
-    void add(float f) {
+    void add(float f)
+    {
         std::uint32_t bits;
         std::memcpy(&bits, &f, sizeof bits);
         add(bits);
@@ -39,9 +41,10 @@ struct Digest {
 // Steps back and changes its picture on every hit, so a later test in the
 // same pass sees another position and another size.
 class Shover : public Probe {
-public:
+  public:
     Shover(const Sprite* a, const Sprite* b, float x, float y) : Probe(a, x, y), pictures{a, b} {}
-    void collision(Object* other) override {
+    void collision(Object* other) override
+    {
         Probe::collision(other);
         moveDone();
         xSetPos(xPos + (which == 0 ? 13.0f : -21.0f));
@@ -49,14 +52,15 @@ public:
         spriteController = SpriteController(pictures[which]);
     }
 
-private:
+  private:
     const Sprite* pictures[2];
     int which = 0;
 };
 
 struct Lcg {
     std::uint32_t state;
-    std::uint32_t next() {
+    std::uint32_t next()
+    {
         state = state * 1103515245u + 12345u;
         return (state >> 8) & 0xFFFFu;
     }
@@ -65,8 +69,9 @@ struct Lcg {
 };
 
 class PairOrder : public ::testing::Test {
-protected:
-    void SetUp() override {
+  protected:
+    void SetUp() override
+    {
         journal().clear();
         X_CAMERA_POS = 0;
         Y_CAMERA_POS = 0;
@@ -75,23 +80,31 @@ protected:
         root = new Probe(SpriteController{});
         build();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         root->removeAllAttached();  // never deletes the ship
         delete root;
         delete ship;
         Object::setRange(0, 0, 0, 0);
     }
 
-    void build() {
+    void build()
+    {
         const Sprite* ring = maskedSprite(12, 12, [](int x, int y) {
             int dx = 2 * x - 11, dy = 2 * y - 11;
             int d = dx * dx + dy * dy;
             return d <= 121 && d >= 49;
         });
         const Sprite* comb = maskedSprite(20, 9, [](int x, int) { return x % 3 == 0; });
-        const Sprite* sprites[] = {solidSprite(4, 4),  solidSprite(16, 16), solidSprite(15, 7),
-                                   solidSprite(100, 8), solidSprite(8, 70),  solidSprite(33, 33),
-                                   ring,               comb,               solidSprite(1, 1)};
+        const Sprite* sprites[] = {solidSprite(4, 4),
+                                   solidSprite(16, 16),
+                                   solidSprite(15, 7),
+                                   solidSprite(100, 8),
+                                   solidSprite(8, 70),
+                                   solidSprite(33, 33),
+                                   ring,
+                                   comb,
+                                   solidSprite(1, 1)};
         const int kinds = static_cast<int>(sizeof sprites / sizeof sprites[0]);
         Lcg lcg{20240611u};
 
@@ -148,7 +161,8 @@ protected:
         root->attached.add(ship);
     }
 
-    void fold(Digest& d) {
+    void fold(Digest& d)
+    {
         for (const Report& r : journal().reports) {
             d.add(static_cast<std::uint32_t>(r.tested->getId()));
             d.add(static_cast<std::uint32_t>(r.other->getId()));
@@ -157,7 +171,8 @@ protected:
         journal().reports.clear();
     }
 
-    void foldGrid(Digest& d) {
+    void foldGrid(Digest& d)
+    {
         const int xs = 448 >> 6, ys = 384 >> 6, n = xs * ys;
         TArrayExt<TList<ObjectAddEntry>> grid(n);
         root->putObjectsIntoSectors(grid, xs, ys, n, 0.0f, 0.0f);
@@ -173,7 +188,8 @@ protected:
         }
     }
 
-    static void foldState(Digest& d, Object* o) {
+    static void foldState(Digest& d, Object* o)
+    {
         for (TIterator<Object*> it(o->attached); it.more();) {
             Object* c = it.next();
             d.add(static_cast<std::uint32_t>(c->getId()));
@@ -190,7 +206,8 @@ protected:
     Probe* ship = nullptr;
 };
 
-TEST_F(PairOrder, CrowdedSceneReportsTheRecordedPairsInTheRecordedOrder) {
+TEST_F(PairOrder, CrowdedSceneReportsTheRecordedPairsInTheRecordedOrder)
+{
     Digest sectorPairs, listPairs, grid, queries, state;
     std::vector<std::pair<int, int>> firstPairs;
     TList<Player*> players;
@@ -210,8 +227,7 @@ TEST_F(PairOrder, CrowdedSceneReportsTheRecordedPairsInTheRecordedOrder) {
             for (TIterator<Object*> jt(root->attached); jt.more();) {
                 const Object* d = jt.next();
                 if (c == d) continue;
-                queries.add(
-                    static_cast<std::uint32_t>(c->b_testOneAgainstOne(0.0f, 0.0f, d, 0.0f, 0.0f)));
+                queries.add(static_cast<std::uint32_t>(c->b_testOneAgainstOne(0.0f, 0.0f, d, 0.0f, 0.0f)));
             }
         }
 
@@ -230,9 +246,9 @@ TEST_F(PairOrder, CrowdedSceneReportsTheRecordedPairsInTheRecordedOrder) {
         foldState(state, root);
     }
 
-    const std::vector<std::pair<int, int>> expectedFirst = {
-        {83, 77},   {83, 64},  {103, 54}, {112, 29}, {111, 87}, {114, 103},
-        {114, 54},  {103, 54}, {103, 47}, {84, 47},  {114, 54}, {104, 46}};
+    const std::vector<std::pair<int, int>> expectedFirst = {{83, 77},  {83, 64},   {103, 54}, {112, 29},
+                                                            {111, 87}, {114, 103}, {114, 54}, {103, 54},
+                                                            {103, 47}, {84, 47},   {114, 54}, {104, 46}};
     EXPECT_EQ(firstPairs, expectedFirst);
     EXPECT_EQ(sectorPairs.count, 1245);
     EXPECT_EQ(sectorPairs.h, 3920880908635487694ull);

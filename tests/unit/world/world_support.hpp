@@ -28,19 +28,21 @@ struct Report {
 
 // Everything the probes saw, cleared by each fixture.
 struct Journal {
-    std::vector<Report> reports;       // collision(Object*) on the tested object
+    std::vector<Report> reports;        // collision(Object*) on the tested object
     std::vector<Report> effectReports;  // collision(Effect*) received
     std::vector<std::string> calls;     // walk calls, "update:<id>:<x>,<y>"
     std::set<const Probe*> alive;
     // Forgets what was seen; which probes are alive stays known.
-    void clear() {
+    void clear()
+    {
         reports.clear();
         effectReports.clear();
         calls.clear();
     }
 };
 
-inline Journal& journal() {
+inline Journal& journal()
+{
     static Journal j;
     return j;
 }
@@ -48,46 +50,46 @@ inline Journal& journal() {
 // A movable object that records what reaches it. Its kind decides how the
 // tree and the collision pass treat it.
 class Probe : public support::Inert<MovingObject> {
-public:
-    explicit Probe(const SpriteController& c, Kind kind = Kind::plain) : Inert(c), kind(kind) {
+  public:
+    explicit Probe(const SpriteController& c, Kind kind = Kind::plain) : Inert(c), kind(kind)
+    {
         journal().alive.insert(this);
     }
-    Probe(const Sprite* s, float x, float y, Kind kind = Kind::plain) : Probe(SpriteController(s), kind) {
+    Probe(const Sprite* s, float x, float y, Kind kind = Kind::plain) : Probe(SpriteController(s), kind)
+    {
         xSetPos(x);
         ySetPos(y);
         iniOldPos();
     }
-    ~Probe() override {
-        journal().alive.erase(this);
-    }
+    ~Probe() override { journal().alive.erase(this); }
 
-    void collision(Object* other) override {
+    void collision(Object* other) override
+    {
         journal().reports.push_back({this, other});
         if (endPartnerOnHit) other->end = TRUE;
         if (endSelfOnHit) end = TRUE;
     }
-    void collision(Effect* e) override {
-        journal().effectReports.push_back({static_cast<const Object*>(e), this});
-    }
+    void collision(Effect* e) override { journal().effectReports.push_back({static_cast<const Object*>(e), this}); }
 
-    void update(float x, float y) override {
+    void update(float x, float y) override
+    {
         log("update", x, y);
         MovingObject::update(x, y);
     }
-    void move(float x, float y) override {
+    void move(float x, float y) override
+    {
         log("move", x, y);
         MovingObject::move(x, y);
     }
-    void checkFire(TList<Player*>& players) override {
+    void checkFire(TList<Player*>& players) override
+    {
         log("fire", 0, 0);
         MovingObject::checkFire(players);
     }
 
     Bool isPlayer() const override { return kind == Kind::player ? TRUE : FALSE; }
     Bool isWellThroughGate() const override { return wellThrough ? TRUE : FALSE; }
-    Bool isWall() const override {
-        return (kind == Kind::wall || kind == Kind::rockWall) ? TRUE : FALSE;
-    }
+    Bool isWall() const override { return (kind == Kind::wall || kind == Kind::rockWall) ? TRUE : FALSE; }
     Bool isSolidRockWall() const override { return kind == Kind::rockWall ? TRUE : FALSE; }
 
     Kind kind;
@@ -96,16 +98,21 @@ public:
     bool endSelfOnHit = false;
     std::string name;
 
-private:
-    void log(const char* what, float x, float y) {
+  private:
+    void log(const char* what, float x, float y)
+    {
         journal().calls.push_back(std::string(what) + ":" + name + ":" + std::to_string(int(x)) + "," +
                                   std::to_string(int(y)));
     }
 };
 
-inline bool isAlive(const Probe* p) { return journal().alive.count(p) != 0; }
+inline bool isAlive(const Probe* p)
+{
+    return journal().alive.count(p) != 0;
+}
 
-inline int countReports(const Object* a, const Object* b) {
+inline int countReports(const Object* a, const Object* b)
+{
     int n = 0;
     for (const Report& r : journal().reports)
         if ((r.tested == a && r.other == b) || (r.tested == b && r.other == a)) ++n;

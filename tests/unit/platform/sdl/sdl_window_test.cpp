@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,8 +20,8 @@
 #include "display/keyint.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
-#include "platform/startup.hpp"
 #include "platform/sdl/sdl_display.hpp"
+#include "platform/startup.hpp"
 
 // The window library and the desktop libraries it loads keep a few caches
 // for the life of the process; they are not ours to free.
@@ -59,7 +59,7 @@ bool onPath(const char* program)
 
 // A virtual X server of our own; it picks a free display number itself.
 class PrivateXServer {
-public:
+  public:
     bool start(std::string* why)
     {
         int fds[2];
@@ -74,8 +74,8 @@ public:
             // -noreset: each test closes its window and opens a new one; a
             // server that resets when its last client leaves refuses the next
             // connection for a moment, and under load the test fails on it.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
-                   "tcp", "-noreset", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -107,7 +107,7 @@ public:
     }
     const std::string& display() const { return display_; }
 
-private:
+  private:
     static bool fail(std::string* why, const char* what)
     {
         *why = what;
@@ -120,7 +120,7 @@ private:
 // Takes a screenshot of an X window through the X library itself, loaded at
 // run time so the test needs no link-time dependency.
 class XScreenshot {
-public:
+  public:
     XScreenshot()
     {
         lib_ = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -161,19 +161,18 @@ public:
     // 0xRRGGBB pixels, row-major.
     bool take(unsigned long window, int width, int height, std::vector<std::uint32_t>* out)
     {
-        XImage* image = getImage_(display_, window, 0, 0, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        XImage* image = getImage_(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
         if (!image) return false;
         out->assign(static_cast<std::size_t>(width) * height, 0);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                (*out)[static_cast<std::size_t>(y) * width + x] =
-                    channels(image, XGetPixel(image, x, y));
+                (*out)[static_cast<std::size_t>(y) * width + x] = channels(image, XGetPixel(image, x, y));
         XDestroyImage(image);
         return true;
     }
 
-private:
+  private:
     static std::uint32_t channel(unsigned long pixel, unsigned long mask)
     {
         if (mask == 0) return 0;
@@ -222,7 +221,7 @@ Box boxOf(const std::vector<std::uint32_t>& pixels, int width, std::uint32_t col
 constexpr std::uint32_t RED = 0xFF0000, BLUE = 0x0000FF, YELLOW = 0xFFFF00;
 
 class SdlWindow : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         if (std::getenv("DISPLAY")) return;
