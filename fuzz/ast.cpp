@@ -9,24 +9,13 @@
 
 namespace {
 
-fuzzing::InputFile inputFile;
-
-void setUpOnce()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    inputFile.create("ast", "ASTfiles", "fuzz.AST");
-    SPRITE_PATH = fuzzing::workPrefix();
-    fuzzing::openScreen();
-}
+fuzzing::LoaderTarget target{"ast", "ASTfiles", "fuzz.AST", SPRITE_PATH, true, false};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    setUpOnce();
-    inputFile.write(data, size);
+    target.take(data, size);
     const AnimationSet set(String("fuzz"));
     SpriteController c(&set);
     const int choices = set.getNumAnimations() + 2;

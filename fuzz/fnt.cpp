@@ -7,17 +7,7 @@
 
 namespace {
 
-fuzzing::InputFile inputFile;
-
-void setUpOnce()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    inputFile.create("fnt", "", "fuzz.FNT");
-    RESOURCE_PATH = fuzzing::workPrefix();
-    fuzzing::openScreen();
-}
+fuzzing::LoaderTarget target{"fnt", "", "fuzz.FNT", RESOURCE_PATH, true, false};
 
 // Every code 1..255 once (a String ends at code 0).
 String allCodes()
@@ -32,8 +22,7 @@ String allCodes()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    setUpOnce();
-    inputFile.write(data, size);
+    target.take(data, size);
     static const String text = allCodes();
     // The shape comes from the input too, so odd glyph layouts are tried.
     const int bytesPerChar = size > 0 ? data[0] % 12 : 8;

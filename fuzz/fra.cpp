@@ -9,23 +9,13 @@
 
 namespace {
 
-fuzzing::InputFile inputFile;
-
-void setUpOnce()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    inputFile.create("fra", "FRAfiles", "fuzz.FRA");
-    SPRITE_PATH = fuzzing::workPrefix();
-}
+fuzzing::LoaderTarget target{"fra", "FRAfiles", "fuzz.FRA", SPRITE_PATH, false, false};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    setUpOnce();
-    inputFile.write(data, size);
+    target.take(data, size);
     Animation a;
     a.getFrames().load("fuzz");
     // Three sprites, so most indices in the script point past the set.

@@ -150,4 +150,52 @@ inline void allocateSwirl()
     buildSwirlLut(SWIRL_LUT);
 }
 
+// The set-up a loader's target needs once, at its first input: the file the
+// loader reads, the path global it builds names from pointed at it, and what
+// the drawing of the loaded data needs.
+class LoaderTarget {
+  public:
+    LoaderTarget(const char* tag, const char* subdir, const char* name, String& prefix, bool screen, bool swirl)
+        : tag(tag), subdir(subdir), name(name), prefix(prefix), screen(screen), swirl(swirl)
+    {
+    }
+
+    // Puts the input where the loader looks for it.
+    void take(const std::uint8_t* data, std::size_t size)
+    {
+        if (!ready) {
+            ready = true;
+            file.create(tag, subdir, name);
+            prefix = workPrefix();
+            if (screen) openScreen();
+            if (swirl) allocateSwirl();
+        }
+        file.write(data, size);
+    }
+
+  private:
+    const char* tag;
+    const char* subdir;
+    const char* name;
+    String& prefix;
+    bool screen;
+    bool swirl;
+    InputFile file;
+    bool ready = false;
+};
+
+// Every draw of a loaded picture, placed by the input's first byte, and the
+// pixel test against a copy of it.
+inline void drawEveryWay(Sprite& s, const std::uint8_t* data, std::size_t size)
+{
+    const int shift = size > 0 ? data[0] % 64 : 0;
+    s.draw(-shift, -shift, DRAW_ONTO);
+    s.draw(320 - shift, 200 - shift, DRAW_OVER);
+    s.drawSemi(shift, shift, DRAW_ONTO, 7);
+    s.drawSwirl(-shift, 180, DRAW_ONTO);
+    s.grabScreen(300, -shift);
+    const Sprite copy(s);
+    s.pixelTest(&copy, shift - 32, 32 - shift);
+}
+
 }  // namespace fuzzing

@@ -8,23 +8,13 @@
 
 namespace {
 
-fuzzing::InputFile inputFile;
-
-void setUpOnce()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    inputFile.create("pal", "", "fuzz.PAL");
-    PAL_PATH = fuzzing::workPrefix();
-}
+fuzzing::LoaderTarget target{"pal", "", "fuzz.PAL", PAL_PATH, false, false};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    setUpOnce();
-    inputFile.write(data, size);
+    target.take(data, size);
     const Palette p(String("fuzz"));
     Fade fade;
     fade.setupFade(Palette(), p, 2);

@@ -9,24 +9,13 @@
 
 namespace {
 
-fuzzing::InputFile inputFile;
-
-void setUpOnce()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    inputFile.create("sst", "SSTfiles", "fuzz.SST");
-    SPRITE_PATH = fuzzing::workPrefix();
-    fuzzing::openScreen();
-}
+fuzzing::LoaderTarget target{"sst", "SSTfiles", "fuzz.SST", SPRITE_PATH, true, false};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    setUpOnce();
-    inputFile.write(data, size);
+    target.take(data, size);
     SpriteSet set;
     set.load("fuzz");
     for (int i = -1; i <= set.getNumSprites(); ++i) {
