@@ -16,6 +16,7 @@
 #include "flow/game.hpp"
 #include "flow/startup.hpp"
 #include "platform/platform.hpp"
+#include "support/gamedata.hpp"
 
 namespace {
 
@@ -23,20 +24,12 @@ class PilotTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        startDir = std::filesystem::current_path();
-        const std::filesystem::path data = std::filesystem::path(SR_BINARY_DIR) / "data";
-        ASSERT_TRUE(std::filesystem::is_directory(data)) << "the game data is not built: " << data;
-        std::filesystem::current_path(data);
-        loadAllStatics();
+        ASSERT_TRUE(data.enter(SR_BINARY_DIR))
+            << "the game data is not built: " << support::GameData::treeOf(SR_BINARY_DIR);
     }
-    static void TearDownTestSuite()
-    {
-        freeAllStatics();
-        std::filesystem::current_path(startDir);
-    }
-    static std::filesystem::path startDir;
+    static void TearDownTestSuite() { data.leave(); }
+    static inline support::GameData data;
 };
-std::filesystem::path PilotTest::startDir;
 
 void holdKeys(const KeyStruct& keys, const pilot::Keys& k)
 {

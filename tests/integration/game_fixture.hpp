@@ -24,6 +24,7 @@
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
 #include "platform/platform.hpp"
+#include "support/gamedata.hpp"
 #include "support/headless.hpp"
 #include "support/screen.hpp"
 
@@ -47,22 +48,14 @@ class GameTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        startDir = std::filesystem::current_path();
-        const std::filesystem::path data = std::filesystem::path(SR_BINARY_DIR) / "data";
-        ASSERT_TRUE(std::filesystem::is_directory(data)) << "the game data is not built: " << data;
-        std::filesystem::current_path(data);
-        loadAllStatics();
-        dataLoaded = true;
+        ASSERT_TRUE(data.enter(SR_BINARY_DIR))
+            << "the game data is not built: " << support::GameData::treeOf(SR_BINARY_DIR);
     }
-    static void TearDownTestSuite()
-    {
-        freeAllStatics();
-        std::filesystem::current_path(startDir);
-    }
+    static void TearDownTestSuite() { data.leave(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(dataLoaded) << "the game data is not built";
+        ASSERT_TRUE(data.loaded()) << "the game data is not built";
         ASSERT_TRUE(headless.emplace().started());
         randomize(1234u);
         screen.emplace();
@@ -86,7 +79,7 @@ class GameTest : public ::testing::Test {
     }
     void TearDown() override
     {
-        if (!dataLoaded) return;
+        if (!data.loaded()) return;
         delete game;
         uninstallKeyboardInt();
         delete ABC;
@@ -153,6 +146,5 @@ class GameTest : public ::testing::Test {
     std::vector<LevelEnded> ended;
     int maxLinks = 1000;  // the link screen of this number ends the game as F10 would
     Bool savedStartEasy = TRUE;
-    static inline std::filesystem::path startDir;
-    static inline bool dataLoaded = false;
+    static inline support::GameData data;
 };

@@ -28,6 +28,7 @@
 #include "levels/level.hpp"
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
+#include "support/gamedata.hpp"
 
 namespace {
 
@@ -136,22 +137,16 @@ class ReachTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        startDir = std::filesystem::current_path();
-        const std::filesystem::path data = std::filesystem::path(SR_BINARY_DIR) / "data";
-        ASSERT_TRUE(std::filesystem::is_directory(data)) << "the game data is not built: " << data;
-        std::filesystem::current_path(data);
-        loadAllStatics();
-        loaded = true;
+        ASSERT_TRUE(data.enter(SR_BINARY_DIR))
+            << "the game data is not built: " << support::GameData::treeOf(SR_BINARY_DIR);
     }
     static void TearDownTestSuite()
     {
         reaches.clear();
         spaces.clear();
-        if (loaded) freeAllStatics();
-        loaded = false;
-        std::filesystem::current_path(startDir);
+        data.leave();
     }
-    void SetUp() override { ASSERT_TRUE(loaded) << "the game data is not built"; }
+    void SetUp() override { ASSERT_TRUE(data.loaded()) << "the game data is not built"; }
 
     // The walls do not depend on the seed or the players: one grid per
     // level and ship picture.
@@ -176,8 +171,7 @@ class ReachTest : public ::testing::Test {
         return it->second;
     }
 
-    static inline std::filesystem::path startDir;
-    static inline bool loaded = false;
+    static inline support::GameData data;
     static inline std::map<std::pair<int, int>, reach::ShipSpace> spaces;
     static inline std::map<std::tuple<int, int, int>, reach::Reach> reaches;
 };

@@ -35,7 +35,7 @@ struct ExpectedPiece {
 // What each record builds, counted on its map and its building columns.
 struct Built {
     int firstWallType;  // at (16, 16), the map's top left cell
-    int walls;          // one a wall cell, one a spec where specs name the cell
+    int walls;          // one a wall cell, or one for each wall spec naming the cell
     int armedWalls;     // those made from a wall spec
     int pieces;         // supports and buildings
     struct {
