@@ -23,10 +23,26 @@ foreach(size 32 48 64 128 256)
     DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME soulrescue.png)
 endforeach()
 
-# `cmake --build DIR --target uninstall` removes what the last install of
-# this build directory put in place (DESTDIR as then).
+# What an install put where, for uninstall. Not CMake's install_manifest.txt:
+# every install overwrites that, the package build's and the tests' too, and
+# an uninstall must not remove another install's files. Those two leave this
+# record alone (the tests set SR_INSTALL_NO_RECORD).
+set(SR_INSTALL_RECORD ${CMAKE_BINARY_DIR}/installed-files.txt)
+install(CODE "set(SR_INSTALL_RECORD \"${SR_INSTALL_RECORD}\")")
+install(CODE [[
+  if(NOT DEFINED ENV{SR_INSTALL_NO_RECORD} AND NOT "$ENV{DESTDIR}" MATCHES "/_CPack_Packages/")
+    set(sr_record)
+    foreach(f IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+      string(APPEND sr_record "$ENV{DESTDIR}${f}\n")
+    endforeach()
+    file(WRITE "${SR_INSTALL_RECORD}" "${sr_record}")
+  endif()
+]])
+
+# `cmake --build DIR --target uninstall` (make uninstall) removes what the
+# last install from this build directory put in place.
 add_custom_target(uninstall
-  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
+  COMMAND ${CMAKE_COMMAND} -DRECORD=${SR_INSTALL_RECORD} -P ${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake
   COMMENT "Removing the installed game")
 
 set(CPACK_GENERATOR DEB)

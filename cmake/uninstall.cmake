@@ -1,28 +1,28 @@
-# Removes the files named in an install manifest, then the game's own
-# folders once they are empty. Folders shared with other programs (bin,
-# share/applications, the icon theme) stay.
-if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} does not exist (install first)")
+# Removes the files an install recorded (their paths are whole, DESTDIR
+# included), then the game's own folders once they are empty. Folders shared
+# with other programs (bin, share/applications, the icon theme) stay.
+if(NOT EXISTS "${RECORD}")
+  message(FATAL_ERROR "Nothing to uninstall: ${RECORD} does not exist (install first)")
 endif()
-file(STRINGS "${MANIFEST}" files)
-set(dirs)
+file(STRINGS "${RECORD}" files)
+set(roots)
 foreach(f IN LISTS files)
   if(IS_SYMLINK "${f}" OR EXISTS "${f}")
     message(STATUS "Removing ${f}")
     file(REMOVE "${f}")
   endif()
-  get_filename_component(d "${f}" DIRECTORY)
-  while(d MATCHES "/soulrescue(/|$)")
-    list(APPEND dirs "${d}")
-    get_filename_component(d "${d}" DIRECTORY)
-  endwhile()
+  # The game's own folders: share/soulrescue and share/doc/soulrescue.
+  if(f MATCHES "^(.*/share(/doc)?/soulrescue)/")
+    list(APPEND roots "${CMAKE_MATCH_1}")
+  endif()
 endforeach()
-list(REMOVE_DUPLICATES dirs)
-# Deepest first, so that a folder is empty when its turn comes.
-list(SORT dirs ORDER DESCENDING)
-foreach(d IN LISTS dirs)
-  file(GLOB left "${d}/*" "${d}/.*")
+list(REMOVE_DUPLICATES roots)
+# A folder holding only empty folders goes; one with a file the user put
+# there stays.
+foreach(d IN LISTS roots)
+  file(GLOB_RECURSE left "${d}/*")
   if(IS_DIRECTORY "${d}" AND NOT left)
     file(REMOVE_RECURSE "${d}")
   endif()
 endforeach()
+file(REMOVE "${RECORD}")
