@@ -246,7 +246,7 @@ TEST_F(Installed, TheManualRendersCleanlyAndDescribesEveryOptionOfTheHelp)
     const std::string manual = renderedManual(usr() / "share/man/man6/soulrescue.6", &warnings);
     EXPECT_EQ(warnings, "");
     for (const char* section : {"OPTIONS", "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS"})
-        EXPECT_NE(manual.find("\n" + std::string(section) + "\n"), std::string::npos) << section;
+        EXPECT_NE(manual.find(std::string("\n").append(section).append("\n")), std::string::npos) << section;
 
     const GameRun help = runProgram({(usr() / "bin" / "soulrescue").string(), "--help"});
     ASSERT_EQ(help.status, 0);
