@@ -216,9 +216,11 @@ TEST_F(Installed, TheDesktopEntryAndTheMetainfoPassTheirValidators)
     GameRun r = runProgram({tool("desktop-file-validate"), (usr() / "share/applications/soulrescue.desktop").string()});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out + r.err, "");
-    r = runProgram({tool("appstreamcli"), "validate", "--no-net", "--no-color",
-                    (usr() / "share/metainfo/soulrescue.metainfo.xml").string()});
+    const std::string metainfo = (usr() / "share/metainfo/soulrescue.metainfo.xml").string();
+    r = runProgram({tool("appstreamcli"), "validate", "--no-net", "--no-color", metainfo});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(e2e::readBytes(metainfo).find("<release version=\"" SR_VERSION "\""), std::string::npos)
+        << "the newest release is this one";
 }
 
 // The manual, rendered as a reader sees it.
@@ -245,6 +247,7 @@ TEST_F(Installed, TheManualRendersCleanlyAndDescribesEveryOptionOfTheHelp)
     std::string warnings;
     const std::string manual = renderedManual(usr() / "share/man/man6/soulrescue.6", &warnings);
     EXPECT_EQ(warnings, "");
+    EXPECT_NE(manual.find("soulrescue " SR_VERSION), std::string::npos) << "the manual of another version";
     for (const char* section : {"OPTIONS", "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS"})
         EXPECT_NE(manual.find(std::string("\n").append(section).append("\n")), std::string::npos) << section;
 
