@@ -84,6 +84,14 @@ bool enterDataDirectory(const CommandLine& line, const std::string& exeDir, std:
 {
     std::error_code ec;
     std::string dir = line.data;
+    // The wrong folder, not a damaged tree: one line rather than a report per file.
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec) && !platform::holdsGameData(dir)) {
+        if (error)
+            *error = "no game data in " + dir +
+                     ": it holds none of the folders palettes/, resource/ and sprites/ (--data DIR names the folder "
+                     "that holds them)";
+        return false;
+    }
     if (dir.empty()) {
         const platform::DataSearch search =
             platform::dataSearchFromEnvironment(exeDir, std::filesystem::current_path(ec).string());

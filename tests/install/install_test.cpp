@@ -189,6 +189,14 @@ TEST_F(Installed, WithoutDataOneLineNamesTheFoldersTried)
          {scratch.path / "alone/bin/data", scratch.path / "empty-home/soulrescue",
           scratch.path / "no-system/soulrescue", scratch.path / "alone/share/soulrescue", scratch.path / "cwd"})
         EXPECT_NE(r.err.find(tried.string()), std::string::npos) << tried << " in " << r.err;
+
+    // Pointed at a folder that is no data tree, the installed game says so once.
+    fs::create_directories(scratch.path / "not-data");
+    const GameRun wrong = play(usr() / "bin" / "soulrescue", {}, {"--data", (scratch.path / "not-data").string()});
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.err.find('\n'), wrong.err.size() - 1) << wrong.err;
+    EXPECT_NE(wrong.err.find("no game data in " + (scratch.path / "not-data").string()), std::string::npos)
+        << wrong.err;
 }
 
 TEST_F(Installed, ADamagedInstallReportsEachFileAgainstItsOwnManifest)

@@ -28,11 +28,17 @@ class DataDirectory : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(DataDirectory, AnExplicitDirectoryIsEntered)
+TEST_F(DataDirectory, AnExplicitDirectoryIsEnteredWhenItHoldsTheGamesFolders)
 {
     CommandLine line;
     line.data = (root / "other").string();
     std::string error;
+    EXPECT_FALSE(enterDataDirectory(line, (root / "bin").string(), &error));
+    EXPECT_NE(error.find("no game data in " + line.data), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(std::filesystem::current_path(), start);
+
+    std::filesystem::create_directories(root / "other" / "resource");
     ASSERT_TRUE(enterDataDirectory(line, (root / "bin").string(), &error)) << error;
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), root / "other"));
 }
