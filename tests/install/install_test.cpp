@@ -32,7 +32,7 @@ class Installed : public ::testing::Test {
     static void SetUpTestSuite()
     {
         stage = new TempDir();
-        const GameRun r = runProgram({tool("cmake"), "--install", SR_BINARY_DIR, "--prefix", "/usr"},
+        const GameRun r = runProgram({SR_CMAKE, "--install", SR_BINARY_DIR, "--prefix", "/usr"},
                                      {"DESTDIR=" + stage->path.string(), "SR_INSTALL_NO_RECORD=1"});
         installStatus = r.status;
         installOutput = r.out + r.err;

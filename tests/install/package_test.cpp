@@ -29,8 +29,8 @@ TEST(DebianPackage, HoldsTheGameItsDataAndDesktopFilesAndDependsOnItsLibraries)
     e2e::TempDir out;
     // Into a folder of its own, so that parallel runs and the build's own
     // package do not meet.
-    GameRun r = runProgram(
-        {tool("cpack"), "--config", std::string(SR_BINARY_DIR) + "/CPackConfig.cmake", "-B", out.path.string()});
+    GameRun r =
+        runProgram({SR_CPACK, "--config", std::string(SR_BINARY_DIR) + "/CPackConfig.cmake", "-B", out.path.string()});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     const std::string arch = trimmed(runProgram({tool("dpkg"), "--print-architecture"}).out);
     const fs::path deb = out.path / ("soulrescue_" + std::string(SR_VERSION) + "_" + arch + ".deb");
