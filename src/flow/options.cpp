@@ -135,6 +135,13 @@ class Parser {
             line->scale = static_cast<int>(n);
         } else if (a == "--data") {
             return path(a, &line->data);
+        } else if (a == "--no-sound") {
+            line->noSound = true;
+        } else if (a == "--wav") {
+            return path(a, &line->wav);
+        } else if (a == "--volume") {
+            if (!number(a, 100, &n)) return fail("option --volume: the volume is 0 to 100");
+            line->volume = static_cast<int>(n);
         } else if (a == "--warp") {
             return warp();
         } else if (a == "--help" || a == "-h") {
@@ -166,6 +173,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
             return true;
         } else if (!line->timedemo.empty() && !line->input.empty()) {
             why = "--timedemo and --input both name a script: give one";
+        } else if (line->noSound && !line->wav.empty()) {
+            why = "--no-sound makes no sound for --wav to write: give one";
         } else if (!line->timedemo.empty() && !line->record.empty()) {
             why = "--timedemo replays a script; it cannot also --record";
         } else if (line->headless && line->frames == 0 && line->input.empty() && line->timedemo.empty()) {
@@ -189,7 +198,7 @@ std::string resolveUserPath(const std::string& path, const std::string& startDir
 
 void resolveUserPaths(CommandLine* line, const std::string& startDirectory)
 {
-    for (std::string* path : {&line->input, &line->record, &line->timedemo, &line->data})
+    for (std::string* path : {&line->input, &line->record, &line->timedemo, &line->data, &line->wav})
         *path = resolveUserPath(*path, startDirectory);
     for (auto& shot : line->screenshots) shot.second = resolveUserPath(shot.second, startDirectory);
 }
@@ -204,6 +213,8 @@ platform::Options platformOptions(const CommandLine& line)
     o.paced = line.timedemo.empty();
     o.inputScript = line.timedemo.empty() ? line.input : line.timedemo;
     o.recordScript = line.record;
+    o.sound = !line.noSound;
+    o.soundCapture = line.wav;
     return o;
 }
 
@@ -223,10 +234,13 @@ std::string usageText(const char* program)
            "  --fullscreen           start in fullscreen (Alt+Enter toggles)\n"
            "  --scale N              window scale factor\n"
            "  --data DIR             read the game's data below DIR\n"
+           "  --no-sound             no sound, no audio device\n"
+           "  --wav FILE             write the sound of the run into a WAV file\n"
+           "  --volume N             sound volume, 0 to 100 (default 100)\n"
            "  --warp STAGE LEVEL     start the first game at LEVEL (1..9) of STAGE (easy, hard)\n"
            "  --help, --version\n"
            "keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
-           "      P pause, F6 frame rate, F7 effects, F8 retrace wait;\n"
+           "      P pause, F6 frame rate, F7 effects, F8 retrace wait, M mute;\n"
            "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space\n";
 }
 

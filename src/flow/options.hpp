@@ -22,6 +22,9 @@ struct CommandLine {
     bool fullscreen = false;
     int scale = 0;  // 0: the platform's choice
     std::string data;
+    bool noSound = false;
+    std::string wav;   // write the sound of the run here
+    int volume = 100;  // 0 to 100
     bool help = false;
     bool version = false;
     bool warp = false;

@@ -19,6 +19,7 @@
 #include "actors/soul.hpp"
 #include "actors/wall.hpp"
 #include "actors/weapon.hpp"
+#include "audio/cues.hpp"
 #include "display/keyint.hpp"
 #include "display/screen.hpp"
 #include "flow/game.hpp"
@@ -32,6 +33,7 @@
 #include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
+#include "platform/sound.hpp"
 #include "platform/startup.hpp"
 
 // The level descriptions and the asset tools' name tables are constant data
@@ -142,6 +144,7 @@ bool checkOutputs(const CommandLine& line, std::string* error)
     }
     std::vector<std::pair<std::string, std::string>> outputs;
     if (!line.record.empty()) outputs.emplace_back("--record", line.record);
+    if (!line.wav.empty()) outputs.emplace_back("--wav", line.wav);
     for (const auto& shot : line.screenshots) outputs.emplace_back("--screenshot", shot.second);
     for (const auto& [option, path] : outputs) {
         if (insideAssetTree(path)) {
@@ -237,7 +240,7 @@ int runGame(const CommandLine& given)
     // Only now, with the start-up done, is anything written: a start that
     // fails leaves an earlier recording as it was. The seed comes first, as a
     // recording replays the same game only with the same seed.
-    if (!platform::quitRequested() && !platform::recordSeed(seed)) {
+    if (!platform::quitRequested() && (!platform::recordSeed(seed) || !platform::startSoundCapture())) {
         delete SCREEN;
         SCREEN = nullptr;
         freeAllStatics();
@@ -245,18 +248,20 @@ int runGame(const CommandLine& given)
         return OUTPUT_FAILED;
     }
     ABC = new Alphabet(String("font"));
+    if (!line.noSound && platform::soundHeard()) audio::start(line.volume);
 
     const auto start = std::chrono::steady_clock::now();
     outerLoop(line);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::uint64_t frames = platform::framesPresented();
 
+    audio::stop();
     delete ABC;
     ABC = nullptr;
     delete SCREEN;
     SCREEN = nullptr;
     freeAllStatics();
-    // Completes the recording.
+    // Completes the recording and the sound file.
     platform::shutdown();
     const int signal = platform::quitSignal();
     platform::releaseQuitSignals();

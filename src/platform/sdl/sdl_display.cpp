@@ -8,16 +8,8 @@
 
 #include "platform/display.hpp"
 #include "platform/sdl/sdl_keys.hpp"
-
-// The desktop libraries SDL loads (the session bus, input methods, GL
-// drivers it opens and closes again) keep small caches for the life of the
-// process. Under the leak checker those would fail every windowed run, so
-// what SDL allocates while it starts, opens the window and shuts down is
-// not counted; the game's own allocations still are.
-extern "C" {
-void __lsan_disable() __attribute__((weak));
-void __lsan_enable() __attribute__((weak));
-}
+#include "platform/sdl/sdl_leaks.hpp"
+#include "platform/sound.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -85,6 +77,11 @@ void keyEvent(const SDL_KeyboardEvent& e, std::vector<KeyEvent>* keys)
 {
     int code = e.keysym.scancode;
     bool down = e.type == SDL_KEYDOWN;
+    // M mutes the sound; the game never sees it.
+    if (code == SDL_SCANCODE_M) {
+        if (down && !e.repeat) toggleMute();
+        return;
+    }
     if (down && !e.repeat && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
         (e.keysym.mod & KMOD_ALT))
         toggleFullscreen();
@@ -107,20 +104,6 @@ void releaseHeld(std::vector<KeyEvent>* keys)
     }
     W.held.clear();
 }
-
-class LeakChecksOffForSdl {
-  public:
-    LeakChecksOffForSdl()
-    {
-        if (__lsan_disable) __lsan_disable();
-    }
-    ~LeakChecksOffForSdl()
-    {
-        if (__lsan_enable) __lsan_enable();
-    }
-    LeakChecksOffForSdl(const LeakChecksOffForSdl&) = delete;
-    LeakChecksOffForSdl& operator=(const LeakChecksOffForSdl&) = delete;
-};
 
 }  // namespace
 
