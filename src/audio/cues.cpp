@@ -13,6 +13,9 @@ namespace {
 constexpr int MAX_CUES = 64;  // per frame; a frame with more keeps the first
 // Pixels beyond the edge of the screen over which a sound fades out.
 constexpr float OFFSCREEN_FADE = 160.0f;
+// Every voice's share of full scale: room for a few loud ones at once
+// before the sum saturates.
+constexpr float VOICE_LEVEL = 0.7f;
 
 struct Cue {
     Sound sound;
@@ -57,7 +60,8 @@ class GameSound final : public platform::SoundSource {
         const float gain = 1.0f - outside / OFFSCREEN_FADE;
         if (gain <= 0.0f) return;
         const std::vector<float>& b = buffers_[s];
-        if (mixer_.play(b.data(), static_cast<int>(b.size()), info.priority, gain, c.x / w, s)) lastFrame_[s] = frame_;
+        if (mixer_.play(b.data(), static_cast<int>(b.size()), info.priority, gain * VOICE_LEVEL, c.x / w, s))
+            lastFrame_[s] = frame_;
     }
 
     std::vector<float> buffers_[NUM_SOUNDS];

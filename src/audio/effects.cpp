@@ -124,7 +124,7 @@ const EffectInfo TABLE[NUM_SOUNDS] = {
            {{.wave = W::Square, .hz = 330, .sweep = -5, .sustain = 0.02f, .decay = 0.06f, .cutoff = 3000}}),
     // A saw zap, darker and slower than the ships' laser.
     effect("shot_enemy_laser", P_SHOT, 2, 0.26f,
-           {{.wave = W::Saw, .hz = 900, .sweep = -17, .sustain = 0.03f, .decay = 0.12f, .cutoff = 4000}}),
+           {{.wave = W::Saw, .hz = 600, .sweep = -17, .sustain = 0.03f, .decay = 0.12f, .cutoff = 3000}}),
     // A quiet bubble rising.
     effect("shot_fountain", P_SHOT, 4, 0.18f,
            {{.wave = W::Triangle, .hz = 400, .sweep = 12, .attack = 0.005f, .sustain = 0.01f, .decay = 0.05f}}),
@@ -214,7 +214,7 @@ const EffectInfo TABLE[NUM_SOUNDS] = {
           .cutoffEnd = 120}}),
     // Two bell notes a fifth apart, upwards.
     effect("soul_rescued", P_PICKUP, 3, 0.40f,
-           {note(W::Triangle, 660, 0.0f, 0.04f, 0.10f), note(W::Triangle, 990, 0.07f, 0.05f, 0.16f)}),
+           {note(W::Triangle, 880, 0.0f, 0.04f, 0.10f), note(W::Triangle, 1320, 0.07f, 0.05f, 0.16f)}),
     // A quick high chime up a major chord: the way out is open.
     effect("gate_opens", P_EVENT, 10, 0.45f,
            {note(W::Triangle, 1047, 0.0f, 0.03f, 0.07f), note(W::Triangle, 1319, 0.08f, 0.03f, 0.07f),
@@ -272,7 +272,7 @@ const EffectInfo TABLE[NUM_SOUNDS] = {
             note(W::Saw, 587, 0.12f, 0.12f, 0.25f, 0.7f, 3000)}),
     // A click, then a machine powering down.
     effect("lever_switch", P_EVENT, 10, 0.45f,
-           {{.wave = W::Noise, .hz = 12000, .attack = 0.001f, .decay = 0.015f},
+           {{.wave = W::Noise, .hz = 12000, .attack = 0.002f, .decay = 0.015f},
             {.wave = W::Square,
              .hz = 440,
              .sweep = -19,
@@ -378,7 +378,7 @@ const EffectInfo TABLE[NUM_SOUNDS] = {
              .level = 0.6f}}),
     // A short click of a triangle.
     effect("menu_toggle", P_MESSAGE, 3, 0.35f,
-           {{.wave = W::Triangle, .hz = 880, .attack = 0.002f, .sustain = 0.02f, .decay = 0.04f}}),
+           {{.wave = W::Triangle, .hz = 1320, .attack = 0.002f, .sustain = 0.02f, .decay = 0.04f}}),
     // A blip falling an octave.
     effect("menu_back", P_MESSAGE, 3, 0.35f,
            {{.wave = W::Triangle, .hz = 660, .sweep = -12, .attack = 0.003f, .sustain = 0.04f, .decay = 0.08f}}),
