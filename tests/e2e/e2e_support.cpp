@@ -71,10 +71,11 @@ int waitFor(int pid)
 
 }  // namespace
 
-GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd)
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd,
+                const std::string& program)
 {
     TempDir dir;
-    std::vector<std::string> argv{SR_GAME};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     const int pid = startProcess(argv, env, dir.file("out"), dir.file("err"), cwd);
     GameRun run;

@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_audio.hpp"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -61,12 +63,37 @@ void SDLCALL pull(void*, Uint8* stream, int len)
     R.read.store(read + n, std::memory_order_release);
 }
 
+// The sound libraries below SDL write their own complaints on standard
+// error while a device is looked for (eight lines where there is no sound
+// card); the player is told once, in our words, so they are not shown.
+class QuietStandardError {
+  public:
+    QuietStandardError() : saved_(dup(STDERR_FILENO))
+    {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError()
+    {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int saved_;
+};
+
 }  // namespace
 
 bool openAudio(std::string* error)
 {
     if (DEVICE != 0) return true;
     LeakChecksOffForSdl sdlOwnCaches;
+    QuietStandardError libraryNoise;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = std::string("no audio: ") + SDL_GetError();
         return false;
