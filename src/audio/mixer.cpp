@@ -3,7 +3,109 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define SR_MIX_AVX2 1
+#endif
+
 namespace audio {
+namespace {
+
+// The voices that last a whole block: their next samples and their gains.
+struct Whole {
+    const float* from[Mixer::VOICES];
+    float left[Mixer::VOICES];
+    float right[Mixer::VOICES];
+    int count = 0;
+};
+
+// Each sample adds its voices in the order of the voice table, from zero,
+// on every path: the sum is the same bytes on every build and machine.
+void sumWhole(const Whole& w, int begin, int end, float* left, float* right)
+{
+    for (int i = begin; i < end; ++i) {
+        float l = 0.0f, r = 0.0f;
+        for (int k = 0; k < w.count; ++k) {
+            l += w.from[k][i] * w.left[k];
+            r += w.from[k][i] * w.right[k];
+        }
+        left[i] = l;
+        right[i] = r;
+    }
+}
+
+// Held at full scale: a loud moment flattens, it never wraps to the other
+// side. Rounded half away from zero.
+std::int16_t toSample(float x, float volume)
+{
+    const float scaled = std::min(std::max(x * volume, -1.0f), 1.0f) * 32767.0f;
+    return static_cast<std::int16_t>(static_cast<int>(scaled + std::copysign(0.5f, scaled)));
+}
+
+void toSamples(const float* left, const float* right, int begin, int end, float volume, std::int16_t* stereo)
+{
+    for (int i = begin; i < end; ++i) {
+        stereo[2 * i] = toSample(left[i], volume);
+        stereo[2 * i + 1] = toSample(right[i], volume);
+    }
+}
+
+#ifdef SR_MIX_AVX2
+// The same sums and conversions eight frames at a time, for the machines
+// that can: mixing runs every frame and must cost next to nothing.
+__attribute__((target("avx2"))) __m256i toSamples8(__m256 x, __m256 volume)
+{
+    const __m256 scaled = _mm256_mul_ps(
+        _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(x, volume), _mm256_set1_ps(-1.0f)), _mm256_set1_ps(1.0f)),
+        _mm256_set1_ps(32767.0f));
+    const __m256 half = _mm256_or_ps(_mm256_and_ps(scaled, _mm256_set1_ps(-0.0f)), _mm256_set1_ps(0.5f));
+    return _mm256_cvttps_epi32(_mm256_add_ps(scaled, half));
+}
+
+// RUNS runs of eight frames from frame i, side by side: several chains of
+// additions instead of one keep the machine busy rather than waiting on
+// each sum.
+template <int RUNS>
+__attribute__((target("avx2"))) inline void mixRunsAvx2(const Whole& w, int i, __m256 volume, std::int16_t* stereo)
+{
+    // Within each half: l0 l1 l2 l3 r0 r1 r2 r3 to l0 r0 l1 r1 l2 r2 l3 r3.
+    const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3,
+                                                10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    __m256 l[RUNS], r[RUNS];
+    for (int j = 0; j < RUNS; ++j) l[j] = r[j] = _mm256_setzero_ps();
+    for (int k = 0; k < w.count; ++k) {
+        const __m256 gl = _mm256_set1_ps(w.left[k]), gr = _mm256_set1_ps(w.right[k]);
+        for (int j = 0; j < RUNS; ++j) {
+            const __m256 s = _mm256_loadu_ps(w.from[k] + i + 8 * j);
+            l[j] = _mm256_add_ps(l[j], _mm256_mul_ps(s, gl));
+            r[j] = _mm256_add_ps(r[j], _mm256_mul_ps(s, gr));
+        }
+    }
+    for (int j = 0; j < RUNS; ++j) {
+        const __m256i packed = _mm256_packs_epi32(toSamples8(l[j], volume), toSamples8(r[j], volume));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(stereo + 2 * (i + 8 * j)),
+                            _mm256_shuffle_epi8(packed, interleave));
+    }
+}
+
+// The frames done: all but the last few of a block.
+__attribute__((target("avx2"))) int mixWholeAvx2(const Whole& w, int frames, float volume, std::int16_t* stereo)
+{
+    const __m256 v = _mm256_set1_ps(volume);
+    int i = 0;
+    for (; i + 32 <= frames; i += 32) mixRunsAvx2<4>(w, i, v, stereo);
+    for (; i + 8 <= frames; i += 8) mixRunsAvx2<1>(w, i, v, stereo);
+    return i;
+}
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
+}  // namespace
 
 void panGains(float pan, float* left, float* right)
 {
@@ -44,23 +146,42 @@ void Mixer::mix(std::int16_t* stereo, int frames)
 
 void Mixer::mixBlock(std::int16_t* stereo, int frames)
 {
-    std::fill(sum_, sum_ + 2 * frames, 0.0f);
+    Whole whole;
+    bool ending = false;
+    for (const Voice& v : voices_) {
+        if (v.samples == nullptr) continue;
+        if (v.length - v.position < frames) {
+            ending = true;
+            continue;
+        }
+        whole.from[whole.count] = v.samples + v.position;
+        whole.left[whole.count] = v.left;
+        whole.right[whole.count] = v.right;
+        ++whole.count;
+    }
+    float* left = sum_;
+    float* right = sum_ + BLOCK;
+    int done = 0;
+#ifdef SR_MIX_AVX2
+    // The common case, no voice ending in this block, straight to samples.
+    if (!ending && vectorised_ && haveAvx2()) done = mixWholeAvx2(whole, frames, volume_, stereo);
+#endif
+    sumWhole(whole, done, frames, left, right);
+    // A voice that ends within the block adds in after the others.
     for (Voice& v : voices_) {
         if (v.samples == nullptr) continue;
         const int n = std::min(frames, v.length - v.position);
-        const float* s = v.samples + v.position;
-        for (int i = 0; i < n; ++i) {
-            sum_[2 * i] += s[i] * v.left;
-            sum_[2 * i + 1] += s[i] * v.right;
+        if (n < frames) {
+            const float* s = v.samples + v.position;
+            for (int i = 0; i < n; ++i) {
+                left[i] += s[i] * v.left;
+                right[i] += s[i] * v.right;
+            }
         }
         v.position += n;
         if (v.position >= v.length) v = Voice();
     }
-    for (int i = 0; i < 2 * frames; ++i) {
-        // Held at full scale: a loud moment flattens, it never wraps to the other side.
-        const float x = std::clamp(sum_[i] * volume_, -1.0f, 1.0f) * 32767.0f;
-        stereo[i] = static_cast<std::int16_t>(x < 0.0f ? x - 0.5f : x + 0.5f);
-    }
+    toSamples(left, right, done, frames, volume_, stereo);
 }
 
 int Mixer::activeVoices() const

@@ -24,6 +24,10 @@ class Mixer {
     // every voice by as much. Never allocates.
     void mix(std::int16_t* stereo, int frames);
 
+    // Off: the plain loops even where the machine has wider ones (tests
+    // compare the two; they give the same bytes).
+    void setVectorised(bool on) { vectorised_ = on; }
+
     int activeVoices() const;
     // Whether a voice started with this tag is still playing.
     bool playing(int tag) const;
@@ -47,6 +51,7 @@ class Mixer {
     Voice voices_[VOICES];
     std::uint32_t serial_ = 0;
     float volume_ = 1.0f;
+    bool vectorised_ = true;
     float sum_[2 * BLOCK] = {};
 };
 

@@ -109,3 +109,41 @@ TEST(Mixer, AVoiceEndsWithItsBufferAndTheVolumeScalesTheSum)
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever the machine, the same voices make the same bytes.
+TEST(Mixer, TheWideLoopsMakeTheSameBytesAsThePlainOnes)
+{
+    std::vector<std::vector<float>> buffers;
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int b = 0; b < 24; ++b) {
+        std::vector<float> s(200 + static_cast<int>(next() * 3000));
+        for (float& x : s) x = next() * 1.6f - 0.8f;
+        buffers.push_back(s);
+    }
+    std::vector<std::int16_t> outputs[2];
+    for (int wide = 0; wide < 2; ++wide) {
+        Mixer m;
+        m.setVectorised(wide == 1);
+        m.setVolume(0.8f);
+        for (int frame = 0; frame < 12; ++frame) {
+            // New voices now and then, at every pan and gain, some taking others' places.
+            for (int v = 0; v < 3; ++v) {
+                const std::vector<float>& s = buffers[(frame * 3 + v) % buffers.size()];
+                m.play(s.data(), static_cast<int>(s.size()), v, 0.3f + 0.7f * ((frame + v) % 4) / 3.0f,
+                       ((frame * 5 + v * 3) % 9) / 8.0f);
+            }
+            std::vector<std::int16_t> out(2 * 686);
+            m.mix(out.data(), frame % 2 == 0 ? 685 : 686);
+            outputs[wide].insert(outputs[wide].end(), out.begin(), out.end());
+        }
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
+
+}  // namespace
