@@ -72,7 +72,8 @@ struct PrivateDisplay {
                        dir.file("xvfb.log"));
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) sleepSeconds(0.02);
-        env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"};
+        // The window remembers its state in the settings: never in the tester's own.
+        env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "XDG_CONFIG_HOME=" + dir.path.string()};
         return std::filesystem::exists(socket);
     }
     ~PrivateDisplay() { server.kill(); }
@@ -201,7 +202,8 @@ TEST_F(XvfbGame, SigtermCompletesTheRecording)
 TEST_F(XvfbGame, TheWindowSoundsAsTheHeadlessRunAndPlaysOnWithoutADevice)
 {
     writeText(dir.file("fire.txt"), "seed 7\n10 down 1\n12 up 1\n300 down CTRL\n420 up CTRL\n");
-    const std::vector<std::string> run{"--data", SR_DATA_DIR, "--input", dir.file("fire.txt"), "--frames", "360"};
+    const std::vector<std::string> run{"--no-config",        "--data",   SR_DATA_DIR, "--input",
+                                       dir.file("fire.txt"), "--frames", "360"};
     auto withWav = [&](std::vector<std::string> args, const std::string& wav) {
         args.push_back("--wav");
         args.push_back(dir.file(wav));

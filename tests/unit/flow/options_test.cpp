@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings.hpp"
+
 namespace {
 
 bool parse(std::vector<const char*> args, CommandLine* line, std::string* error)
@@ -129,6 +131,10 @@ TEST(CommandLine, BadOptionsAreRefusedWithOneLine)
         {{"--input", ""}, "--input"},
         {{"--timedemo", "a", "--input", "b"}, "--timedemo"},
         {{"--timedemo", "a", "--record", "b"}, "--record"},
+        {{"--volume", "101"}, "0 to 100"},
+        {{"--volume", "-1"}, "0 to 100"},
+        {{"--no-sound", "--wav", "a.wav"}, "--no-sound"},
+        {{"--wav", ""}, "--wav"},
         {{"game"}, "game"},
     };
     for (const Case& c : cases) {
@@ -169,4 +175,72 @@ TEST(CommandLine, FileNamesAreTakenFromTheStartingDirectory)
     EXPECT_EQ(line.data, "/home/player/games/data");
     EXPECT_TRUE(line.timedemo.empty());
     EXPECT_EQ(resolveUserPath("", "/x"), "");
+}
+
+TEST(CommandLine, TheSettingsFileIsTheGivenOneNoneOrThePlayers)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({"--config", "my.ini"}, &line, &error)) << error;
+    EXPECT_EQ(settingsFileFor(line), "my.ini");
+    EXPECT_FALSE(remembersWindowState(line));
+    ASSERT_TRUE(parse({"--no-config"}, &line, &error)) << error;
+    EXPECT_EQ(settingsFileFor(line), "");
+    EXPECT_FALSE(remembersWindowState(line));
+    ASSERT_TRUE(parse({"--headless", "--frames", "5"}, &line, &error)) << error;
+    EXPECT_EQ(settingsFileFor(line), "");
+    EXPECT_FALSE(remembersWindowState(line));
+    ASSERT_TRUE(parse({}, &line, &error)) << error;
+    EXPECT_EQ(settingsFileFor(line), platform::defaultSettingsFile());
+    EXPECT_TRUE(remembersWindowState(line));
+    ASSERT_TRUE(parse({"--write-config"}, &line, &error)) << error;
+    EXPECT_TRUE(line.writeConfig);
+    EXPECT_FALSE(parse({"--no-config", "--config", "a.ini"}, &line, &error));
+    EXPECT_NE(error.find("--no-config"), std::string::npos) << error;
+    EXPECT_FALSE(parse({"--config"}, &line, &error));
+}
+
+// The window's scale and fullscreen: the command line over the file, the file
+// over the defaults.
+TEST(CommandLine, WindowOptionsWinOverTheSettingsAndTheSettingsOverTheDefaults)
+{
+    std::vector<std::string> warnings;
+    platform::resetSettings();
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({}, &line, &error));
+    EXPECT_EQ(platformOptions(line).scale, 0);
+    EXPECT_FALSE(platformOptions(line).fullscreen);
+    platform::settings().read("[window]\nscale = 3\nfullscreen = true\n", "test.ini", &warnings);
+    EXPECT_EQ(platformOptions(line).scale, 3);
+    EXPECT_TRUE(platformOptions(line).fullscreen);
+    ASSERT_TRUE(parse({"--scale", "2"}, &line, &error));
+    EXPECT_EQ(platformOptions(line).scale, 2);
+    platform::resetSettings();
+    EXPECT_TRUE(warnings.empty());
+}
+
+// The sound likewise: on at full volume, the file can turn it off or down,
+// the command line over both; --wav writes the sound whatever the file says.
+TEST(CommandLine, SoundOptionsWinOverTheSettingsAndTheSettingsOverTheDefaults)
+{
+    std::vector<std::string> warnings;
+    platform::resetSettings();
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({}, &line, &error));
+    EXPECT_TRUE(platformOptions(line).sound);
+    EXPECT_EQ(soundVolume(line), 100);
+    platform::settings().read("[audio]\nsound = off\nvolume = 40\n", "test.ini", &warnings);
+    EXPECT_FALSE(platformOptions(line).sound);
+    EXPECT_EQ(soundVolume(line), 40);
+    ASSERT_TRUE(parse({"--volume", "0", "--wav", "run.wav"}, &line, &error)) << error;
+    EXPECT_EQ(soundVolume(line), 0);
+    EXPECT_EQ(platformOptions(line).soundCapture, "run.wav");
+    resolveUserPaths(&line, "/home/player");
+    EXPECT_EQ(line.wav, "/home/player/run.wav");
+    platform::resetSettings();
+    ASSERT_TRUE(parse({"--no-sound"}, &line, &error)) << error;
+    EXPECT_FALSE(platformOptions(line).sound);
+    EXPECT_TRUE(warnings.empty());
 }
