@@ -21,6 +21,7 @@ constexpr int DEVICE_FRAMES = 512;
 // (the game ran ahead of the device's clock) is skipped, so the delay stays
 // short: at most DEVICE_FRAMES + MAX_BACKLOG, 26.7 ms, under two frames.
 constexpr std::uint32_t MAX_BACKLOG = 768;
+static_assert(DEVICE_FRAMES + MAX_BACKLOG < 2 * SOUND_RATE / SOUND_FRAME_RATE);
 constexpr std::uint32_t RING_FRAMES = 8192;  // a power of two
 static_assert((RING_FRAMES & (RING_FRAMES - 1)) == 0);
 
