@@ -143,6 +143,12 @@ bool checkOutputs(const CommandLine& line, std::string* error)
         *error = "--record " + line.record + " would overwrite the script given to --input";
         return false;
     }
+    const std::string& script = line.input.empty() ? line.timedemo : line.input;
+    if (!line.wav.empty() && ((!script.empty() && sameFile(line.wav, script)) ||
+                              (!line.record.empty() && sameFile(line.wav, line.record)))) {
+        *error = "--wav " + line.wav + " would overwrite a script given to --input, --timedemo or --record";
+        return false;
+    }
     std::vector<std::pair<std::string, std::string>> outputs;
     if (!line.record.empty()) outputs.emplace_back("--record", line.record);
     if (!line.wav.empty()) outputs.emplace_back("--wav", line.wav);
