@@ -149,8 +149,8 @@ void BM_MixSixteenVoicesOneFrame(benchmark::State& state)
     std::int16_t out[2 * platform::SOUND_MAX_FRAME];
     const auto start = Clock::now();
     for (auto _ : state) {
-        while (mixer.activeVoices() < audio::Mixer::VOICES)
-            mixer.play(sound.data(), static_cast<int>(sound.size()), 1, 1.0f, 0.3f);
+        for (int v = mixer.activeVoices(); v < audio::Mixer::VOICES; ++v)
+            mixer.play(sound.data(), static_cast<int>(sound.size()), 1, 1.0f, static_cast<float>(v % 9) / 8.0f);
         mixer.mix(out, platform::SOUND_MAX_FRAME);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();

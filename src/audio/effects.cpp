@@ -148,8 +148,9 @@ const EffectInfo TABLE[NUM_SOUNDS] = {
              .decay = 0.23f,
              .level = 0.7f,
              .cutoff = 900}}),
-    // A harsh buzz with a rattle: the ship is hurt.
-    effect("hit_ship", P_HIT, 6, 0.45f,
+    // A harsh buzz with a rattle: the ship is hurt. A ship held against an
+    // alien is hurt every frame: the buzz then repeats, it does not pile up.
+    effect("hit_ship", P_HIT, 12, 0.45f,
            {{.wave = W::Square,
              .hz = 140,
              .sweep = -5,
