@@ -98,6 +98,23 @@ __attribute__((target("avx2"))) int mixWholeAvx2(const Whole& w, int frames, flo
     return i;
 }
 
+// Only the sums, eight frames at a time, for a block in which a voice ends.
+__attribute__((target("avx2"))) int sumWholeAvx2(const Whole& w, int frames, float* left, float* right)
+{
+    int i = 0;
+    for (; i + 8 <= frames; i += 8) {
+        __m256 l = _mm256_setzero_ps(), r = _mm256_setzero_ps();
+        for (int k = 0; k < w.count; ++k) {
+            const __m256 s = _mm256_loadu_ps(w.from[k] + i);
+            l = _mm256_add_ps(l, _mm256_mul_ps(s, _mm256_set1_ps(w.left[k])));
+            r = _mm256_add_ps(r, _mm256_mul_ps(s, _mm256_set1_ps(w.right[k])));
+        }
+        _mm256_storeu_ps(left + i, l);
+        _mm256_storeu_ps(right + i, r);
+    }
+    return i;
+}
+
 bool haveAvx2()
 {
     static const bool have = __builtin_cpu_supports("avx2");
@@ -161,12 +178,18 @@ void Mixer::mixBlock(std::int16_t* stereo, int frames)
     }
     float* left = sum_;
     float* right = sum_ + BLOCK;
-    int done = 0;
+    int summed = 0;     // frames whose sums are in left and right
+    int converted = 0;  // frames already made into samples
 #ifdef SR_MIX_AVX2
-    // The common case, no voice ending in this block, straight to samples.
-    if (!ending && vectorised_ && haveAvx2()) done = mixWholeAvx2(whole, frames, volume_, stereo);
+    if (vectorised_ && haveAvx2()) {
+        // The common case, no voice ending in this block, goes straight to samples.
+        if (!ending)
+            summed = converted = mixWholeAvx2(whole, frames, volume_, stereo);
+        else
+            summed = sumWholeAvx2(whole, frames, left, right);
+    }
 #endif
-    sumWhole(whole, done, frames, left, right);
+    sumWhole(whole, summed, frames, left, right);
     // A voice that ends within the block adds in after the others.
     for (Voice& v : voices_) {
         if (v.samples == nullptr) continue;
@@ -181,7 +204,7 @@ void Mixer::mixBlock(std::int16_t* stereo, int frames)
         v.position += n;
         if (v.position >= v.length) v = Voice();
     }
-    toSamples(left, right, done, frames, volume_, stereo);
+    toSamples(left, right, converted, frames, volume_, stereo);
 }
 
 int Mixer::activeVoices() const
