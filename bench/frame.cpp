@@ -2,7 +2,9 @@
 // buffer copy, simulation step, palette conversion) against the pixel work
 // every frame must do anyway: the fire draw plus converting 64000 pixels
 // through the palette. Both are measured in this run; the ratio is the
-// "vs_mandatory" column (target: at most 3). Needs the built game data:
+// "vs_mandatory" column (target: at most 3). Mixing one frame of sound with
+// all sixteen voices busy is measured against the same baseline (target: at
+// most 0.05). Needs the built game data:
 // run from the build tree, or pass --data DIR first.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/mixer.hpp"
+#include "audio/synthesiser.hpp"
 #include "display/screen.hpp"
 #include "effects/fire.hpp"
 #include "flow/game.hpp"
@@ -22,6 +26,7 @@
 #include "graphics/alphabet.hpp"
 #include "levels/level.hpp"
 #include "platform/platform.hpp"
+#include "platform/sound.hpp"
 #include "support/headless.hpp"
 #include "support/screen.hpp"
 
@@ -136,6 +141,24 @@ void BM_GameFrameHeaviestLevel(benchmark::State& state)
     GAME->leaveLevel();
 }
 BENCHMARK(BM_GameFrameHeaviestLevel);
+
+void BM_MixSixteenVoicesOneFrame(benchmark::State& state)
+{
+    const std::vector<float> sound(10 * audio::SAMPLE_RATE, 0.25f);
+    audio::Mixer mixer;
+    std::int16_t out[2 * platform::SOUND_MAX_FRAME];
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        for (int v = mixer.activeVoices(); v < audio::Mixer::VOICES; ++v)
+            mixer.play(sound.data(), static_cast<int>(sound.size()), 1, 1.0f, static_cast<float>(v % 9) / 8.0f);
+        mixer.mix(out, platform::SOUND_MAX_FRAME);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    report(state, start);
+    state.counters["voices"] = mixer.activeVoices();
+}
+BENCHMARK(BM_MixSixteenVoicesOneFrame);
 
 }  // namespace
 

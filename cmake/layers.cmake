@@ -5,8 +5,10 @@
 # (cmake/check-layers.cmake) fails on a file that reaches up.
 #
 # Layers, lowest first, and the directories each is built from.
-set(SR_LAYERS sr_platform sr_foundation sr_leveldata sr_graphics sr_effects sr_world sr_flow)
+set(SR_LAYERS sr_platform sr_audio sr_foundation sr_leveldata sr_graphics sr_effects sr_world sr_flow)
 set(SR_LAYER_DIRS_sr_platform platform)
+# The sound: below every layer that cues it, above the platform that plays it.
+set(SR_LAYER_DIRS_sr_audio audio)
 set(SR_LAYER_DIRS_sr_foundation foundation)
 set(SR_LAYER_DIRS_sr_leveldata levels)
 set(SR_LAYER_DIRS_sr_effects effects)

@@ -136,6 +136,13 @@ class Parser {
             line->scale = static_cast<int>(n);
         } else if (a == "--data") {
             return path(a, &line->data);
+        } else if (a == "--no-sound") {
+            line->noSound = true;
+        } else if (a == "--wav") {
+            return path(a, &line->wav);
+        } else if (a == "--volume") {
+            if (!number(a, 100, &n)) return fail("option --volume: the volume is 0 to 100");
+            line->volume = static_cast<int>(n);
         } else if (a == "--warp") {
             return warp();
         } else if (a == "--config") {
@@ -177,6 +184,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
             return true;
         } else if (!line->timedemo.empty() && !line->input.empty()) {
             why = "--timedemo and --input both name a script: give one";
+        } else if (line->noSound && !line->wav.empty()) {
+            why = "--no-sound makes no sound for --wav to write: give one";
         } else if (!line->timedemo.empty() && !line->record.empty()) {
             why = "--timedemo replays a script; it cannot also --record";
         } else if (line->headless && line->frames == 0 && line->input.empty() && line->timedemo.empty()) {
@@ -200,7 +209,7 @@ std::string resolveUserPath(const std::string& path, const std::string& startDir
 
 void resolveUserPaths(CommandLine* line, const std::string& startDirectory)
 {
-    for (std::string* path : {&line->input, &line->record, &line->timedemo, &line->data, &line->config})
+    for (std::string* path : {&line->input, &line->record, &line->timedemo, &line->data, &line->config, &line->wav})
         *path = resolveUserPath(*path, startDirectory);
     for (auto& shot : line->screenshots) shot.second = resolveUserPath(shot.second, startDirectory);
 }
@@ -237,7 +246,14 @@ platform::Options platformOptions(const CommandLine& line)
     o.paced = line.timedemo.empty();
     o.inputScript = line.timedemo.empty() ? line.input : line.timedemo;
     o.recordScript = line.record;
+    o.sound = !line.noSound && s.flag("audio.sound");
+    o.soundCapture = line.wav;
     return o;
+}
+
+int soundVolume(const CommandLine& line)
+{
+    return line.volume >= 0 ? line.volume : platform::settings().number("audio.volume");
 }
 
 // One group per concern, so that a new option joins the group it belongs to.
@@ -266,6 +282,11 @@ std::string usageText(const char* program)
            "  --screenshot N:FILE    write frame N as a PNG (may be repeated)\n"
            "  --timedemo FILE        replay a script headless, unpaced; print the speed\n"
            "\n"
+           "Sound:\n"
+           "  --no-sound             no sound, no audio device\n"
+           "  --wav FILE             write the sound of the run into a WAV file\n"
+           "  --volume N             sound volume, 0 to 100 (default: the setting, 100)\n"
+           "\n"
            "Settings:\n"
            "  --config FILE          settings from FILE, not ~/.config/soulrescue/soulrescue.ini\n"
            "  --no-config            read no settings file\n"
@@ -276,7 +297,7 @@ std::string usageText(const char* program)
            "  --version              show the version and exit\n"
            "\n"
            "Keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
-           "      P pause, F6 frame rate, F7 effects, F8 retrace wait, F12 screenshot;\n"
+           "      P pause, F6 frame rate, F7 effects, F8 retrace wait, M mute, F12 screenshot;\n"
            "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space\n"
            "The manual page soulrescue(6) tells more.\n";
 }

@@ -22,6 +22,9 @@ struct CommandLine {
     bool fullscreen = false;
     int scale = 0;  // 0: the platform's choice
     std::string data;
+    bool noSound = false;
+    std::string wav;  // write the sound of the run here
+    int volume = -1;  // 0 to 100; -1: the setting's
     bool help = false;
     bool version = false;
     bool warp = false;
@@ -47,6 +50,8 @@ std::string settingsFileFor(const CommandLine& line);
 bool remembersWindowState(const CommandLine& line);
 // The platform set-up that the command line asks for, over the settings.
 platform::Options platformOptions(const CommandLine& line);
+// The volume of the game's sound, 0 to 100: --volume over the setting.
+int soundVolume(const CommandLine& line);
 // The --help text (several lines, ends with a newline).
 std::string usageText(const char* program);
 std::string versionText();

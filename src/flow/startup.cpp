@@ -19,6 +19,7 @@
 #include "actors/soul.hpp"
 #include "actors/wall.hpp"
 #include "actors/weapon.hpp"
+#include "audio/cues.hpp"
 #include "display/keyint.hpp"
 #include "display/screen.hpp"
 #include "flow/game.hpp"
@@ -34,6 +35,7 @@
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
 #include "platform/settings.hpp"
+#include "platform/sound.hpp"
 #include "platform/startup.hpp"
 
 // The level descriptions and the asset tools' name tables are constant data
@@ -159,8 +161,15 @@ bool checkOutputs(const CommandLine& line, std::string* error)
         *error = "--record " + line.record + " would overwrite the script given to --input";
         return false;
     }
+    const std::string& script = line.input.empty() ? line.timedemo : line.input;
+    if (!line.wav.empty() && ((!script.empty() && sameFile(line.wav, script)) ||
+                              (!line.record.empty() && sameFile(line.wav, line.record)))) {
+        *error = "--wav " + line.wav + " would overwrite a script given to --input, --timedemo or --record";
+        return false;
+    }
     std::vector<std::pair<std::string, std::string>> outputs;
     if (!line.record.empty()) outputs.emplace_back("--record", line.record);
+    if (!line.wav.empty()) outputs.emplace_back("--wav", line.wav);
     for (const auto& shot : line.screenshots) outputs.emplace_back("--screenshot", shot.second);
     for (const auto& [option, path] : outputs) {
         if (insideAssetTree(path)) {
@@ -279,7 +288,7 @@ int runGame(const CommandLine& given)
     // Only now, with the start-up done, is anything written: a start that
     // fails leaves an earlier recording as it was. The seed comes first, as a
     // recording replays the same game only with the same seed.
-    if (!platform::quitRequested() && !platform::recordSeed(seed)) {
+    if (!platform::quitRequested() && (!platform::recordSeed(seed) || !platform::startSoundCapture())) {
         delete SCREEN;
         SCREEN = nullptr;
         freeAllStatics();
@@ -287,18 +296,20 @@ int runGame(const CommandLine& given)
         return OUTPUT_FAILED;
     }
     ABC = new Alphabet(String("font"));
+    if (!line.noSound && platform::soundHeard()) audio::start(soundVolume(line));
 
     const auto start = std::chrono::steady_clock::now();
     outerLoop(line);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::uint64_t frames = platform::framesPresented();
 
+    audio::stop();
     delete ABC;
     ABC = nullptr;
     delete SCREEN;
     SCREEN = nullptr;
     freeAllStatics();
-    // Completes the recording.
+    // Completes the recording and the sound file.
     platform::shutdown();
     const int signal = platform::quitSignal();
     platform::releaseQuitSignals();

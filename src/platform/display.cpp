@@ -65,6 +65,7 @@ void presentPicture(const unsigned char* picture)
     if (d.frameLimit != 0 && d.frames > d.frameLimit) return;
     realisation().clock().present();
     pumpEvents();
+    produceSound();
     std::copy(picture, picture + PICTURE_BYTES, d.picture.begin());
     realisation().show(picture);
     takeScreenshots(d.frames);

@@ -50,6 +50,8 @@ const std::vector<SettingSpec> SETTINGS = {
     {"keys.frame_rate", K::Keys, "F6", 0, 0, nullptr, nullptr},
     {"keys.effects", K::Keys, "F7", 0, 0, nullptr, nullptr},
     {"keys.retrace_wait", K::Keys, "F8", 0, 0, nullptr, nullptr},
+    {"audio.sound", K::Flag, "true", 0, 0, nullptr, "sound through the audio device (M mutes it during play); --wav writes it even when off"},
+    {"audio.volume", K::Number, "100", 0, 100, nullptr, "sound volume, 0 to 100"},
 };
 // clang-format on
 

@@ -70,6 +70,7 @@ void shutdown()
 {
     Session& s = session();
     finishRecord();
+    resetSound();
     s.realisation->stop();
     s.realisation = headless::makeRealisation();
     s.options = Options();

@@ -15,6 +15,8 @@ struct Options {
     bool paced = true;         // window only: false presents as fast as it can; headless is never paced
     std::string inputScript;   // key events to replay from this file ("" = none)
     std::string recordScript;  // write the keys delivered to this file (see recordSeed)
+    bool sound = true;         // window only: open the audio device
+    std::string soundCapture;  // write the sound into this WAV file (see startSoundCapture)
 };
 
 // Chooses the realisation. Must be called before any other operation; the

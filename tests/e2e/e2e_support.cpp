@@ -71,9 +71,10 @@ int waitFor(int pid)
 
 }  // namespace
 
-GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd)
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd,
+                const std::string& program)
 {
-    std::vector<std::string> argv{SR_GAME};
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     return runProgram(argv, env, cwd);
 }

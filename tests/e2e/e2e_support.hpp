@@ -14,10 +14,11 @@ struct GameRun {
     std::string err;
 };
 
-// Runs the game with these arguments (and extra environment entries
-// "NAME=value", in directory cwd if given); waits for it to end.
+// Runs the game (or another build of it) with these arguments (and extra
+// environment entries "NAME=value", in directory cwd if given); waits for it
+// to end.
 GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                const std::string& cwd = "");
+                const std::string& cwd = "", const std::string& program = SR_GAME);
 
 // The same for any program (argv[0] a path).
 GameRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},

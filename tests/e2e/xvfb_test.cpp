@@ -252,3 +252,56 @@ TEST_F(XvfbGame, F12SavesTheWindowsPictureAndTheGameNeverSeesTheKey)
     EXPECT_EQ(readBytes(recording).find("F12"), std::string::npos) << readBytes(recording);
     EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon;
 }
+
+// The window's sound is the headless run's, sample for sample, whether a
+// device opens or not; without one the game says so in one line and plays on.
+TEST_F(XvfbGame, TheWindowSoundsAsTheHeadlessRunAndPlaysOnWithoutADevice)
+{
+    writeText(dir.file("fire.txt"), "seed 7\n10 down 1\n12 up 1\n300 down CTRL\n420 up CTRL\n");
+    const std::vector<std::string> run{"--no-config",        "--data",   SR_DATA_DIR, "--input",
+                                       dir.file("fire.txt"), "--frames", "360"};
+    auto withWav = [&](std::vector<std::string> args, const std::string& wav) {
+        args.push_back("--wav");
+        args.push_back(dir.file(wav));
+        return args;
+    };
+    std::vector<std::string> headless = withWav(run, "headless.wav");
+    headless.insert(headless.begin(), "--headless");
+    ASSERT_EQ(runGame(headless).status, 0);
+    const std::string expected = readBytes(dir.file("headless.wav"));
+    ASSERT_GT(expected.size(), 44u);
+    for (const char* driver : {"none", "dummy"}) {
+        SCOPED_TRACE(driver);
+        std::vector<std::string> env = x.env;
+        env.push_back(std::string("SDL_AUDIODRIVER=") + driver);
+        const GameRun r = runGame(withWav(run, std::string(driver) + ".wav"), env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (std::string(driver) == "none")
+            EXPECT_EQ(r.err.rfind("sound: off (", 0), 0u) << r.err;
+        else
+            EXPECT_EQ(r.err.find("sound: off"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), std::string(driver) == "none" ? 1 : 0) << r.err;
+        EXPECT_EQ(readBytes(dir.file(std::string(driver) + ".wav")), expected);
+    }
+}
+
+// M mutes on the window's side: the game's key handler, and so the
+// recording, never sees it.
+TEST_F(XvfbGame, MIsNeverAKeyOfTheGame)
+{
+    const std::string recording = dir.file("recording.txt");
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "1", "--frames", "3000"},
+                         x.env, dir.file("game.log"));
+    ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
+    sleepSeconds(1.0);
+    x.key("m");
+    x.key("s");
+    x.key("m");
+    sleepSeconds(0.3);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+    const std::string rec = readBytes(recording);
+    EXPECT_GT(recordedFrame(rec, "S"), 0) << rec;
+    EXPECT_GT(recordedFrame(rec, "ESC"), 0) << rec;
+    EXPECT_EQ(rec.find(" M\n"), std::string::npos) << rec;
+}

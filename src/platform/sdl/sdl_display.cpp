@@ -9,17 +9,9 @@
 #include "platform/display.hpp"
 #include "platform/sdl/sdl_icon.hpp"
 #include "platform/sdl/sdl_keys.hpp"
+#include "platform/sdl/sdl_leaks.hpp"
+#include "platform/sound.hpp"
 #include "platform/window_screenshot.hpp"
-
-// The desktop libraries SDL loads (the session bus, input methods, GL
-// drivers it opens and closes again) keep small caches for the life of the
-// process. Under the leak checker those would fail every windowed run, so
-// what SDL allocates while it starts, opens the window and shuts down is
-// not counted; the game's own allocations still are.
-extern "C" {
-void __lsan_disable() __attribute__((weak));
-void __lsan_enable() __attribute__((weak));
-}
 
 namespace platform::sdl {
 namespace {
@@ -90,9 +82,13 @@ void keyEvent(const SDL_KeyboardEvent& e, std::vector<KeyEvent>* keys)
 {
     int code = e.keysym.scancode;
     bool down = e.type == SDL_KEYDOWN;
-    // The window's own key: the game never sees it.
+    // The window's own keys: the game never sees them.
     if (code == SDL_SCANCODE_F12) {
         if (down && !e.repeat) saveWindowScreenshot(W.lastFrame.data(), currentScale());
+        return;
+    }
+    if (code == SDL_SCANCODE_M) {
+        if (down && !e.repeat) toggleMute();
         return;
     }
     if (down && !e.repeat && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
@@ -117,20 +113,6 @@ void releaseHeld(std::vector<KeyEvent>* keys)
     }
     W.held.clear();
 }
-
-class LeakChecksOffForSdl {
-  public:
-    LeakChecksOffForSdl()
-    {
-        if (__lsan_disable) __lsan_disable();
-    }
-    ~LeakChecksOffForSdl()
-    {
-        if (__lsan_enable) __lsan_enable();
-    }
-    LeakChecksOffForSdl(const LeakChecksOffForSdl&) = delete;
-    LeakChecksOffForSdl& operator=(const LeakChecksOffForSdl&) = delete;
-};
 
 }  // namespace
 

@@ -98,6 +98,7 @@ TEST_F(DataDirectory, OutputsOverTheInputOrIntoTheAssetFoldersAreRefused)
     struct Case {
         std::string record, screenshot;
         bool accepted;
+        std::string wav = "";
     };
     const Case cases[] = {
         {(root / "out.script").string(), (root / "shot.png").string(), true},
@@ -108,14 +109,20 @@ TEST_F(DataDirectory, OutputsOverTheInputOrIntoTheAssetFoldersAreRefused)
         {"", (root / "other" / "palettes" / ".." / ".." / "shot.png").string(), true},
         {(root / "other" / "palettes" / "rec.script").string(), "", false},
         {"", (root / "other" / "shot.png").string(), true},
+        {"", "", true, (root / "other" / "run.wav").string()},
+        {"", "", false, keys},
+        {"", "", false, (root / "linked.script").string()},
+        {(root / "out.script").string(), "", false, (root / "out.script").string()},
+        {"", "", false, (root / "other" / "palettes" / "run.wav").string()},
     };
     for (const Case& c : cases) {
         CommandLine line;
         line.input = keys;
         line.record = c.record;
+        line.wav = c.wav;
         if (!c.screenshot.empty()) line.screenshots.emplace_back(1, c.screenshot);
         std::string error;
-        EXPECT_EQ(checkOutputs(line, &error), c.accepted) << c.record << " " << c.screenshot;
+        EXPECT_EQ(checkOutputs(line, &error), c.accepted) << c.record << " " << c.screenshot << " " << c.wav;
         EXPECT_EQ(error.empty(), c.accepted) << error;
     }
 }
