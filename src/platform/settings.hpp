@@ -66,6 +66,8 @@ class Settings {
         bool commandLine = false;
     };
     Value& at(std::string_view key);
+    // Two bindings of one player (or a command's and any other) to one key.
+    void resolveKeyClashes(std::vector<std::string>* warnings);
     const Value& at(std::string_view key) const;
 
     std::vector<Value> values_;  // in table order

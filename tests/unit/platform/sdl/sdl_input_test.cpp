@@ -1,0 +1,286 @@
+// The window's input as a player gives it: keys of their choice, quick taps,
+// and gamepads (SDL's virtual ones), down to the game's keyboard handler.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "display/keyint.hpp"
+#include "platform/platform.hpp"
+#include "platform/scene.hpp"
+#include "platform/sdl/sdl_pads.hpp"
+#include "platform/settings.hpp"
+#include "platform/startup.hpp"
+#include "x_server.hpp"
+
+namespace {
+
+constexpr int UP = 72, DOWN = 80, LEFT = 75, RIGHT = 77, CTRL = 29;  // player 1
+constexpr int P2_UP = 33, P2_RIGHT = 45, P2_FIRE = 57;               // player 2
+constexpr int ESC = 1, ONE = 2, TWO = 3, P = 25, F = 33, W = 17;
+
+// A pad of SDL's virtual joysticks, seen by the game as a game controller.
+class VirtualPad {
+  public:
+    bool attach()
+    {
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = "Test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&d);
+        if (index < 0) return false;
+        joystick_ = SDL_JoystickOpen(index);
+        if (joystick_) id_ = SDL_JoystickInstanceID(joystick_);
+        return joystick_ != nullptr;
+    }
+    void detach()
+    {
+        if (!joystick_) return;
+        SDL_JoystickClose(joystick_);
+        joystick_ = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
+    }
+    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0); }
+    void axis(SDL_GameControllerAxis a, int value)
+    {
+        SDL_JoystickSetVirtualAxis(joystick_, a, static_cast<Sint16>(value));
+    }
+
+  private:
+    SDL_Joystick* joystick_ = nullptr;
+    SDL_JoystickID id_ = -1;
+};
+
+class WindowInput : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        // Pads are read while the window has no focus (there is no desktop to give it).
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        if (std::getenv("DISPLAY") || !xtest::onPath("Xvfb")) return;
+        server_ = new xtest::PrivateXServer;
+        std::string why;
+        if (server_->start(&why)) setenv("DISPLAY", server_->display().c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        if (server_) {
+            server_->stop();
+            unsetenv("DISPLAY");
+        }
+        delete server_;
+        server_ = nullptr;
+    }
+
+    // Starts the window with these settings.
+    void start(const std::string& settingsText = "")
+    {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display and no Xvfb";
+#ifdef SR_LEAK_CHECKS
+        __lsan_disable();
+        leakChecksOff_ = true;
+#endif
+        std::vector<std::string> warnings;
+        platform::resetSettings();
+        platform::settings().read(settingsText, "test.ini", &warnings);
+        ASSERT_TRUE(warnings.empty()) << warnings[0];
+        platform::Options o;
+        o.backend = platform::Backend::Sdl;
+        ASSERT_TRUE(platform::init(o)) << platform::lastError();
+        ASSERT_TRUE(platform::setVideoMode(0x13)) << platform::lastError();
+        installKeyboardInt();
+        picture_.assign(platform::PICTURE_BYTES, 0);
+    }
+    void TearDown() override
+    {
+        for (VirtualPad& p : pads_) p.detach();
+        uninstallKeyboardInt();
+        platform::shutdown();
+        platform::resetSettings();
+#ifdef SR_LEAK_CHECKS
+        if (leakChecksOff_) __lsan_enable();
+#endif
+    }
+
+    void frame()
+    {
+        platform::presentPicture(picture_.data());
+    }
+    void pushKey(SDL_Scancode code, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    // Pumps (a frame at a time) until the condition holds or a second has passed.
+    template <typename Condition>
+    bool until(Condition done)
+    {
+        for (int i = 0; i < 70 && !done(); ++i) frame();
+        return done();
+    }
+    VirtualPad& plugPad()
+    {
+        pads_.emplace_back();
+        EXPECT_TRUE(pads_.back().attach()) << SDL_GetError();
+        const int want = platform::sdl::padsConnected() + 1;
+        EXPECT_TRUE(until([&] { return platform::sdl::padsConnected() == want; })) << "the pad was not taken";
+        return pads_.back();
+    }
+
+    std::vector<unsigned char> picture_;
+    std::deque<VirtualPad> pads_;  // stays where it is as pads are added
+    bool leakChecksOff_ = false;
+    static xtest::PrivateXServer* server_;
+};
+
+xtest::PrivateXServer* WindowInput::server_ = nullptr;
+
+}  // namespace
+
+TEST_F(WindowInput, AReboundKeyReachesTheHandlerAsTheKeyOfItsAction)
+{
+    start("[keys]\np2_up = W\n");
+    pushKey(SDL_SCANCODE_W, true);
+    platform::pumpEvents();
+    EXPECT_EQ(KEYLIST[P2_UP], 1);
+    EXPECT_EQ(KEYPRESS, P2_UP);
+    EXPECT_EQ(KEYLIST[W], 0);
+    pushKey(SDL_SCANCODE_W, false);
+    frame();
+    frame();
+    EXPECT_EQ(KEYLIST[P2_UP], 0);
+    EXPECT_EQ(KEYPRESS, P2_UP + 128);
+    // Its old key no longer flies player 2.
+    pushKey(SDL_SCANCODE_F, true);
+    frame();
+    EXPECT_EQ(KEYLIST[F], 0);
+    EXPECT_EQ(KEYPRESS, P2_UP + 128);
+}
+
+TEST_F(WindowInput, ATapInsideOneFrameIsSeenForExactlyOneFrame)
+{
+    start();
+    frame();
+    pushKey(SDL_SCANCODE_P, true);
+    pushKey(SDL_SCANCODE_P, false);
+    frame();  // both events come in this frame's pump
+    EXPECT_EQ(KEYPRESS, P);
+    EXPECT_EQ(KEYLIST[P], 1);
+    frame();
+    EXPECT_EQ(KEYPRESS, P + 128);
+    EXPECT_EQ(KEYLIST[P], 0);
+}
+
+TEST_F(WindowInput, APadFliesAndFiresPlayerOneAndItsStartAndBackAreCommands)
+{
+    start();
+    platform::SceneScope game(platform::Scene::Level, 1);
+    VirtualPad& pad = plugPad();
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    EXPECT_TRUE(until([] { return KEYLIST[UP] == 1; }));
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    EXPECT_TRUE(until([] { return KEYLIST[UP] == 0; }));
+    // The stick flies past its dead zone only (25% of the range by default).
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 6000);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(KEYLIST[RIGHT], 0);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 20000);
+    EXPECT_TRUE(until([] { return KEYLIST[RIGHT] == 1; }));
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    EXPECT_TRUE(until([] { return KEYLIST[DOWN] == 1; }));
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    EXPECT_TRUE(until([] { return KEYLIST[LEFT] == 1 && KEYLIST[RIGHT] == 0; }));
+    // South and the right shoulder fire.
+    for (SDL_GameControllerButton b : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER}) {
+        pad.button(b, true);
+        EXPECT_TRUE(until([] { return KEYLIST[CTRL] == 1; })) << b;
+        pad.button(b, false);
+        EXPECT_TRUE(until([] { return KEYLIST[CTRL] == 0; })) << b;
+    }
+    pad.button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_TRUE(until([] { return KEYPRESS == P; }));
+    pad.button(SDL_CONTROLLER_BUTTON_START, false);
+    EXPECT_TRUE(until([] { return KEYPRESS == P + 128; }));
+    pad.button(SDL_CONTROLLER_BUTTON_BACK, true);
+    EXPECT_TRUE(until([] { return KEYPRESS == ESC; }));
+    pad.button(SDL_CONTROLLER_BUTTON_BACK, false);
+    EXPECT_TRUE(until([] { return KEYPRESS == ESC + 128; }));
+}
+
+TEST_F(WindowInput, OnTheTitleTheFirstPadsStartIsOneAndTheSecondsIsTwo)
+{
+    start();
+    platform::SceneScope title(platform::Scene::Title, 0);
+    VirtualPad& first = plugPad();
+    VirtualPad& second = plugPad();
+    first.button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_TRUE(until([] { return KEYPRESS == ONE; }));
+    first.button(SDL_CONTROLLER_BUTTON_START, false);
+    EXPECT_TRUE(until([] { return KEYPRESS == ONE + 128; }));
+    second.button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_TRUE(until([] { return KEYPRESS == TWO; }));
+    second.button(SDL_CONTROLLER_BUTTON_START, false);
+    EXPECT_TRUE(until([] { return KEYPRESS == TWO + 128; }));
+}
+
+TEST_F(WindowInput, UnpluggingAPadReleasesEverythingItHeld)
+{
+    start();
+    platform::SceneScope game(platform::Scene::Level, 1);
+    VirtualPad& pad = plugPad();
+    pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(until([] { return KEYLIST[RIGHT] == 1 && KEYLIST[CTRL] == 1; }));
+    pad.detach();
+    EXPECT_TRUE(until([] { return KEYLIST[RIGHT] == 0 && KEYLIST[CTRL] == 0; }));
+    EXPECT_EQ(platform::sdl::padsConnected(), 0);
+}
+
+// Two pads: the second plays player 2. One pad in a two-player game plays
+// player 2 beside the keyboard's player 1, unless the settings say 1.
+TEST_F(WindowInput, TheSecondPadOrALonePadInATwoPlayerGamePlaysPlayerTwo)
+{
+    start();
+    platform::SceneScope game(platform::Scene::Level, 2);
+    VirtualPad& first = plugPad();
+    first.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    EXPECT_TRUE(until([] { return KEYLIST[P2_RIGHT] == 1; }));
+    EXPECT_EQ(KEYLIST[RIGHT], 0);
+    // A second pad comes: the first now plays player 1, and lets go of player 2's keys.
+    VirtualPad& second = plugPad();
+    EXPECT_TRUE(until([] { return KEYLIST[RIGHT] == 1 && KEYLIST[P2_RIGHT] == 0; }));
+    second.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(until([] { return KEYLIST[P2_FIRE] == 1; }));
+    EXPECT_EQ(KEYLIST[CTRL], 0);
+}
+
+TEST_F(WindowInput, TheLonePadsPlayerIsASetting)
+{
+    start("[pad]\nlone_pad_player = 1\ndeadzone = 10\n");
+    platform::SceneScope game(platform::Scene::Level, 2);
+    VirtualPad& pad = plugPad();
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 6000);
+    EXPECT_TRUE(until([] { return KEYLIST[RIGHT] == 1; }));
+    EXPECT_EQ(KEYLIST[P2_RIGHT], 0);
+}
+
+TEST_F(WindowInput, PadsAreOffWhenTheSettingsSaySo)
+{
+    start("[pad]\nenabled = false\n");
+    platform::SceneScope game(platform::Scene::Level, 1);
+    pads_.emplace_back();
+    if (pads_.back().attach()) pads_.back().button(SDL_CONTROLLER_BUTTON_A, true);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(platform::sdl::padsConnected(), 0);
+    EXPECT_EQ(KEYLIST[CTRL], 0);
+}
