@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,13 @@ constexpr int ESC = 1, ONE = 2, TWO = 3, P = 25, F = 33, W = 17;
 // A pad of SDL's virtual joysticks, seen by the game as a game controller.
 class VirtualPad {
   public:
-    bool attach()
+    // A game controller of SDL's own mapping, or a plain joystick that only a
+    // mapping of the player's makes a pad.
+    bool attach(SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER)
     {
         SDL_VirtualJoystickDesc d{};
         d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.type = type;
         d.naxes = SDL_CONTROLLER_AXIS_MAX;
         d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         d.name = "Test pad";
@@ -106,6 +110,7 @@ class WindowInput : public ::testing::Test {
         platform::resetSettings();
 #ifdef SR_LEAK_CHECKS
         if (leakChecksOff_) __lsan_enable();
+        leakChecksOff_ = false;
 #endif
     }
 
@@ -283,4 +288,105 @@ TEST_F(WindowInput, PadsAreOffWhenTheSettingsSaySo)
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(platform::sdl::padsConnected(), 0);
     EXPECT_EQ(KEYLIST[CTRL], 0);
+}
+
+namespace {
+
+void pushFocusLost()
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+// Losing the focus during a level pauses it as P would, by the setting:
+// auto pauses one-player games only.
+TEST_F(WindowInput, LosingTheFocusDuringALevelPausesItAsTheSettingSays)
+{
+    struct Case {
+        const char* setting;
+        platform::Scene scene;
+        int players;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"auto", platform::Scene::Level, 1, true}, {"auto", platform::Scene::Level, 2, false},
+        {"on", platform::Scene::Level, 2, true},   {"off", platform::Scene::Level, 1, false},
+        {"on", platform::Scene::Paused, 1, false}, {"on", platform::Scene::Title, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.players));
+        start(std::string("[window]\npause_on_focus_loss = ") + c.setting + "\n");
+        {
+            platform::SceneScope scene(c.scene, c.players);
+            KEYPRESS = 0;
+            pushFocusLost();
+            frame();
+            EXPECT_EQ(KEYPRESS == P, c.pauses) << KEYPRESS;
+            frame();
+            if (c.pauses) {
+                EXPECT_EQ(KEYPRESS, P + 128);
+            }
+        }
+        TearDown();
+    }
+}
+
+TEST_F(WindowInput, ThePointerIsHiddenOverALevelOnly)
+{
+    start();
+    frame();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    {
+        platform::SceneScope level(platform::Scene::Level, 1);
+        frame();
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+        platform::SceneScope paused(platform::Scene::Paused);
+        frame();
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    }
+    platform::SceneScope title(platform::Scene::Title, 0);
+    frame();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// A mapping in the settings folder's gamecontrollerdb.txt makes a plain
+// joystick a pad.
+TEST_F(WindowInput, AMappingInTheSettingsFolderMakesAJoystickAPad)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sr_pads_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "soulrescue");
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    start();
+    pads_.emplace_back();
+    ASSERT_TRUE(pads_.back().attach(SDL_JOYSTICK_TYPE_UNKNOWN));
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(platform::sdl::padsConnected(), 0) << "a joystick without a mapping is no pad";
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(SDL_NumJoysticks() - 1), guid, sizeof guid);
+    TearDown();
+    pads_.clear();
+    // The mapping names the device without its name's checksum (characters 4..7).
+    std::string id = guid;
+    id.replace(4, 4, "0000");
+    std::ofstream(dir / "soulrescue" / "gamecontrollerdb.txt")
+        << id << ",Remapped pad,a:b5,b:b1,dpleft:b13,dpright:b14,start:b6,platform:Linux,\n";
+    start();
+    platform::SceneScope game(platform::Scene::Level, 1);
+    pads_.emplace_back();
+    ASSERT_TRUE(pads_.back().attach(SDL_JOYSTICK_TYPE_UNKNOWN));
+    EXPECT_TRUE(until([] { return platform::sdl::padsConnected() == 1; }));
+    pads_.back().button(static_cast<SDL_GameControllerButton>(5), true);
+    EXPECT_TRUE(until([] { return KEYLIST[CTRL] == 1; }));
+    if (saved) {
+        setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    std::filesystem::remove_all(dir);
 }
