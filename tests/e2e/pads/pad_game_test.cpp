@@ -18,6 +18,7 @@
 #include "platform/inspection.hpp"
 #include "platform/scene.hpp"
 #include "platform/sdl/sdl_pads.hpp"
+#include "virtual_pad.hpp"
 #include "x_server.hpp"
 
 namespace {
@@ -26,37 +27,7 @@ constexpr int RIGHT = 77;
 constexpr std::uint64_t FRAMES = 760;
 constexpr std::uint64_t SHOT_EVERY = 10;
 
-struct Pad {
-    SDL_Joystick* joystick = nullptr;
-    SDL_JoystickID id = -1;
-    void attach()
-    {
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        const int index = SDL_JoystickAttachVirtualEx(&d);
-        if (index >= 0) joystick = SDL_JoystickOpen(index);
-        if (joystick) id = SDL_JoystickInstanceID(joystick);
-    }
-    void detach()
-    {
-        if (!joystick) return;
-        SDL_JoystickClose(joystick);
-        joystick = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-    }
-    void button(SDL_GameControllerButton b, bool down)
-    {
-        if (!joystick) return;
-        SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0);
-        // Into the event queue now: a press and a release within one frame
-        // are then both there for the game's next pump.
-        SDL_JoystickUpdate();
-    }
-};
+using Pad = xtest::VirtualPad;
 
 // Where a ship is: the middle of the pixels of its colour ramp in the
 // playfield (the interface rows above and below left out).
@@ -107,8 +78,9 @@ Play PLAY;
 void drive(std::uint64_t frame)
 {
     Play& p = PLAY;
-    if (frame == 5) p.pads[0].attach();
-    if (frame == 6) p.pads[1].attach();
+    if (frame == 5 || frame == 6) {
+        EXPECT_TRUE(p.pads[frame - 5].attach()) << SDL_GetError();
+    }
     // The second pad's Start on the title: a game for two.
     if (frame == 100) p.pads[1].button(SDL_CONTROLLER_BUTTON_START, true);
     if (frame == 102) p.pads[1].button(SDL_CONTROLLER_BUTTON_START, false);

@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_pads.hpp"
 #include "platform/settings.hpp"
 #include "platform/startup.hpp"
+#include "virtual_pad.hpp"
 #include "x_server.hpp"
 
 namespace {
@@ -24,43 +25,7 @@ constexpr int UP = 72, DOWN = 80, LEFT = 75, RIGHT = 77, CTRL = 29;  // player 1
 constexpr int P2_UP = 33, P2_RIGHT = 45, P2_FIRE = 57;               // player 2
 constexpr int ESC = 1, ONE = 2, TWO = 3, P = 25, F = 33, W = 17;
 
-// A pad of SDL's virtual joysticks, seen by the game as a game controller.
-class VirtualPad {
-  public:
-    // A game controller of SDL's own mapping, or a plain joystick that only a
-    // mapping of the player's makes a pad.
-    bool attach(SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER)
-    {
-        SDL_VirtualJoystickDesc d{};
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = type;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.name = "Test pad";
-        const int index = SDL_JoystickAttachVirtualEx(&d);
-        if (index < 0) return false;
-        joystick_ = SDL_JoystickOpen(index);
-        if (joystick_) id_ = SDL_JoystickInstanceID(joystick_);
-        return joystick_ != nullptr;
-    }
-    void detach()
-    {
-        if (!joystick_) return;
-        SDL_JoystickClose(joystick_);
-        joystick_ = nullptr;
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
-    }
-    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0); }
-    void axis(SDL_GameControllerAxis a, int value)
-    {
-        SDL_JoystickSetVirtualAxis(joystick_, a, static_cast<Sint16>(value));
-    }
-
-  private:
-    SDL_Joystick* joystick_ = nullptr;
-    SDL_JoystickID id_ = -1;
-};
+using xtest::VirtualPad;
 
 class WindowInput : public ::testing::Test {
   protected:
