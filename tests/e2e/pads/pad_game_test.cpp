@@ -32,7 +32,7 @@ using Pad = xtest::VirtualPad;
 // Where a ship is: the middle of the pixels of its colour ramp in the
 // playfield (the interface rows above and below left out).
 struct Spot {
-    double x = -1;
+    double x = -1, y = -1;
     int pixels = 0;
 };
 
@@ -41,24 +41,28 @@ Spot shipOf(int player)
     const std::vector<unsigned char>& p = platform::lastPicture();
     const int low = player == 1 ? 120 : 152;
     Spot s;
-    double sum = 0;
+    double sumX = 0, sumY = 0;
     for (int y = 20; y < 176; ++y)
         for (int x = 0; x < 320; ++x) {
             const int c = p[y * 320 + x];
             if (c >= low && c < low + 7) {
-                sum += x;
+                sumX += x;
+                sumY += y;
                 ++s.pixels;
             }
         }
-    if (s.pixels) s.x = sum / s.pixels;
+    if (s.pixels) s.x = sumX / s.pixels, s.y = sumY / s.pixels;
     return s;
 }
 
-// Pixels of the players' laser (the blue ramp).
-int laserPixels()
+// Pixels of the players' laser (the blue ramp) ahead of a ship, on its row.
+int laserAhead(const Spot& ship)
 {
+    const std::vector<unsigned char>& p = platform::lastPicture();
     int n = 0;
-    for (unsigned char c : platform::lastPicture()) n += c >= 96 && c < 104;
+    for (int y = static_cast<int>(ship.y) - 8; y <= static_cast<int>(ship.y) + 8; ++y)
+        for (int x = static_cast<int>(ship.x) + 10; x < 320; ++x)
+            if (y >= 0 && y < 200) n += p[y * 320 + x] >= 96 && p[y * 320 + x] < 104;
     return n;
 }
 
@@ -94,9 +98,9 @@ void drive(std::uint64_t frame)
     if (t == 10) p.p1Before = shipOf(1);
     press(0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 10, 50);
     if (t == 52) p.p1After = shipOf(1);
-    if (t == 54) p.laserBefore = laserPixels();
+    if (t == 54) p.laserBefore = laserAhead(shipOf(1));
     press(0, SDL_CONTROLLER_BUTTON_A, 55, 70);
-    if (t == 66) p.laserAfter = laserPixels();
+    if (t == 66) p.laserAfter = laserAhead(shipOf(1));
     if (t == 72) p.p2Before = shipOf(2);
     press(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 72, 112);
     if (t == 114) p.p2After = shipOf(2);
@@ -159,6 +163,9 @@ TEST_F(PadGame, TwoPadsPlayBothShipsAndTheRecordingReplaysWithoutThem)
     CommandLine line;
     line.data = SR_DATA_DIR;
     line.noConfig = true;
+    // The same game every run: the pads act on the same frames.
+    line.hasSeed = true;
+    line.seed = 7;
     line.record = recording;
     line.frames = FRAMES;
     line.scale = 1;
