@@ -155,6 +155,7 @@ void Game::warpTo(Bool easy, int index)
 
 GameState Game::go(int n)
 {
+    const platform::SceneScope scene(platform::Scene::Other, n);
     fire = new Fire();
     fader = new Fade();
     setupPlayers(n);
@@ -321,6 +322,7 @@ GameState Game::fadeInLevel()
 
 GameState Game::playLevel()
 {
+    const platform::SceneScope scene(platform::Scene::Level);
     GameState state;
     do {
         const int secondsBefore = timer.getTimeLeft();
@@ -494,6 +496,7 @@ void Game::removePlayersNotInGate()
 
 void Game::pause()
 {
+    const platform::SceneScope scene(platform::Scene::Paused);
     pausePalette_.makeScreenPalette();
     KEYPRESS = 0;
     // A closed window ends the pause too; the level loop then quits.

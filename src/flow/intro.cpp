@@ -59,6 +59,7 @@ GameState Intro::go(int& players)
 
 GameState Intro::doUntilPress(int& players)
 {
+    const platform::SceneScope scene(platform::Scene::Title, 0);
     for (;;) {
         if (KEYPRESS == KEY_1) {
             players = 1;

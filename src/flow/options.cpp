@@ -298,7 +298,9 @@ std::string usageText(const char* program)
            "\n"
            "Keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
            "      P pause, F6 frame rate, F7 effects, F8 retrace wait, M mute, F12 screenshot;\n"
-           "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space\n"
+           "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space;\n"
+           "      pads: D-pad or stick, south or right shoulder fire, Start pause (1/2 on the title),\n"
+           "      Back Escape; keys of your choice in the settings file\n"
            "The manual page soulrescue(6) tells more.\n";
 }
 

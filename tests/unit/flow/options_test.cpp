@@ -88,6 +88,8 @@ TEST(CommandLine, HelpAndVersionAreFlags)
     ASSERT_TRUE(parse({"--version"}, &line, &error));
     EXPECT_TRUE(line.version);
     EXPECT_NE(usageText("soulrescue").find("--warp STAGE LEVEL"), std::string::npos);
+    for (const char* option : {"--config FILE", "--no-config", "--write-config"})
+        EXPECT_NE(usageText("soulrescue").find(option), std::string::npos) << option;
 }
 
 TEST(CommandLine, WarpAcceptsEveryLevelOfEachStage)
