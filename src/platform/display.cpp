@@ -3,7 +3,6 @@
 #include "platform/display.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,17 +96,6 @@ void paletteArgb(std::uint32_t out[256])
         std::uint32_t g = widenDac(d.dac[reg * 3 + 1]);
         std::uint32_t b = widenDac(d.dac[reg * 3 + 2]);
         out[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
-    }
-}
-
-void convertPicture(const unsigned char* picture, const std::uint32_t palette[256], std::uint32_t* out)
-{
-    // Eight pixels per step from one 64-bit load: this runs once per frame.
-    static_assert(PICTURE_BYTES % 8 == 0);
-    for (int i = 0; i < PICTURE_BYTES; i += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, picture + i, 8);
-        for (int k = 0; k < 8; ++k) out[i + k] = palette[(eight >> (8 * k)) & 0xFF];
     }
 }
 
