@@ -248,6 +248,15 @@ void Object::a_testAllDescendantsUsingSectors()
     }
 }
 
+std::size_t Object::buildSectorGridOnly() const
+{
+    int xSectors, ySectors, numSectors;
+    sectorCounts(xSectors, ySectors, numSectors);
+    Grid grid;
+    buildGrid(*this, grid, xSectors, numSectors);
+    return grid.cells.size();
+}
+
 Bool Object::b_testAllDescendantsUsingSectors() const
 {
     int xSectors, ySectors, numSectors;
