@@ -30,8 +30,10 @@ void Fire::animate(FlameType type)
 
 void Fire::setCurrentBottom(FlameType type)
 {
+    int draws[xCells_];
+    randomDraws(type, xCells_, draws);
     for (int j = 0; j < xCells_; ++j) {
-        const unsigned char v = random(type) != 0 ? hot_ : cold_;
+        const unsigned char v = draws[j] != 0 ? hot_ : cold_;
         currentBuffer[yCells_ - 1][j] = v;
         currentBuffer[yCells_ - 2][j] = v;
     }
@@ -97,22 +99,25 @@ void heatSse2(const unsigned char* grid, unsigned char* target)
     fire_vector::heatRows<Sse2>(grid, target);
 }
 
-// 16 cells become four rows of 64 pixels: each byte doubled, then each pair.
+// 16 cells become 64 pixels: each byte doubled, then each pair. The first
+// line of a block is made so, the other three are copies of it, so the
+// stores run forward as a fill's do.
 void drawSse2(const unsigned char* grid, unsigned char* buffer)
 {
     for (int r = 0; r < Fire::visibleRows_; ++r) {
-        unsigned char* out = buffer + r * Fire::blockSize_ * screenWidth;
+        auto* out = reinterpret_cast<__m128i*>(buffer + r * Fire::blockSize_ * screenWidth);
         for (int j = 0; j < cells; j += 16) {
             const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grid + r * cells + j));
             const __m128i lo = _mm_unpacklo_epi8(c, c);
             const __m128i hi = _mm_unpackhi_epi8(c, c);
-            const __m128i quads[4] = {_mm_unpacklo_epi16(lo, lo), _mm_unpackhi_epi16(lo, lo),
-                                      _mm_unpacklo_epi16(hi, hi), _mm_unpackhi_epi16(hi, hi)};
-            for (int line = 0; line < Fire::blockSize_; ++line) {
-                auto* dst = reinterpret_cast<__m128i*>(out + line * screenWidth + j * Fire::blockSize_);
-                for (int q = 0; q < 4; ++q) _mm_storeu_si128(dst + q, quads[q]);
-            }
+            _mm_storeu_si128(out++, _mm_unpacklo_epi16(lo, lo));
+            _mm_storeu_si128(out++, _mm_unpackhi_epi16(lo, lo));
+            _mm_storeu_si128(out++, _mm_unpacklo_epi16(hi, hi));
+            _mm_storeu_si128(out++, _mm_unpackhi_epi16(hi, hi));
         }
+        const __m128i* first = out - screenWidth / 16;
+        for (int k = 0; k < (Fire::blockSize_ - 1) * screenWidth / 16; ++k)
+            _mm_storeu_si128(out++, _mm_loadu_si128(first + k));
     }
 }
 

@@ -42,19 +42,20 @@ void fireDrawAvx2(const unsigned char* grid, unsigned char* buffer)
     const __m256i first = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 6, 6,
                                            6, 6, 7, 7, 7, 7);
     const __m256i second = _mm256_add_epi8(first, _mm256_set1_epi8(8));
+    // A whole screen line in registers, then stored four times in a row:
+    // one forward stream of stores, as a fill would make.
+    constexpr int chunks = cells / 16;
     for (int r = 0; r < Fire::visibleRows_; ++r) {
-        unsigned char* out = buffer + r * Fire::blockSize_ * width;
-        for (int j = 0; j < cells; j += 16) {
-            const __m256i c =
-                _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(grid + r * cells + j)));
-            const __m256i a = _mm256_shuffle_epi8(c, first);
-            const __m256i b = _mm256_shuffle_epi8(c, second);
-            for (int line = 0; line < Fire::blockSize_; ++line) {
-                auto* dst = reinterpret_cast<__m256i*>(out + line * width + j * Fire::blockSize_);
-                _mm256_storeu_si256(dst, a);
-                _mm256_storeu_si256(dst + 1, b);
-            }
+        __m256i line[2 * chunks];
+        for (int k = 0; k < chunks; ++k) {
+            const __m256i c = _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(grid + r * cells + 16 * k)));
+            line[2 * k] = _mm256_shuffle_epi8(c, first);
+            line[2 * k + 1] = _mm256_shuffle_epi8(c, second);
         }
+        auto* out = reinterpret_cast<__m256i*>(buffer + r * Fire::blockSize_ * width);
+        for (int copy = 0; copy < Fire::blockSize_; ++copy)
+            for (int k = 0; k < 2 * chunks; ++k) _mm256_storeu_si256(out++, line[k]);
     }
 }
 
