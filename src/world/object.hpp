@@ -168,6 +168,8 @@ class Object {
     void drawAttached(float x, float y) const;
 
   private:
+    // withinRange with the current sprite already looked up.
+    Bool spriteWithinRange(const Sprite* sprite, float x, float y) const;
     // Deletes `child` unless it is a Player (those belong to the game).
     static void deleteUnlessPlayer(Object* child);
     static void deleteAll(TList<Object*>& list);
