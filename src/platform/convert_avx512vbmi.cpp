@@ -21,9 +21,9 @@ void convertPictureAvx512vbmi(const unsigned char* picture, const std::uint32_t 
     for (int c = 0; c < 4; ++c)
         for (int q = 0; q < 4; ++q) table[c][q] = _mm512_load_si512(planes[c] + 64 * q);
 
-    // The unpacks work within 128-bit lanes: store q of lane l comes out
-    // holding pixels 16q + 4l .. 16q + 4l + 3. Reading the indices in the
-    // transposed order puts every pixel in its place.
+    // The unpacks work within 128-bit lanes: read in order, lane l of the
+    // q-th store would hold pixels 16l + 4q .. 16l + 4q + 3, which belong in
+    // lane q of store l. The indices are read in that transposed order.
     alignas(64) unsigned char order[64];
     for (int l = 0; l < 4; ++l)
         for (int q = 0; q < 4; ++q)
