@@ -29,6 +29,8 @@ Display& display()
     return d;
 }
 
+PresentObserver presentObserver = nullptr;
+
 }  // namespace
 
 void resetDisplay()
@@ -67,6 +69,7 @@ void presentPicture(const unsigned char* picture)
     std::copy(picture, picture + PICTURE_BYTES, d.picture.begin());
     realisation().show(picture);
     takeScreenshots(d.frames);
+    if (presentObserver != nullptr) presentObserver(d.frames, picture);
     hashPresentedFrame(d.frames);
     ++d.frames;
     if (d.frameLimit != 0 && d.frames >= d.frameLimit) requestQuit();
@@ -119,6 +122,11 @@ const std::vector<unsigned char>& currentDac()
 unsigned char currentPelMask()
 {
     return display().pelMask;
+}
+
+void setPresentObserver(PresentObserver observer)
+{
+    presentObserver = observer;
 }
 
 void setFrameLimit(std::uint64_t frames)
