@@ -21,13 +21,6 @@ void Fire::setup()
     std::memset(workingBuffer, cold_, sizeof workingBuffer);
 }
 
-void Fire::animate(FlameType type)
-{
-    setCurrentBottom(type);
-    calculateWorking();
-    copyWorkingToCurrent();
-}
-
 void Fire::setCurrentBottom(FlameType type)
 {
     int draws[xCells_];
@@ -52,7 +45,7 @@ inline unsigned char heat(int left, int right, int below, int self)
     return static_cast<unsigned char>(v - (v > Fire::cold_ ? 1u : 0u));
 }
 
-void heatPlain(const unsigned char* grid, unsigned char* target)
+void heatPlain(const unsigned char* grid, unsigned char* target, unsigned char* alsoInto)
 {
     for (int i = 1; i <= Fire::yCells_ - 2; ++i) {
         const unsigned char* row = grid + i * cells;
@@ -63,6 +56,7 @@ void heatPlain(const unsigned char* grid, unsigned char* target)
             const int right = row[j == lastCell ? 0 : j + 1];
             out[j] = heat(left, right, below[j], row[j]);
         }
+        if (alsoInto != nullptr) std::memcpy(alsoInto + (i - 1) * cells, out, cells);
     }
 }
 
@@ -94,9 +88,9 @@ struct Sse2 {
     static void store(unsigned char* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
 };
 
-void heatSse2(const unsigned char* grid, unsigned char* target)
+void heatSse2(const unsigned char* grid, unsigned char* target, unsigned char* alsoInto)
 {
-    fire_vector::heatRows<Sse2>(grid, target);
+    fire_vector::heatRows<Sse2>(grid, target, alsoInto);
 }
 
 // 16 cells become 64 pixels: each byte doubled, then each pair. The first
@@ -123,9 +117,11 @@ void drawSse2(const unsigned char* grid, unsigned char* buffer)
 
 #endif  // SR_FIRE_X86
 
-using Kernel = void (*)(const unsigned char*, unsigned char*);
+using Heat = void (*)(const unsigned char*, unsigned char*, unsigned char*);
+using Draw = void (*)(const unsigned char*, unsigned char*);
 
 // The widest code at or below `path` that this build has and the processor runs.
+template <typename Kernel>
 Kernel pick(SimdPath path, Kernel plain, Kernel sse2, Kernel avx2)
 {
     if (avx2 != nullptr && path >= SimdPath::avx2 && platform::simdPathRuns(SimdPath::avx2)) return avx2;
@@ -134,22 +130,22 @@ Kernel pick(SimdPath path, Kernel plain, Kernel sse2, Kernel avx2)
 }
 
 #ifdef SR_FIRE_X86
-Kernel heatFor(SimdPath path)
+Heat heatFor(SimdPath path)
 {
-    return pick(path, heatPlain, heatSse2, fireHeatAvx2);
+    return pick<Heat>(path, heatPlain, heatSse2, fireHeatAvx2);
 }
-Kernel drawFor(SimdPath path)
+Draw drawFor(SimdPath path)
 {
-    return pick(path, drawPlain, drawSse2, fireDrawAvx2);
+    return pick<Draw>(path, drawPlain, drawSse2, fireDrawAvx2);
 }
 #else
-Kernel heatFor(SimdPath path)
+Heat heatFor(SimdPath path)
 {
-    return pick(path, heatPlain, nullptr, nullptr);
+    return pick<Heat>(path, heatPlain, nullptr, nullptr);
 }
-Kernel drawFor(SimdPath path)
+Draw drawFor(SimdPath path)
 {
-    return pick(path, drawPlain, nullptr, nullptr);
+    return pick<Draw>(path, drawPlain, nullptr, nullptr);
 }
 #endif
 
@@ -165,7 +161,17 @@ void Fire::calculateWorking()
 
 void Fire::calculateWorking(SimdPath path)
 {
-    heatFor(path)(&currentBuffer[0][0], &workingBuffer[0][0]);
+    heatFor(path)(&currentBuffer[0][0], &workingBuffer[0][0], nullptr);
+}
+
+void Fire::animate(FlameType type)
+{
+    setCurrentBottom(type);
+    // calculateWorking and copyWorkingToCurrent in one pass: each new row
+    // goes into both grids; the copy is left with row 56 alone.
+    static const Heat heat = heatFor(platform::bestSimdPath());
+    heat(&currentBuffer[0][0], &workingBuffer[0][0], &currentBuffer[0][0]);
+    std::memcpy(currentBuffer[yCells_ - 2], workingBuffer[yCells_ - 2], sizeof currentBuffer[0]);
 }
 
 // Row 57 keeps its embers; the working grid never writes rows 56 and 57.

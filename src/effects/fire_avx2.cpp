@@ -28,9 +28,9 @@ struct Avx2 {
 
 }  // namespace
 
-void fireHeatAvx2(const unsigned char* grid, unsigned char* target)
+void fireHeatAvx2(const unsigned char* grid, unsigned char* target, unsigned char* alsoInto)
 {
-    fire_vector::heatRows<Avx2>(grid, target);
+    fire_vector::heatRows<Avx2>(grid, target, alsoInto);
 }
 
 // Both halves of a register see the same 16 cells; each shuffle then spreads

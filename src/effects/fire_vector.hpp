@@ -36,10 +36,12 @@ inline typename Ops::V lane(int at)
 }
 
 // Rows 1 .. 56 of `grid` (80 cells each, flat) into rows 0 .. 55 of
-// `target`. The grid is read one cell before and one after each row: those
-// bytes belong to the rows around it and are replaced by the wrapped cells.
+// `target`, and of `alsoInto` unless it is null. The grid is read one cell
+// before and one after each row: those bytes belong to the rows around it
+// and are replaced by the wrapped cells. `alsoInto` may be the grid itself:
+// a row is written there only once no later row reads it.
 template <typename Ops>
-inline void heatRows(const unsigned char* grid, unsigned char* target)
+inline void heatRows(const unsigned char* grid, unsigned char* target, unsigned char* alsoInto)
 {
     using V = typename Ops::V;
     constexpr int cells = Fire::xCells_;
@@ -51,13 +53,16 @@ inline void heatRows(const unsigned char* grid, unsigned char* target)
         const unsigned char* row = grid + i * cells;
         const unsigned char* below = row + cells;
         unsigned char* out = target + (i - 1) * cells;
+        unsigned char* copy = alsoInto != nullptr ? alsoInto + (i - 1) * cells : nullptr;
         for (int j = 0;; j += w) {
             if (j > lastChunk) j = lastChunk;
             V left = Ops::load(row + j - 1);
             V right = Ops::load(row + j + 1);
             if (j == 0) left = Ops::select(firstLane, Ops::set1(static_cast<char>(row[cells - 1])), left);
             if (j == lastChunk) right = Ops::select(lastLane, Ops::set1(static_cast<char>(row[0])), right);
-            Ops::store(out + j, heat<Ops>(left, right, Ops::load(below + j), Ops::load(row + j)));
+            const V v = heat<Ops>(left, right, Ops::load(below + j), Ops::load(row + j));
+            Ops::store(out + j, v);
+            if (copy != nullptr) Ops::store(copy + j, v);
             if (j == lastChunk) break;
         }
     }

@@ -182,4 +182,30 @@ TEST(Fire, EveryVectorPathMatchesThePlainCode)
     }
 }
 
+// animate does its three steps in one pass; the grids must come out as the
+// steps one by one leave them, from a set-up grid and from one never set up.
+TEST(Fire, AnimateIsItsThreeStepsOneByOne)
+{
+    for (bool setUp : {true, false}) {
+        Fire fused, steps;
+        if (setUp) {
+            fused.setup();
+            steps.setup();
+        }
+        for (int frame = 0; frame < 200; ++frame) {
+            randomize(static_cast<unsigned>(frame));
+            fused.animate(FLAME_GAME);
+            randomize(static_cast<unsigned>(frame));
+            steps.setCurrentBottom(FLAME_GAME);
+            steps.calculateWorking(platform::SimdPath::plain);
+            steps.copyWorkingToCurrent();
+            for (int r = 0; r < Fire::yCells_; ++r)
+                for (int c = 0; c < Fire::xCells_; ++c) {
+                    ASSERT_EQ(fused.currentCell(r, c), steps.currentCell(r, c)) << frame << ": " << r << "," << c;
+                    ASSERT_EQ(fused.workingCell(r, c), steps.workingCell(r, c)) << frame << ": " << r << "," << c;
+                }
+        }
+    }
+}
+
 }  // namespace
