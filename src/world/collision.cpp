@@ -107,7 +107,6 @@ struct Cell {
 
     void lookUp(const Shape& now)
     {
-        stamp = 1;
         const Object* o = entry.object;
         ended = o->isEnd() != FALSE;
         shape = now;
