@@ -85,6 +85,8 @@ if(sr_sdl_sources)
 endif()
 # Code for one vector instruction set lives in files named after it, built
 # for that set and called only where the processor has it (a run-time check).
+# Such a file calls no inline function of a shared header: the linker could
+# keep its copy, built for that set, for every caller.
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86")
   set(sr_avx2_sources ${sr_sources})
   list(FILTER sr_avx2_sources INCLUDE REGEX "_avx2\\.cpp$")
