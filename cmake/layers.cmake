@@ -86,6 +86,24 @@ if(sr_sdl_sources)
     INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_INCLUDE_DIRECTORIES>"
     COMPILE_OPTIONS "$<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_COMPILE_OPTIONS>")
 endif()
+# Code for one vector instruction set lives in files named after it, built
+# for that set and called only where the processor has it (a run-time check).
+# Such a file calls no inline function of a shared header: the linker could
+# keep its copy, built for that set, for every caller.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86")
+  set(sr_avx2_sources ${sr_sources})
+  list(FILTER sr_avx2_sources INCLUDE REGEX "_avx2\\.cpp$")
+  list(TRANSFORM sr_avx2_sources PREPEND ${CMAKE_SOURCE_DIR}/src/)
+  set(sr_vbmi_sources ${sr_sources})
+  list(FILTER sr_vbmi_sources INCLUDE REGEX "_avx512vbmi\\.cpp$")
+  list(TRANSFORM sr_vbmi_sources PREPEND ${CMAKE_SOURCE_DIR}/src/)
+  if(sr_avx2_sources)
+    set_source_files_properties(${sr_avx2_sources} PROPERTIES COMPILE_OPTIONS "-mavx2")
+  endif()
+  if(sr_vbmi_sources)
+    set_source_files_properties(${sr_vbmi_sources} PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512bw;-mavx512vbmi")
+  endif()
+endif()
 target_link_libraries(sr_platform PRIVATE $<LINK_ONLY:PkgConfig::SDL2> PNG::PNG PUBLIC Threads::Threads
   $<LINK_ONLY:PkgConfig::INIH>)
 
