@@ -22,9 +22,9 @@ target_include_directories(soulrescue PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(soulrescue PRIVATE SR_FINAL_VERSION=1)
 set(sr_web_link
   -sALLOW_MEMORY_GROWTH=1
-  -sEXIT_RUNTIME=1
   -sINVOKE_RUN=0
-  "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','allocateUTF8']"
   "--preload-file=${SR_WEB_DATA}@/data"
   "--exclude-file=*.complete")
 if(SR_WEB_ASYNCIFY)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display.hpp"
+#include "platform/inspection.hpp"
 #include "platform/web/dom_keys.hpp"
 #include "platform/web/pads.hpp"
 #include "platform/web/step_clock.hpp"
@@ -197,5 +198,11 @@ std::unique_ptr<Realisation> startRealisation(const Options&, std::string*)
 }
 
 }  // namespace platform::web
+
+// For the page's tests: the colours the canvas is drawn in (256 x 3 six-bit values).
+extern "C" EMSCRIPTEN_KEEPALIVE const unsigned char* sr_web_dac()
+{
+    return platform::currentDac().data();
+}
 
 #endif

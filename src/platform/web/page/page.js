@@ -109,6 +109,25 @@ async function gameArguments() {
 
 // ---- the program ----
 
+// main, called so that its end is seen even after it has yielded to the
+// browser (the runtime's own call loses the return of a resumed main).
+function runMain(args) {
+  const all = ["soulrescue", ...args];
+  const argv = Module._malloc((all.length + 1) * 4);
+  all.forEach((a, i) => Module.HEAPU32.set([Module.allocateUTF8(a)], argv / 4 + i));
+  Module.HEAPU32.set([0], argv / 4 + all.length);
+  return Module.ccall("main", "number", ["number", "number"], [all.length, argv], { async: true });
+}
+
+function ended(status) {
+  state.exitStatus = status;
+  state.done = true;
+  statusText.textContent =
+    status === 0
+      ? "The game has ended: reload the page to play again."
+      : "The game stopped (status " + status + "): " + (state.errors.slice(-1)[0] || "");
+}
+
 var Module = {
   canvas,
   srPaced: true,
@@ -122,11 +141,6 @@ var Module = {
   printErr: (line) => {
     state.errors.push(line);
     console.warn(line);
-  },
-  onExit: (status) => {
-    state.exitStatus = status;
-    state.done = true;
-    statusText.textContent = status === 0 ? "The game has ended: reload the page to play again." : "The game stopped (status " + status + "): " + state.errors.slice(-1)[0];
   },
   onAbort: (what) => fail("The game stopped: " + what),
   srWaitRefresh: (wakeUp) => requestAnimationFrame(() => wakeUp()),
@@ -152,7 +166,7 @@ var Module = {
       statusText.textContent = paced ? "Click the picture to play." : "Replaying a script.";
       canvas.focus();
       state.started = true;
-      Module.callMain(args);
+      ended(await runMain(args));
     } catch (e) {
       fail(String(e.message || e));
     }
