@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps build run test debug format clean soak fuzz
+.PHONY: all deps build run test debug format clean soak fuzz web serve-web
 
 all: build
 
@@ -24,6 +24,17 @@ test: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset release -j $(CTEST_JOBS)
 	ctest --preset asan -j $(CTEST_JOBS)
+
+# The game as a web page in build/web/ (WebAssembly, Debian's Emscripten),
+# with the data the native build makes; serve-web shows it on localhost.
+WEB_PORT ?= 8070
+web: build
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+serve-web: web
+	@echo "Soul Rescue in the browser: http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 debug: deps
 	cmake --preset debug

@@ -26,7 +26,8 @@ set(SR_LAYER_FILES_sr_world levels/level.hpp levels/level.cpp)
 # matches the expression may be included only under the directory after it.
 set(SR_SYSTEM_HEADERS
   "^(SDL2/)?SDL[A-Za-z0-9_]*\\.h$ platform/sdl"
-  "^(libpng[0-9]*/)?png\\.h$ platform")
+  "^(libpng[0-9]*/)?png\\.h$ platform"
+  "^emscripten(/[A-Za-z0-9_]+)?\\.h$ platform/web")
 
 # The programs' entry point, built into each program rather than a layer.
 set(SR_ENTRY flow/main.cpp)

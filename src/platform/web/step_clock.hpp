@@ -24,7 +24,7 @@ class StepClock {
   private:
     bool started_ = false;
     double epochMs_ = 0;
-    std::int64_t due_ = 0;      // steps due since the epoch, the dropped ones not counted
+    std::int64_t due_ = 0;  // steps due since the epoch, the dropped ones not counted
     std::int64_t taken_ = 0;
     std::int64_t dropped_ = 0;
 };

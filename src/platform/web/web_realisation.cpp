@@ -19,9 +19,7 @@
 
 // The page's side (page.js): Module.srWaitRefresh, srDraw, srPaced,
 // srToggleFullscreen and srReport.
-EM_JS(void, sr_web_wait_refresh, (), {
-    Asyncify.handleSleep(function(wakeUp) { Module.srWaitRefresh(wakeUp); });
-});
+EM_JS(void, sr_web_wait_refresh, (), { Asyncify.handleSleep(function(wakeUp) { Module.srWaitRefresh(wakeUp); }); });
 EM_JS(void, sr_web_draw, (const unsigned char* rgba), { Module.srDraw(rgba); });
 EM_JS(int, sr_web_paced, (), { return Module.srPaced ? 1 : 0; });
 EM_JS(void, sr_web_toggle_fullscreen, (), { Module.srToggleFullscreen(); });
@@ -118,7 +116,8 @@ class Page final : public Realisation {
 
     EM_BOOL key(bool down, const EmscriptenKeyboardEvent& e)
     {
-        if (down && !e.repeat && e.altKey && (std::strcmp(e.code, "Enter") == 0 || std::strcmp(e.code, "NumpadEnter") == 0))
+        if (down && !e.repeat && e.altKey &&
+            (std::strcmp(e.code, "Enter") == 0 || std::strcmp(e.code, "NumpadEnter") == 0))
             sr_web_toggle_fullscreen();
         KeyCode key;
         if (!translateDomCode(e.code, &key)) return false;
