@@ -18,7 +18,8 @@ list(FILTER sr_web_sources EXCLUDE REGEX "/src/platform/sdl/|/src/platform/png\\
 list(APPEND sr_web_sources ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_keys.cpp)
 
 add_executable(soulrescue ${sr_web_sources} ${CMAKE_SOURCE_DIR}/src/flow/main.cpp)
-target_include_directories(soulrescue PRIVATE ${CMAKE_SOURCE_DIR}/src)
+# The INI library's few calls come from the page's own stand-in.
+target_include_directories(soulrescue PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/platform/web/compat)
 target_compile_definitions(soulrescue PRIVATE SR_FINAL_VERSION=1)
 set(sr_web_link
   -sALLOW_MEMORY_GROWTH=1

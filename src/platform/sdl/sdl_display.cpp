@@ -34,6 +34,9 @@ struct Window {
     SDL_Texture* texture = nullptr;
     std::vector<std::uint32_t> lastFrame = std::vector<std::uint32_t>(PICTURE_BYTES, 0xFF000000u);
     std::set<int> held;  // scancodes down, so focus loss can release them
+    int openedScale = 0;
+    bool closed = false, closedFullscreen = false;
+    int closedScale = 0;
 };
 
 Window W;
@@ -127,6 +130,7 @@ class LeakChecksOffForSdl {
 bool start(std::string* error)
 {
     if (W.started) return true;
+    W.closed = false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
@@ -177,6 +181,7 @@ bool openWindow(bool fullscreen, int scale, std::string* error)
     if (!W.started && !start(error)) return false;
     LeakChecksOffForSdl sdlOwnCaches;
     if (scale <= 0) scale = scaleThatFits();
+    W.openedScale = scale;
     Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     W.window = SDL_CreateWindow("Soul Rescue", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LOGICAL_WIDTH * scale,
                                 LOGICAL_HEIGHT * scale, flags);
@@ -206,6 +211,12 @@ bool openWindow(bool fullscreen, int scale, std::string* error)
 
 void closeWindow()
 {
+    if (W.window) {
+        W.closed = true;
+        W.closedFullscreen = isFullscreen();
+        const int scale = currentScale();
+        W.closedScale = !W.closedFullscreen && scale != W.openedScale ? scale : 0;
+    }
     if (W.texture) SDL_DestroyTexture(W.texture);
     if (W.renderer) SDL_DestroyRenderer(W.renderer);
     if (W.window) SDL_DestroyWindow(W.window);
@@ -250,6 +261,13 @@ void pump(std::vector<KeyEvent>* keys, bool* quit)
                 break;
         }
     }
+}
+
+bool lastWindowState(bool* fullscreen, int* scale)
+{
+    *fullscreen = W.closedFullscreen;
+    *scale = W.closedScale;
+    return W.closed;
 }
 
 void windowSize(int* width, int* height)
