@@ -33,7 +33,7 @@ web: build
 	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 
 serve-web: web
-	@echo "Soul Rescue in the browser: http://localhost:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	@echo "Soul Rescue in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 debug: deps
