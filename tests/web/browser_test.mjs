@@ -105,6 +105,53 @@ async function flyWithRealKeys(browser, url) {
   await page.close();
 }
 
+// A game pad the page sees through the Gamepad API, set by the test.
+function fakePad() {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  window.testPad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, axes: [0, 0, 0, 0], buttons };
+  window.setPad = (button, down) => {
+    buttons[button].pressed = down;
+    buttons[button].value = down ? 1 : 0;
+    window.testPad.timestamp++;
+  };
+  navigator.getGamepads = () => [window.testPad, null, null, null];
+}
+
+async function padAndFullscreen(browser, url) {
+  const page = await openPage(browser, url, 60000, (p) => p.evaluateOnNewDocument(fakePad));
+  // Start on the title: one player.
+  await page.evaluate(() => window.setPad(9, true));
+  await new Promise((r) => setTimeout(r, 200));
+  await page.evaluate(() => window.setPad(9, false));
+  let start = null;
+  for (let i = 0; i < 100 && !start; ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+    start = await shipPosition(page);
+  }
+  check(start !== null, "the pad's Start began a game");
+  if (start) {
+    await new Promise((r) => setTimeout(r, 500));
+    start = await shipPosition(page);
+    await page.evaluate(() => (window.testPad.axes[0] = 0.9));
+    await new Promise((r) => setTimeout(r, 800));
+    await page.evaluate(() => (window.testPad.axes[0] = 0));
+    const end = await shipPosition(page);
+    console.log(`pad: ship before ${JSON.stringify(start)}, after ${JSON.stringify(end)}`);
+    check(end !== null && end.x - start.x > 10, "the pad's stick flew the ship right");
+  }
+  // The button shows it fullscreen (and hides itself); Alt+Enter goes back.
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+  await page.click("#fullscreen");
+  await new Promise((r) => setTimeout(r, 500));
+  check((await fullscreen()) === "screen", "the Fullscreen button showed the game fullscreen");
+  await page.keyboard.down("AltLeft");
+  await page.keyboard.press("Enter");
+  await page.keyboard.up("AltLeft");
+  await new Promise((r) => setTimeout(r, 500));
+  check((await fullscreen()) === null, "Alt+Enter left fullscreen");
+  await page.close();
+}
+
 const server = await servePage(pageDir);
 const { browser, close } = await startBrowser(chromium);
 try {
@@ -113,6 +160,7 @@ try {
   check(web.status === 0, "the page's game ended normally");
   compareHashes(native, web.hashes);
   await flyWithRealKeys(browser, server.url);
+  await padAndFullscreen(browser, server.url);
 } catch (e) {
   check(false, String(e.stack || e));
 } finally {

@@ -56,10 +56,12 @@ export async function startBrowser(executablePath) {
   };
 }
 
-// Opens the page with a query and waits until the game has started.
-export async function openPage(browser, url, timeoutMs = 60000) {
+// Opens the page with a query and waits until the game has started;
+// `prepare(page)` runs before the page loads.
+export async function openPage(browser, url, timeoutMs = 60000, prepare = null) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1300, height: 1100 });
+  if (prepare) await prepare(page);
   page.on("pageerror", (e) => console.error("page error:", e.message));
   await page.goto(url, { waitUntil: "load" });
   await page.waitForFunction(() => window.soulrescue && (window.soulrescue.started || window.soulrescue.failure), {
