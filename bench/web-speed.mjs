@@ -49,22 +49,25 @@ async function pacedRate(browser, url) {
   await new Promise((r) => setTimeout(r, 100));
   await page.keyboard.up("Digit1");
   await sleep(6000);  // into the level
-  const before = await page.evaluate(() => [performance.now(), window.soulrescue.steps, window.soulrescue.dropped]);
+  const read = () => page.evaluate(() => [performance.now(), soulrescue.steps, soulrescue.dropped, soulrescue.busyMs]);
+  const before = await read();
   await sleep(10000);
-  const after = await page.evaluate(() => [performance.now(), window.soulrescue.steps, window.soulrescue.dropped]);
+  const after = await read();
   await page.close();
-  return { rate: ((after[1] - before[1]) * 1000) / (after[0] - before[0]), dropped: after[2] - before[2] };
+  const steps = after[1] - before[1];
+  return { rate: (steps * 1000) / (after[0] - before[0]), dropped: after[2] - before[2], busy: (after[3] - before[3]) / steps };
 }
 
 const server = await servePage(pageDir);
 const other = otherDir ? await servePage(otherDir) : null;
 const { browser, close } = await startBrowser(chromium);
 try {
-  const rates = [], dropped = [], wasm = [], native = [], otherWasm = [];
+  const rates = [], dropped = [], busy = [], wasm = [], native = [], otherWasm = [];
   for (let i = 0; i < repeats; ++i) {
     const r = await pacedRate(browser, server.url);
     rates.push(r.rate);
     dropped.push(r.dropped);
+    busy.push(r.busy);
     // Interleaved, so both see the same load on the machine.
     native.push(nativeTimedemo());
     wasm.push(await pageTimedemo(browser, server.url));
@@ -73,6 +76,8 @@ try {
   const f = (x) => x.toFixed(3);
   const r = summary(rates), w = summary(wasm), n = summary(native);
   console.log(`paced steps per second over 10 s: min ${r.min.toFixed(2)}, median ${r.median.toFixed(2)} (dropped ${dropped.join(", ")})`);
+  const b = summary(busy);
+  console.log(`paced play, the game's time per step (with drawing the canvas): min ${f(b.min)} ms, median ${f(b.median)} ms`);
   console.log(`one frame, WebAssembly: min ${f(w.min)} ms, median ${f(w.median)} ms`);
   console.log(`one frame, native:      min ${f(n.min)} ms, median ${f(n.median)} ms`);
   console.log(`WebAssembly / native (medians): ${(w.median / n.median).toFixed(2)}`);

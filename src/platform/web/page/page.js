@@ -26,6 +26,8 @@ const state = {
   dropped: 0,      // steps dropped after stalls
   refreshes: 0,
   samples: [],     // [time ms, steps] at each refresh, the last minute
+  busyMs: 0,       // time the game ran between its yields (its steps and the drawing)
+  wokeAt: null,
 };
 window.soulrescue = state;
 
@@ -143,7 +145,13 @@ var Module = {
     console.warn(line);
   },
   onAbort: (what) => fail("The game stopped: " + what),
-  srWaitRefresh: (wakeUp) => requestAnimationFrame(() => wakeUp()),
+  srWaitRefresh: (wakeUp) => {
+    if (state.wokeAt !== null) state.busyMs += performance.now() - state.wokeAt;
+    requestAnimationFrame(() => {
+      state.wokeAt = performance.now();
+      wakeUp();
+    });
+  },
   srDraw: (pointer) => {
     image.data.set(Module.HEAPU8.subarray(pointer, pointer + 320 * 200 * 4));
     context.putImageData(image, 0, 0);
