@@ -28,7 +28,9 @@ test: deps
 # The game as a web page in build/web/ (WebAssembly, Debian's Emscripten),
 # with the data the native build makes; serve-web shows it on localhost.
 WEB_PORT ?= 8070
-web: build
+web: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target assets
 	NODE_PATH=/usr/share/nodejs cmake --preset web
 	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 

@@ -25,8 +25,9 @@ function nativeHashes() {
   return out.split("\n").filter((l) => l.startsWith("hash "));
 }
 
-async function replayInPage(browser, url) {
-  const query = new URLSearchParams({ script, "hash-every": "1", frames: String(frames) });
+// The script's text in the address, or (`path`) a file below the page.
+async function replayInPage(browser, url, path = null, length = frames) {
+  const query = new URLSearchParams({ script: path ?? script, "hash-every": "1", frames: String(length) });
   const page = await openPage(browser, url + "?" + query.toString());
   await page.waitForFunction(() => window.soulrescue.done, { timeout: 240000, polling: 500 });
   const result = await page.evaluate(() => ({ hashes: window.soulrescue.hashes, status: window.soulrescue.exitStatus }));
@@ -152,13 +153,21 @@ async function padAndFullscreen(browser, url) {
   await page.close();
 }
 
-const server = await servePage(pageDir);
+const server = await servePage(pageDir, { "/tests/flight.script": scriptFile });
 const { browser, close } = await startBrowser(chromium);
 try {
   const native = nativeHashes();
   const web = await replayInPage(browser, server.url);
   check(web.status === 0, "the page's game ended normally");
   compareHashes(native, web.hashes);
+  const byPath = await replayInPage(browser, server.url, "tests/flight.script", 200);
+  // Frame 200 is the picture on the way out there: the frames before it compare.
+  check(byPath.hashes.length === 201 && byPath.hashes.slice(0, 200).join() === native.slice(0, 200).join(), `a script named by its path below the page replays alike (${byPath.hashes.length} frames, status ${byPath.status})`);
+  const refused = await openPage(browser, server.url + "?script=../secret.txt").then(
+    () => null,
+    (e) => e.message,
+  );
+  check(/path below the page/.test(refused ?? ""), "a script path that leaves the page is refused: " + refused);
   await flyWithRealKeys(browser, server.url);
   await padAndFullscreen(browser, server.url);
 } catch (e) {

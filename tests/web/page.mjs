@@ -16,10 +16,16 @@ const TYPES = {
   ".txt": "text/plain",
 };
 
-// Serves the files below `root` on 127.0.0.1 at a port the system picks.
-export async function servePage(root) {
+// Serves the files below `root` on 127.0.0.1 at a port the system picks;
+// `extra` maps more paths ("/name") to files.
+export async function servePage(root, extra = {}) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    if (extra[path]) {
+      response.writeHead(200, { "Content-Type": "text/plain" });
+      response.end(readFileSync(extra[path]));
+      return;
+    }
     const file = join(root, path === sep || path === "/" ? "index.html" : path);
     if (!file.startsWith(root + sep) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
       response.writeHead(404);
