@@ -1,19 +1,10 @@
-// The settings file's lines for the browser build: "[section]", "name = value"
-// (or "name: value"), comments after ';' or '#' at the start and after a
-// blank before ';', and, when allowed, a line without '=' given with no value.
-// Only one-line values: the settings never continue a value.
-#ifdef __EMSCRIPTEN__
+#include "platform/web/ini_lines.hpp"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
-#include "ini.h"
-
-extern "C" {
-bool ini_allow_no_value = false;
-bool ini_allow_multiline = true;
-}
-
+namespace platform::web {
 namespace {
 
 constexpr int MAX_LINE = 200;
@@ -35,15 +26,16 @@ std::string withoutInlineComment(const std::string& s)
 
 }  // namespace
 
-extern "C" int ini_parse_stream(ini_reader reader, void* stream, ini_handler handler, void* user)
+int parseIniLines(IniReader reader, void* stream, IniHandler handler, void* user, bool allowNoValue)
 {
     char buffer[MAX_LINE];
     std::string section;
     int lineNumber = 0, firstError = 0;
     while (reader(buffer, MAX_LINE, stream)) {
         ++lineNumber;
-        std::string line = trimmed(buffer);
-        if (lineNumber == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line = trimmed(line.substr(3));
+        const char* start = buffer;
+        if (lineNumber == 1 && std::strncmp(buffer, "\xEF\xBB\xBF", 3) == 0) start += 3;
+        std::string line = trimmed(start);
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         bool ok = true;
         if (line[0] == '[') {
@@ -58,7 +50,7 @@ extern "C" int ini_parse_stream(ini_reader reader, void* stream, ini_handler han
             if (sep != std::string::npos) {
                 ok = handler(user, section.c_str(), trimmed(line.substr(0, sep)).c_str(),
                              trimmed(line.substr(sep + 1)).c_str()) != 0;
-            } else if (ini_allow_no_value) {
+            } else if (allowNoValue) {
                 ok = handler(user, section.c_str(), line.c_str(), nullptr) != 0;
             } else {
                 ok = false;
@@ -69,4 +61,4 @@ extern "C" int ini_parse_stream(ini_reader reader, void* stream, ini_handler han
     return firstError;
 }
 
-#endif
+}  // namespace platform::web

@@ -1,5 +1,5 @@
 // The browser build has no INI library: the few calls the settings make,
-// answered by ini_lines.cpp with the same meaning.
+// answered by ini_calls.cpp with the same meaning.
 #pragma once
 
 #include <cstdio>
