@@ -49,6 +49,8 @@ export async function startBrowser(executablePath) {
     "--disable-background-networking",
     "--disable-component-update",
     "--disable-sync",
+    // Containers give /dev/shm a few MB, too little for the renderer.
+    "--disable-dev-shm-usage",
     `--user-data-dir=${profile}`,
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
