@@ -1,7 +1,8 @@
 // The page's speed in headless Chromium, against the native game in the same
 // run: steps a second of paced play over 10 s (target: 70 within 1%), and
 // the time of one frame's work in WebAssembly and natively, both replaying
-// the same script as a timedemo (the page's without the browser's pacing).
+// the same script as a timedemo (the page's without the browser's pacing)
+// on the frame benchmark's heaviest level, hard 5 with two ships.
 // Min and median of the repeats.
 //
 // node bench/web-speed.mjs PAGE_DIR NATIVE_GAME DATA_DIR [CHROMIUM] [REPEATS] [OTHER_PAGE_DIR]
@@ -30,11 +31,11 @@ const msPerFrame = (line) => {
 };
 
 function nativeTimedemo() {
-  return msPerFrame(execFileSync(game, ["--timedemo", scriptFile, "--data", dataDir], { encoding: "utf8" }));
+  return msPerFrame(execFileSync(game, ["--timedemo", scriptFile, "--warp", "hard", "5", "--data", dataDir], { encoding: "utf8" }));
 }
 
 async function pageTimedemo(browser, url) {
-  const page = await openPage(browser, url + "?" + new URLSearchParams({ timedemo: script }));
+  const page = await openPage(browser, url + "?" + new URLSearchParams({ timedemo: script, warp: "hard:5" }));
   await page.waitForFunction(() => window.soulrescue.done, { timeout: 300000, polling: 200 });
   const lines = await page.evaluate(() => window.soulrescue.lines);
   await page.close();

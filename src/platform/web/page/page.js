@@ -4,7 +4,8 @@
 // Query parameters (the test mode): seed=S, script=TEXT or script=PATH
 // (a file under this page), hash-every=N, frames=N play a script unpaced
 // exactly as the native --headless --input does; timedemo=TEXT|PATH replays
-// one headless in the page and prints its speed.
+// one headless in the page and prints its speed; warp=easy:N or hard:N
+// starts the first game at that level.
 "use strict";
 
 const canvas = document.getElementById("canvas");
@@ -98,6 +99,12 @@ async function gameArguments() {
   if (seed !== null) args.push("--seed", seed);
   if (every !== null) args.push("--hash-every", every);
   if (frames !== null) args.push("--frames", frames);
+  const warp = query.get("warp");
+  if (warp !== null) {
+    const m = /^(easy|hard):([0-9]{1,2})$/.exec(warp);
+    if (!m) throw new Error("warp must be easy:N or hard:N, not '" + warp.slice(0, 40) + "'");
+    args.push("--warp", m[1], m[2]);
+  }
   let script = null;
   if (query.has("timedemo")) {
     script = await scriptText(query.get("timedemo"));
