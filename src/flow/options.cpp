@@ -240,11 +240,23 @@ platform::Options platformOptions(const CommandLine& line)
     return o;
 }
 
+// One group per concern, so that a new option joins the group it belongs to.
 std::string usageText(const char* program)
 {
     std::string p = program ? program : "soulrescue";
-    return "usage: " + p +
-           " [options]\n"
+    return "Usage: " + p +
+           " [OPTION]...\n"
+           "Play Soul Rescue, a scrolling cave shooter for one or two players.\n"
+           "\n"
+           "Window:\n"
+           "  --fullscreen           start in fullscreen (Alt+Enter toggles)\n"
+           "  --scale N              window scale factor\n"
+           "\n"
+           "Game:\n"
+           "  --data DIR             read the game's data below DIR\n"
+           "  --warp STAGE LEVEL     start the first game at LEVEL (1..9) of STAGE (easy, hard)\n"
+           "\n"
+           "Replays and tests:\n"
            "  --headless             no window; pictures stay in memory\n"
            "  --frames N             show frames 0 to N, then end as F10 would (N >= 1)\n"
            "  --hash-every N         print a hash of the picture and palette every N frames\n"
@@ -253,20 +265,42 @@ std::string usageText(const char* program)
            "  --record FILE          write the keys pressed into a script\n"
            "  --screenshot N:FILE    write frame N as a PNG (may be repeated)\n"
            "  --timedemo FILE        replay a script headless, unpaced; print the speed\n"
-           "  --fullscreen           start in fullscreen (Alt+Enter toggles)\n"
-           "  --scale N              window scale factor\n"
-           "  --data DIR             read the game's data below DIR\n"
-           "  --warp STAGE LEVEL     start the first game at LEVEL (1..9) of STAGE (easy, hard)\n"
+           "\n"
+           "Settings:\n"
            "  --config FILE          settings from FILE, not ~/.config/soulrescue/soulrescue.ini\n"
            "  --no-config            read no settings file\n"
            "  --write-config         write the settings file with every default, then end\n"
-           "  --help, --version\n"
-           "keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
-           "      P pause, F6 frame rate, F7 effects, F8 retrace wait;\n"
-           "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space\n";
+           "\n"
+           "Information:\n"
+           "  -h, --help             show this help and exit\n"
+           "  --version              show the version and exit\n"
+           "\n"
+           "Keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
+           "      P pause, F6 frame rate, F7 effects, F8 retrace wait, F12 screenshot;\n"
+           "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space\n"
+           "The manual page soulrescue(6) tells more.\n";
 }
+
+std::string toolsUsageText(const char* program)
+{
+    std::string p = program ? program : "soulrescue-tools";
+    return "Usage: " + p +
+           " ARG          compile the sprite sets and animations of the pool\n"
+           "       " +
+           p +
+           " ARG1 ARG2    add 2 to every pixel of the pool image marble\n"
+           "       " +
+           p +
+           " [OPTION]...  with no argument or three and more, play the game\n"
+           "Both tools work below the current directory: sprpool/ holds the sources,\n"
+           "sprites/ receives the compiled sets. -h or --help alone prints this help.\n";
+}
+
+#ifndef SR_VERSION
+#define SR_VERSION "0.0.0"
+#endif
 
 std::string versionText()
 {
-    return "Soul Rescue 0.1.0\n";
+    return "soulrescue " SR_VERSION "\n";
 }

@@ -50,3 +50,5 @@ platform::Options platformOptions(const CommandLine& line);
 // The --help text (several lines, ends with a newline).
 std::string usageText(const char* program);
 std::string versionText();
+// The help of the build that carries the asset tools.
+std::string toolsUsageText(const char* program);

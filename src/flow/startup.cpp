@@ -29,6 +29,7 @@
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
 #include "graphics/textsmall.hpp"
+#include "platform/data_dirs.hpp"
 #include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
@@ -83,17 +84,34 @@ std::string executableDirectory()
 bool enterDataDirectory(const CommandLine& line, const std::string& exeDir, std::string* error)
 {
     std::error_code ec;
-    if (!line.data.empty()) {
-        std::filesystem::current_path(line.data, ec);
-        if (ec) {
-            if (error) *error = "cannot enter the data directory " + line.data + ": " + ec.message();
+    std::string dir = line.data;
+    // The wrong folder, not a damaged tree: one line rather than a report per file.
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec) && !platform::holdsGameData(dir)) {
+        if (error)
+            *error = "no game data in " + dir +
+                     ": it holds none of the folders palettes/, resource/ and sprites/ (--data DIR names the folder "
+                     "that holds them)";
+        return false;
+    }
+    if (dir.empty()) {
+        const platform::DataSearch search =
+            platform::dataSearchFromEnvironment(exeDir, std::filesystem::current_path(ec).string());
+        dir = platform::findDataDirectory(search);
+        if (dir.empty()) {
+            std::string tried;
+            for (const std::string& candidate : platform::dataCandidates(search))
+                tried += (tried.empty() ? "" : ", ") + candidate;
+            if (error)
+                *error = "no game data found; looked in " + tried +
+                         " (--data DIR names the folder that holds palettes/, resource/ and sprites/)";
             return false;
         }
-        return true;
     }
-    if (exeDir.empty()) return true;
-    const std::filesystem::path beside = std::filesystem::path(exeDir) / "data";
-    if (std::filesystem::is_directory(beside, ec)) std::filesystem::current_path(beside, ec);
+    std::filesystem::current_path(dir, ec);
+    if (ec) {
+        if (error) *error = "cannot enter the data directory " + dir + ": " + ec.message();
+        return false;
+    }
     return true;
 }
 

@@ -19,6 +19,10 @@ struct GameRun {
 GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                 const std::string& cwd = "");
 
+// The same for any program (argv[0] a path).
+GameRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                   const std::string& cwd = "");
+
 // A started process that runs on while the test does other things.
 struct Process {
     int pid = -1;
@@ -58,6 +62,8 @@ int colourCount(const Picture& p);
 int differingPixels(const Picture& a, const Picture& b);
 
 bool haveProgram(const std::string& name);
+// Where PATH finds a program, "" if nowhere.
+std::string programPath(const std::string& name);
 // Runs a helper program to its end; returns its exit status and stdout.
 int command(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string* out);
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -194,4 +195,60 @@ TEST_F(XvfbGame, SigtermCompletesTheRecording)
     const long down = recordedFrame(rec, "S");
     EXPECT_GT(down, 0) << rec;
     EXPECT_NE(rec.find(" up S\n"), std::string::npos) << rec;
+}
+
+// F12 belongs to the window: two pictures where the user keeps pictures,
+// one line saying where, and the game never hears of the key. The window
+// carries the game's icon.
+TEST_F(XvfbGame, F12SavesTheWindowsPictureAndTheGameNeverSeesTheKey)
+{
+    const std::string recording = dir.file("recording.txt");
+    const std::filesystem::path pictures = dir.path / "pictures";
+    std::vector<std::string> env = x.env;
+    env.push_back("XDG_PICTURES_DIR=" + pictures.string());
+    Process game =
+        spawn({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "2"}, env, dir.file("game.log"));
+    const std::string window = x.gameWindow();
+    ASSERT_FALSE(window.empty()) << "no game window appeared";
+    sleepSeconds(2.5);  // the title fades in
+    x.key("F12");
+    x.key("F12");  // within the same second, most likely: the name must not be reused
+    sleepSeconds(0.5);
+    const std::string xprop = findProgram("xprop");
+    std::string icon;
+    EXPECT_FALSE(xprop.empty()) << "xprop is missing: tools/install-deps.sh installs it";
+    if (!xprop.empty()) command({xprop, "-id", window, "_NET_WM_ICON"}, env, &icon);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+
+    const std::string log = readBytes(dir.file("game.log"));
+    std::vector<std::filesystem::path> plain, scaled;
+    for (const auto& e : std::filesystem::directory_iterator(pictures / "soulrescue")) {
+        const std::string name = e.path().filename().string();
+        EXPECT_EQ(name.rfind("soulrescue-", 0), 0u) << name;
+        EXPECT_NE(log.find(e.path().string()), std::string::npos) << name << " is not named in " << log;
+        (name.find("-2x.png") != std::string::npos ? scaled : plain).push_back(e.path());
+    }
+    ASSERT_EQ(plain.size(), 2u) << log;
+    ASSERT_EQ(scaled.size(), 2u) << log;
+    std::sort(plain.begin(), plain.end());
+    std::sort(scaled.begin(), scaled.end());
+    for (std::size_t i = 0; i < 2; ++i) {
+        Picture one, two;
+        ASSERT_TRUE(readPng(plain[i].string(), &one));
+        ASSERT_TRUE(readPng(scaled[i].string(), &two));
+        EXPECT_EQ(one.width, 320);
+        EXPECT_EQ(one.height, 200);
+        EXPECT_EQ(two.width, 640);
+        EXPECT_EQ(two.height, 480);
+        EXPECT_GT(colourCount(one), 3) << "the title, not a blank screen";
+        // The window's picture: each pixel twice as wide, each row 2.4 times as tall.
+        int mismatches = 0;
+        for (int y = 0; y < 480; y += 7)
+            for (int xx = 0; xx < 640; xx += 5)
+                if (two.at(xx, y) != one.at(xx / 2, (2 * y + 1) * 200 / 960)) ++mismatches;
+        EXPECT_EQ(mismatches, 0);
+    }
+    EXPECT_EQ(readBytes(recording).find("F12"), std::string::npos) << readBytes(recording);
+    EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon;
 }

@@ -7,7 +7,9 @@
 #include <set>
 
 #include "platform/display.hpp"
+#include "platform/sdl/sdl_icon.hpp"
 #include "platform/sdl/sdl_keys.hpp"
+#include "platform/window_screenshot.hpp"
 
 // The desktop libraries SDL loads (the session bus, input methods, GL
 // drivers it opens and closes again) keep small caches for the life of the
@@ -88,6 +90,11 @@ void keyEvent(const SDL_KeyboardEvent& e, std::vector<KeyEvent>* keys)
 {
     int code = e.keysym.scancode;
     bool down = e.type == SDL_KEYDOWN;
+    // The window's own key: the game never sees it.
+    if (code == SDL_SCANCODE_F12) {
+        if (down && !e.repeat) saveWindowScreenshot(W.lastFrame.data(), currentScale());
+        return;
+    }
     if (down && !e.repeat && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
         (e.keysym.mod & KMOD_ALT))
         toggleFullscreen();
@@ -190,6 +197,7 @@ bool openWindow(bool fullscreen, int scale, std::string* error)
         return false;
     }
     SDL_SetWindowMinimumSize(W.window, LOGICAL_WIDTH, LOGICAL_HEIGHT);
+    setWindowIcon(W.window);
     // Pacing is ours (70 Hz), so the monitor's refresh must not hold presents.
     W.renderer = SDL_CreateRenderer(W.window, -1, SDL_RENDERER_ACCELERATED);
     if (!W.renderer) W.renderer = SDL_CreateRenderer(W.window, -1, SDL_RENDERER_SOFTWARE);
