@@ -141,15 +141,17 @@ async function padAndFullscreen(browser, url) {
     check(end !== null && end.x - start.x > 10, "the pad's stick flew the ship right");
   }
   // The button shows it fullscreen (and hides itself); Alt+Enter goes back.
-  const fullscreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+  const becomes = (id) =>
+    page.waitForFunction((want) => (document.fullscreenElement?.id ?? null) === want, { timeout: 10000 }, id).then(
+      () => true,
+      () => false,
+    );
   await page.click("#fullscreen");
-  await new Promise((r) => setTimeout(r, 500));
-  check((await fullscreen()) === "screen", "the Fullscreen button showed the game fullscreen");
+  check(await becomes("screen"), "the Fullscreen button showed the game fullscreen");
   await page.keyboard.down("AltLeft");
   await page.keyboard.press("Enter");
   await page.keyboard.up("AltLeft");
-  await new Promise((r) => setTimeout(r, 500));
-  check((await fullscreen()) === null, "Alt+Enter left fullscreen");
+  check(await becomes(null), "Alt+Enter left fullscreen");
   await page.close();
 }
 

@@ -179,8 +179,8 @@ var Module = {
       if (script !== null) Module.FS.writeFile("/script.txt", script);
       Module.srPaced = paced;
       statusText.textContent = paced ? "Click the picture to play." : "Replaying a script.";
-      canvas.focus();
       state.started = true;
+      canvas.focus();
       ended(await runMain(args));
     } catch (e) {
       fail(String(e.message || e));
@@ -188,3 +188,10 @@ var Module = {
   },
 };
 canvas.addEventListener("click", () => canvas.focus());
+// The keys reach the game only while the picture has the focus.
+canvas.addEventListener("focus", () => {
+  if (state.started && !state.done && Module.srPaced) statusText.textContent = "Playing.";
+});
+canvas.addEventListener("blur", () => {
+  if (state.started && !state.done && Module.srPaced) statusText.textContent = "Click the picture to play.";
+});
