@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps build run test debug format clean soak fuzz install uninstall package
+.PHONY: all deps build run test debug format clean soak fuzz install uninstall package web serve-web
 
 all: build
 
@@ -38,6 +38,19 @@ uninstall:
 # build/release/soulrescue_<version>_<arch>.deb
 package: build
 	cmake --build --preset release --target package
+
+# The game as a web page in build/web/ (WebAssembly, Debian's Emscripten),
+# with the data the native build makes; serve-web shows it on localhost.
+WEB_PORT ?= 8070
+web: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target assets
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+serve-web: web
+	@echo "Soul Rescue in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 debug: deps
 	cmake --preset debug

@@ -29,7 +29,8 @@ set(SR_LAYER_FILES_sr_world levels/level.hpp levels/level.cpp)
 set(SR_SYSTEM_HEADERS
   "^(SDL2/)?SDL[A-Za-z0-9_]*\\.h$ platform/sdl"
   "^(libpng[0-9]*/)?png\\.h$ platform"
-  "^ini\\.h$ platform")
+  "^ini\\.h$ platform"
+  "^emscripten(/[A-Za-z0-9_]+)?\\.h$ platform/web")
 
 # The programs' entry point, built into each program rather than a layer.
 set(SR_ENTRY flow/main.cpp)

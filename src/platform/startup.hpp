@@ -6,7 +6,8 @@
 
 namespace platform {
 
-enum class Backend { Sdl, Headless };
+// Sdl: the window (the page's canvas in the WebAssembly build, which reports Web).
+enum class Backend { Sdl, Headless, Web };
 
 struct Options {
     Backend backend = Backend::Sdl;
