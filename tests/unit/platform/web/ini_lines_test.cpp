@@ -30,7 +30,8 @@ struct Seen {
 int record(void* user, const char* section, const char* name, const char* value)
 {
     Seen& s = *static_cast<Seen*>(user);
-    s.text += std::string(section) + "/" + name + (value ? "=" + std::string(value) : std::string(" (none)")) + ";";
+    s.text.append(section).append("/").append(name);
+    s.text.append(value ? "=" : " (none)").append(value ? value : "").append(";");
     return s.refuse && std::strcmp(name, s.refuse) == 0 ? 0 : 1;
 }
 
