@@ -18,6 +18,22 @@
 #include "platform/sound.hpp"
 #include "platform/window_screenshot.hpp"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SR_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(SR_ADDRESS_SANITIZER)
+// The desktop libraries SDL loads and unloads again (the GL driver, the sound
+// libraries) leave stale entries of their thread-local storage behind, and
+// the leak checker's walk of that storage at exit crashes on them now and
+// then. None of the game's memory is held there.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 namespace platform::sdl {
 namespace {
 
