@@ -109,14 +109,14 @@ __attribute__((target("avx2"), always_inline)) inline void addPair(Sums16& s, co
     s.rHi = _mm256_add_epi32(s.rHi, _mm256_madd_epi16(hi, gr));
 }
 
-// The first `frames` of sixteen, as interleaved samples.
+// The first `frames` of sixteen, as interleaved samples; the sums hold
+// their rounding already.
 __attribute__((target("avx2"), always_inline)) inline void store16(const Sums16& s, int frames, std::int16_t* to)
 {
-    const __m256i half = _mm256_set1_epi32(HALF);
-    const __m256i lLo = _mm256_srai_epi32(_mm256_add_epi32(s.lLo, half), GAIN_BITS);
-    const __m256i lHi = _mm256_srai_epi32(_mm256_add_epi32(s.lHi, half), GAIN_BITS);
-    const __m256i rLo = _mm256_srai_epi32(_mm256_add_epi32(s.rLo, half), GAIN_BITS);
-    const __m256i rHi = _mm256_srai_epi32(_mm256_add_epi32(s.rHi, half), GAIN_BITS);
+    const __m256i lLo = _mm256_srai_epi32(s.lLo, GAIN_BITS);
+    const __m256i lHi = _mm256_srai_epi32(s.lHi, GAIN_BITS);
+    const __m256i rLo = _mm256_srai_epi32(s.rLo, GAIN_BITS);
+    const __m256i rHi = _mm256_srai_epi32(s.rHi, GAIN_BITS);
     // The packing saturates at +32767 and -32768; full scale is the same both ways.
     const __m256i floor = _mm256_set1_epi16(-FULL_SCALE);
     const __m256i a =
@@ -147,8 +147,8 @@ __attribute__((target("avx2"))) void mixAvx2(const Block& block, int frames, std
     int i = 0;
     // Two runs side by side: twice the work for each load of a pair's gains.
     for (; i + 32 <= frames; i += 32) {
-        const __m256i zero = _mm256_setzero_si256();
-        Sums16 s0{zero, zero, zero, zero}, s1{zero, zero, zero, zero};
+        const __m256i half = _mm256_set1_epi32(HALF);  // the rounding, added first
+        Sums16 s0{half, half, half, half}, s1{half, half, half, half};
         for (int k = 0; k < p.count; ++k) {
             const __m256i gl = p.left[k], gr = p.right[k];
             addPair(s0, p.first[k] + i, p.second[k] + i, gl, gr);
@@ -158,8 +158,8 @@ __attribute__((target("avx2"))) void mixAvx2(const Block& block, int frames, std
         store16(s1, 16, stereo + 2 * i + 32);
     }
     for (; i < frames; i += 16) {
-        const __m256i zero = _mm256_setzero_si256();
-        Sums16 s{zero, zero, zero, zero};
+        const __m256i half = _mm256_set1_epi32(HALF);  // the rounding, added first
+        Sums16 s{half, half, half, half};
         for (int k = 0; k < p.count; ++k) addPair(s, p.first[k] + i, p.second[k] + i, p.left[k], p.right[k]);
         store16(s, frames - i, stereo + 2 * i);
     }
