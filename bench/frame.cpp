@@ -151,13 +151,13 @@ BENCHMARK(BM_GameFrameHeaviestLevel);
 
 void BM_MixSixteenVoicesOneFrame(benchmark::State& state)
 {
-    const std::vector<float> sound(10 * audio::SAMPLE_RATE, 0.25f);
+    const audio::Clip sound(std::vector<float>(10 * audio::SAMPLE_RATE, 0.25f));
     audio::Mixer mixer;
     std::int16_t out[2 * platform::SOUND_MAX_FRAME];
     const auto start = Clock::now();
     for (auto _ : state) {
         for (int v = mixer.activeVoices(); v < audio::Mixer::VOICES; ++v)
-            mixer.play(sound.data(), static_cast<int>(sound.size()), 1, 1.0f, static_cast<float>(v % 9) / 8.0f);
+            mixer.play(sound, 1, 1.0f, static_cast<float>(v % 9) / 8.0f);
         mixer.mix(out, platform::SOUND_MAX_FRAME);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();

@@ -26,7 +26,10 @@ class GameSound final : public platform::SoundSource {
   public:
     explicit GameSound(int volume)
     {
-        for (int s = 0; s < NUM_SOUNDS; ++s) buffers_[s] = audio::render(effectInfo(static_cast<Sound>(s)).recipe);
+        for (int s = 0; s < NUM_SOUNDS; ++s) {
+            buffers_[s] = audio::render(effectInfo(static_cast<Sound>(s)).recipe);
+            clips_[s] = Clip(buffers_[s]);
+        }
         mixer_.setVolume(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
         std::fill(std::begin(lastFrame_), std::end(lastFrame_), NEVER);
     }
@@ -59,12 +62,11 @@ class GameSound final : public platform::SoundSource {
         const float outside = std::max({-c.x, c.x - w, -c.y, c.y - h, 0.0f});
         const float gain = 1.0f - outside / OFFSCREEN_FADE;
         if (gain <= 0.0f) return;
-        const std::vector<float>& b = buffers_[s];
-        if (mixer_.play(b.data(), static_cast<int>(b.size()), info.priority, gain * VOICE_LEVEL, c.x / w, s))
-            lastFrame_[s] = frame_;
+        if (mixer_.play(clips_[s], info.priority, gain * VOICE_LEVEL, c.x / w, s)) lastFrame_[s] = frame_;
     }
 
     std::vector<float> buffers_[NUM_SOUNDS];
+    Clip clips_[NUM_SOUNDS];  // the same, as the mixer reads them
     Mixer mixer_;
     Cue queue_[MAX_CUES];
     int queued_ = 0;

@@ -11,108 +11,158 @@
 namespace audio {
 namespace {
 
-// The voices that last a whole block: their next samples and their gains.
-struct Whole {
-    const float* from[Mixer::VOICES];
-    float left[Mixer::VOICES];
-    float right[Mixer::VOICES];
+constexpr int FULL_SCALE = 32767;
+// Gains of 0 to 1 in 4096ths: sixteen voices at full scale and full gain
+// still add up within 32 bits, and a step of gain is far below hearing.
+constexpr int GAIN_BITS = 12;
+constexpr int UNITY = 1 << GAIN_BITS;
+constexpr std::int32_t HALF = UNITY / 2;
+
+// The voices of one block: where each reads from and its gains, the master
+// volume included.
+struct Block {
+    const std::int16_t* from[Mixer::VOICES];
+    std::int16_t left[Mixer::VOICES];
+    std::int16_t right[Mixer::VOICES];
     int count = 0;
 };
 
-// Each sample adds its voices in the order of the voice table, from zero,
-// on every path: the sum is the same bytes on every build and machine.
-void sumWhole(const Whole& w, int begin, int end, float* left, float* right)
+std::int16_t gainOf(float side, float volume)
 {
-    for (int i = begin; i < end; ++i) {
-        float l = 0.0f, r = 0.0f;
-        for (int k = 0; k < w.count; ++k) {
-            l += w.from[k][i] * w.left[k];
-            r += w.from[k][i] * w.right[k];
+    const float g = side * std::clamp(volume, 0.0f, 1.0f);
+    if (!(g > 0.0f)) return 0;  // a gain that is not a number is silence too
+    if (g >= 1.0f) return UNITY;
+    return static_cast<std::int16_t>(static_cast<int>(g * static_cast<float>(UNITY) + 0.5f));
+}
+
+// Back to 16 bits, rounded, held at full scale: a loud moment flattens, it
+// never wraps to the other side.
+std::int16_t toSample(std::int32_t sum)
+{
+    return static_cast<std::int16_t>(std::clamp((sum + HALF) >> GAIN_BITS, -FULL_SCALE, FULL_SCALE));
+}
+
+void mixPlain(const Block& b, int frames, std::int32_t* left, std::int32_t* right, std::int16_t* stereo)
+{
+    std::fill(left, left + frames, 0);
+    std::fill(right, right + frames, 0);
+    for (int k = 0; k < b.count; ++k) {
+        const std::int16_t* s = b.from[k];
+        const std::int32_t gl = b.left[k], gr = b.right[k];
+        for (int i = 0; i < frames; ++i) {
+            left[i] += s[i] * gl;
+            right[i] += s[i] * gr;
         }
-        left[i] = l;
-        right[i] = r;
     }
-}
-
-// Held at full scale: a loud moment flattens, it never wraps to the other
-// side. Rounded half away from zero.
-std::int16_t toSample(float x, float volume)
-{
-    const float scaled = std::min(std::max(x * volume, -1.0f), 1.0f) * 32767.0f;
-    return static_cast<std::int16_t>(static_cast<int>(scaled + std::copysign(0.5f, scaled)));
-}
-
-void toSamples(const float* left, const float* right, int begin, int end, float volume, std::int16_t* stereo)
-{
-    for (int i = begin; i < end; ++i) {
-        stereo[2 * i] = toSample(left[i], volume);
-        stereo[2 * i + 1] = toSample(right[i], volume);
+    for (int i = 0; i < frames; ++i) {
+        stereo[2 * i] = toSample(left[i]);
+        stereo[2 * i + 1] = toSample(right[i]);
     }
 }
 
 #ifdef SR_MIX_AVX2
-// The same sums and conversions eight frames at a time, for the machines
+// The same sums sixteen frames and two voices at a time, for the machines
 // that can: mixing runs every frame and must cost next to nothing.
-__attribute__((target("avx2"))) __m256i toSamples8(__m256 x, __m256 volume)
+struct Pairs {
+    const std::int16_t* first[Mixer::VOICES / 2];
+    const std::int16_t* second[Mixer::VOICES / 2];
+    // The gains of the pair in every lane, the first voice's in the low half.
+    __m256i left[Mixer::VOICES / 2];
+    __m256i right[Mixer::VOICES / 2];
+    int count = 0;
+};
+
+std::int32_t bothGains(std::int16_t first, std::int16_t second)
 {
-    const __m256 scaled = _mm256_mul_ps(
-        _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(x, volume), _mm256_set1_ps(-1.0f)), _mm256_set1_ps(1.0f)),
-        _mm256_set1_ps(32767.0f));
-    const __m256 half = _mm256_or_ps(_mm256_and_ps(scaled, _mm256_set1_ps(-0.0f)), _mm256_set1_ps(0.5f));
-    return _mm256_cvttps_epi32(_mm256_add_ps(scaled, half));
+    return static_cast<std::int32_t>(static_cast<std::uint16_t>(first) | (static_cast<std::uint32_t>(second) << 16));
 }
 
-// RUNS runs of eight frames from frame i, side by side: several chains of
-// additions instead of one keep the machine busy rather than waiting on
-// each sum.
-template <int RUNS>
-__attribute__((target("avx2"))) inline void mixRunsAvx2(const Whole& w, int i, __m256 volume, std::int16_t* stereo)
+__attribute__((target("avx2"))) void pairsOf(const Block& b, Pairs* p)
 {
-    // Within each half: l0 l1 l2 l3 r0 r1 r2 r3 to l0 r0 l1 r1 l2 r2 l3 r3.
-    const __m256i interleave = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3,
-                                                10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
-    __m256 l[RUNS], r[RUNS];
-    for (int j = 0; j < RUNS; ++j) l[j] = r[j] = _mm256_setzero_ps();
-    for (int k = 0; k < w.count; ++k) {
-        const __m256 gl = _mm256_set1_ps(w.left[k]), gr = _mm256_set1_ps(w.right[k]);
-        for (int j = 0; j < RUNS; ++j) {
-            const __m256 s = _mm256_loadu_ps(w.from[k] + i + 8 * j);
-            l[j] = _mm256_add_ps(l[j], _mm256_mul_ps(s, gl));
-            r[j] = _mm256_add_ps(r[j], _mm256_mul_ps(s, gr));
-        }
-    }
-    for (int j = 0; j < RUNS; ++j) {
-        const __m256i packed = _mm256_packs_epi32(toSamples8(l[j], volume), toSamples8(r[j], volume));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(stereo + 2 * (i + 8 * j)),
-                            _mm256_shuffle_epi8(packed, interleave));
+    p->count = 0;
+    for (int k = 0; k < b.count; k += 2) {
+        // An odd voice out is paired with itself at no gain.
+        const bool alone = k + 1 == b.count;
+        p->first[p->count] = b.from[k];
+        p->second[p->count] = alone ? b.from[k] : b.from[k + 1];
+        p->left[p->count] = _mm256_set1_epi32(bothGains(b.left[k], alone ? 0 : b.left[k + 1]));
+        p->right[p->count] = _mm256_set1_epi32(bothGains(b.right[k], alone ? 0 : b.right[k + 1]));
+        ++p->count;
     }
 }
 
-// The frames done: all but the last few of a block.
-__attribute__((target("avx2"))) int mixWholeAvx2(const Whole& w, int frames, float volume, std::int16_t* stereo)
+// Sixteen frames of sums, left and right, as the multiply-adds leave them:
+// in `lo` frames 0-3 and 8-11, in `hi` 4-7 and 12-15.
+struct Sums16 {
+    __m256i lLo, lHi, rLo, rHi;
+};
+
+__attribute__((target("avx2"), always_inline)) inline void addPair(Sums16& s, const std::int16_t* first,
+                                                                   const std::int16_t* second, __m256i gl, __m256i gr)
 {
-    const __m256 v = _mm256_set1_ps(volume);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second));
+    const __m256i lo = _mm256_unpacklo_epi16(a, b), hi = _mm256_unpackhi_epi16(a, b);
+    s.lLo = _mm256_add_epi32(s.lLo, _mm256_madd_epi16(lo, gl));
+    s.lHi = _mm256_add_epi32(s.lHi, _mm256_madd_epi16(hi, gl));
+    s.rLo = _mm256_add_epi32(s.rLo, _mm256_madd_epi16(lo, gr));
+    s.rHi = _mm256_add_epi32(s.rHi, _mm256_madd_epi16(hi, gr));
+}
+
+// The first `frames` of sixteen, as interleaved samples; the sums hold
+// their rounding already.
+__attribute__((target("avx2"), always_inline)) inline void store16(const Sums16& s, int frames, std::int16_t* to)
+{
+    const __m256i lLo = _mm256_srai_epi32(s.lLo, GAIN_BITS);
+    const __m256i lHi = _mm256_srai_epi32(s.lHi, GAIN_BITS);
+    const __m256i rLo = _mm256_srai_epi32(s.rLo, GAIN_BITS);
+    const __m256i rHi = _mm256_srai_epi32(s.rHi, GAIN_BITS);
+    // The packing saturates at +32767 and -32768; full scale is the same both ways.
+    const __m256i floor = _mm256_set1_epi16(-FULL_SCALE);
+    const __m256i a =
+        _mm256_max_epi16(_mm256_packs_epi32(_mm256_unpacklo_epi32(lLo, rLo), _mm256_unpackhi_epi32(lLo, rLo)), floor);
+    const __m256i b =
+        _mm256_max_epi16(_mm256_packs_epi32(_mm256_unpacklo_epi32(lHi, rHi), _mm256_unpackhi_epi32(lHi, rHi)), floor);
+    const __m256i first = _mm256_permute2x128_si256(a, b, 0x20);
+    const __m256i second = _mm256_permute2x128_si256(a, b, 0x31);
+    if (frames >= 16) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16), second);
+    } else {
+        // A stereo frame is one 32-bit lane: the lanes before `frames` are written.
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i n = _mm256_set1_epi32(frames);
+        int* out = reinterpret_cast<int*>(to);
+        _mm256_maskstore_epi32(out, _mm256_cmpgt_epi32(n, lane), first);
+        _mm256_maskstore_epi32(out + 8, _mm256_cmpgt_epi32(n, _mm256_add_epi32(lane, _mm256_set1_epi32(8))), second);
+    }
+}
+
+// The voices' silence after their ends makes reading a whole run of
+// sixteen safe wherever the block ends.
+__attribute__((target("avx2"))) void mixAvx2(const Block& block, int frames, std::int16_t* stereo)
+{
+    Pairs p;
+    pairsOf(block, &p);
     int i = 0;
-    for (; i + 32 <= frames; i += 32) mixRunsAvx2<4>(w, i, v, stereo);
-    for (; i + 8 <= frames; i += 8) mixRunsAvx2<1>(w, i, v, stereo);
-    return i;
-}
-
-// Only the sums, eight frames at a time, for a block in which a voice ends.
-__attribute__((target("avx2"))) int sumWholeAvx2(const Whole& w, int frames, float* left, float* right)
-{
-    int i = 0;
-    for (; i + 8 <= frames; i += 8) {
-        __m256 l = _mm256_setzero_ps(), r = _mm256_setzero_ps();
-        for (int k = 0; k < w.count; ++k) {
-            const __m256 s = _mm256_loadu_ps(w.from[k] + i);
-            l = _mm256_add_ps(l, _mm256_mul_ps(s, _mm256_set1_ps(w.left[k])));
-            r = _mm256_add_ps(r, _mm256_mul_ps(s, _mm256_set1_ps(w.right[k])));
+    // Two runs side by side: twice the work for each load of a pair's gains.
+    for (; i + 32 <= frames; i += 32) {
+        const __m256i half = _mm256_set1_epi32(HALF);  // the rounding, added first
+        Sums16 s0{half, half, half, half}, s1{half, half, half, half};
+        for (int k = 0; k < p.count; ++k) {
+            const __m256i gl = p.left[k], gr = p.right[k];
+            addPair(s0, p.first[k] + i, p.second[k] + i, gl, gr);
+            addPair(s1, p.first[k] + i + 16, p.second[k] + i + 16, gl, gr);
         }
-        _mm256_storeu_ps(left + i, l);
-        _mm256_storeu_ps(right + i, r);
+        store16(s0, 16, stereo + 2 * i);
+        store16(s1, 16, stereo + 2 * i + 32);
     }
-    return i;
+    for (; i < frames; i += 16) {
+        const __m256i half = _mm256_set1_epi32(HALF);  // the rounding, added first
+        Sums16 s{half, half, half, half};
+        for (int k = 0; k < p.count; ++k) addPair(s, p.first[k] + i, p.second[k] + i, p.left[k], p.right[k]);
+        store16(s, frames - i, stereo + 2 * i);
+    }
 }
 
 bool haveAvx2()
@@ -124,6 +174,15 @@ bool haveAvx2()
 
 }  // namespace
 
+Clip::Clip(const std::vector<float>& samples)
+    : samples_(samples.size() + Mixer::BLOCK, 0), length_(static_cast<int>(samples.size()))
+{
+    for (int i = 0; i < length_; ++i) {
+        const float x = std::isnan(samples[i]) ? 0.0f : std::clamp(samples[i], -1.0f, 1.0f) * FULL_SCALE;
+        samples_[i] = static_cast<std::int16_t>(static_cast<int>(x + std::copysign(0.5f, x)));
+    }
+}
+
 void panGains(float pan, float* left, float* right)
 {
     const float p = std::clamp(pan, 0.0f, 1.0f);
@@ -131,9 +190,9 @@ void panGains(float pan, float* left, float* right)
     *right = std::sqrt(p);
 }
 
-bool Mixer::play(const float* samples, int length, int priority, float gain, float pan, int tag)
+bool Mixer::play(const Clip& clip, int priority, float gain, float pan, int tag)
 {
-    if (samples == nullptr || length <= 0) return false;
+    if (clip.length() <= 0) return false;
     Voice* chosen = nullptr;
     for (Voice& v : voices_) {
         if (v.samples == nullptr) {
@@ -147,8 +206,22 @@ bool Mixer::play(const float* samples, int length, int priority, float gain, flo
     if (chosen->samples != nullptr && chosen->priority > priority) return false;
     float left = 0.0f, right = 0.0f;
     panGains(pan, &left, &right);
-    *chosen = Voice{samples, length, 0, left * gain, right * gain, priority, tag, ++serial_};
+    const float g = std::clamp(gain, 0.0f, 1.0f);
+    *chosen = Voice{clip.data(), clip.length(), 0, left * g, right * g, 0, 0, priority, tag, ++serial_};
+    setGains(*chosen);
     return true;
+}
+
+void Mixer::setVolume(float volume)
+{
+    volume_ = volume;
+    for (Voice& v : voices_) setGains(v);
+}
+
+void Mixer::setGains(Voice& v) const
+{
+    v.gainLeft = gainOf(v.left, volume_);
+    v.gainRight = gainOf(v.right, volume_);
 }
 
 void Mixer::mix(std::int16_t* stereo, int frames)
@@ -163,48 +236,26 @@ void Mixer::mix(std::int16_t* stereo, int frames)
 
 void Mixer::mixBlock(std::int16_t* stereo, int frames)
 {
-    Whole whole;
-    bool ending = false;
+    // A voice that ends within the block reads its clip's silence for the rest.
+    Block b;
     for (const Voice& v : voices_) {
         if (v.samples == nullptr) continue;
-        if (v.length - v.position < frames) {
-            ending = true;
-            continue;
-        }
-        whole.from[whole.count] = v.samples + v.position;
-        whole.left[whole.count] = v.left;
-        whole.right[whole.count] = v.right;
-        ++whole.count;
+        b.from[b.count] = v.samples + v.position;
+        b.left[b.count] = v.gainLeft;
+        b.right[b.count] = v.gainRight;
+        ++b.count;
     }
-    float* left = sum_;
-    float* right = sum_ + BLOCK;
-    int summed = 0;     // frames whose sums are in left and right
-    int converted = 0;  // frames already made into samples
+    bool wide = false;
 #ifdef SR_MIX_AVX2
-    if (vectorised_ && haveAvx2()) {
-        // The common case, no voice ending in this block, goes straight to samples.
-        if (!ending)
-            summed = converted = mixWholeAvx2(whole, frames, volume_, stereo);
-        else
-            summed = sumWholeAvx2(whole, frames, left, right);
-    }
+    wide = vectorised_ && haveAvx2();
+    if (wide) mixAvx2(b, frames, stereo);
 #endif
-    sumWhole(whole, summed, frames, left, right);
-    // A voice that ends within the block adds in after the others.
+    if (!wide) mixPlain(b, frames, sum_, sum_ + BLOCK, stereo);
     for (Voice& v : voices_) {
         if (v.samples == nullptr) continue;
-        const int n = std::min(frames, v.length - v.position);
-        if (n < frames) {
-            const float* s = v.samples + v.position;
-            for (int i = 0; i < n; ++i) {
-                left[i] += s[i] * v.left;
-                right[i] += s[i] * v.right;
-            }
-        }
-        v.position += n;
+        v.position += frames;
         if (v.position >= v.length) v = Voice();
     }
-    toSamples(left, right, converted, frames, volume_, stereo);
 }
 
 int Mixer::activeVoices() const
