@@ -99,7 +99,11 @@ void Object::draw(float x, float y) const
 
 const Sprite* Object::spriteOnScreen(float x, float y, int& sx, int& sy) const
 {
-    const Sprite* sprite = spriteController.getSpritePtr();
+    return placeOnScreen(spriteController.getSpritePtr(), x, y, sx, sy);
+}
+
+const Sprite* Object::placeOnScreen(const Sprite* sprite, float x, float y, int& sx, int& sy) const
+{
     if (sprite == nullptr || !spriteWithinRange(sprite, x, y)) return nullptr;
     sx = static_cast<int>(xPos + x - X_CAMERA_POS - (sprite->xGetSize() >> 1));
     sy = static_cast<int>(yPos + y - Y_CAMERA_POS - (sprite->yGetSize() >> 1));
@@ -110,8 +114,15 @@ void Object::drawAttached(float x, float y) const
 {
     const float cx = x + xPos, cy = y + yPos;
     auto drawChild = [&](Object* child) { child->draw(cx, cy); };
+    // A still child draws as Object::draw does, its picture known and no
+    // children under it.
+    auto drawStill = [&](std::uint32_t number) {
+        int sx = 0, sy = 0;
+        const Sprite* sprite = stillChildren->look(number).sprite;
+        if (stillChildren->child(number)->placeOnScreen(sprite, cx, cy, sx, sy)) sprite->draw(sx, sy, DRAW_ONTO);
+    };
     walkChildren(attached, stillChildren, drawChild,
-                 [&](const StillChildren::Run& run) { visitNearRange(*stillChildren, run, cx, cy, drawChild); });
+                 [&](const StillChildren::Run& run) { visitNearRange(*stillChildren, run, cx, cy, drawStill); });
 }
 
 void Object::xSetPos(float x)

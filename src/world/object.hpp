@@ -84,7 +84,8 @@ class Object {
 
     // --- children that stand still (world/stillchildren.hpp)
     // True for a kind whose walks, drawing and collisions aside, can change
-    // nothing while it stands still: a wall whose weapon never fires.
+    // nothing while it stands still: a wall whose weapon never fires. Such a
+    // kind draws as Object::draw does.
     virtual Bool standsStill() const { return FALSE; }
     // Told when the child enters its parent's index, with the count of the
     // parent's checkFire walks that pass it over, and when it leaves (null).
@@ -185,6 +186,8 @@ class Object {
   private:
     StillChildren* stillChildren = nullptr;  // owned; null when none is indexed
 
+    // spriteOnScreen for a sprite already looked up.
+    const Sprite* placeOnScreen(const Sprite* sprite, float x, float y, int& sx, int& sy) const;
     // withinRange with the current sprite already looked up.
     Bool spriteWithinRange(const Sprite* sprite, float x, float y) const;
     // Deletes `child` unless it is a Player (those belong to the game).

@@ -44,6 +44,8 @@ StillChildren* StillChildren::build(TList<Object*>& list)
         run.last = place;
         run.end = number + 1;
         still->children.push_back(o);
+        const Sprite* sprite = o->spriteController.getSpritePtr();
+        still->looks.push_back(Look{sprite, o->xGetSize(), o->yGetSize(), o->isSolidRockWall() != FALSE});
         still->places.push_back(
             Place{squareOf(o->yGetPos(), bucketSize_), squareOf(o->xGetPos(), bucketSize_), number});
         still->margin = std::max({still->margin, o->xGetSize(), o->yGetSize()});
@@ -52,8 +54,9 @@ StillChildren* StillChildren::build(TList<Object*>& list)
         delete still;
         return nullptr;
     }
-    // A square beyond the largest picture, so float rounding never matters.
-    still->margin += bucketSize_;
+    // A pixel or two beyond half the largest picture: float rounding never
+    // matters, the squares do the rest.
+    still->margin = still->margin / 2 + 2;
     std::sort(still->places.begin(), still->places.end(), [](const Place& a, const Place& b) {
         return std::tie(a.row, a.column, a.number) < std::tie(b.row, b.column, b.number);
     });

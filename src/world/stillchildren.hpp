@@ -22,6 +22,7 @@
 #include "foundation/tlistnode.hpp"
 
 class Object;
+class Sprite;
 
 class StillChildren {
   public:
@@ -42,7 +43,15 @@ class StillChildren {
     // any part of which lies inside the range is among them.
     const std::vector<std::uint32_t>& nearRange(float x, float y);
 
+    // What a still child shows, fixed while it is indexed.
+    struct Look {
+        const Sprite* sprite;
+        int w, h;
+        bool solidRock;  // left out of collisions with its subtree
+    };
+
     Object* child(std::uint32_t number) const { return children[number]; }
+    const Look& look(std::uint32_t number) const { return looks[number]; }
     const std::vector<Run>& getRuns() const { return runs; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(children.size()); }
 
@@ -59,6 +68,7 @@ class StillChildren {
 
     std::vector<Run> runs;
     std::vector<Object*> children;  // by number, in list order
+    std::vector<Look> looks;        // by number
     std::vector<Place> places;      // by row, column, number
     int margin = 0;                 // pixels around the range a centre may lie in
 
@@ -90,13 +100,13 @@ void walkChildren(const TList<Object*>& list, const StillChildren* still, Visit 
     }
 }
 
-// Calls `visit(child)` for the children of the run near the active range, in
-// list order, their parent's origin standing at (x, y).
+// Calls `visit(number)` for the children of the run near the active range,
+// in list order, their parent's origin standing at (x, y).
 template <typename Visit>
 void visitNearRange(StillChildren& still, const StillChildren::Run& run, float x, float y, Visit visit)
 {
     const std::vector<std::uint32_t>& near = still.nearRange(x, y);
     auto it = near.begin();
     while (it != near.end() && *it < run.begin) ++it;
-    for (; it != near.end() && *it < run.end; ++it) visit(still.child(*it));
+    for (; it != near.end() && *it < run.end; ++it) visit(*it);
 }
