@@ -44,6 +44,7 @@ struct Digest {
 class Feeler : public Probe {
   public:
     using Probe::Probe;
+    using Probe::collision;
     void collision(Wall* wall) override
     {
         journal().reports.push_back({wall, this});
