@@ -43,8 +43,8 @@ struct Digest {
 // Reports the walls that touch it as well, and steps back from them.
 class Feeler : public Probe {
   public:
-    using Probe::Probe;
     using Probe::collision;
+    using Probe::Probe;
     void collision(Wall* wall) override
     {
         journal().reports.push_back({wall, this});
