@@ -220,6 +220,9 @@ struct Scene {
         randomize(1234u);
         addLevelWalls();
         addFarWalls();
+        // As the level does once its map stands: the walks take the rock
+        // from an index by place.
+        root->indexStillChildren();
         addMovers();
     }
 
@@ -517,7 +520,7 @@ void runRatios()
         printPhases(c, n);
         std::printf("\n");
     }
-    std::printf("RATIO per-wall cost 100000 / 1000: raw %.2f, marginal %.2f (target <= 1.5)\n", rawWall[2] / rawWall[0],
+    std::printf("RATIO per-wall cost 100000 / 1000: raw %.2f, marginal %.2f (target <= 1.2)\n", rawWall[2] / rawWall[0],
                 margWall[2] / margWall[0]);
     std::fflush(stdout);
 }

@@ -1,5 +1,7 @@
 #include "actors/energybar.hpp"
 
+#include <cstring>
+
 #include "display/screen.hpp"
 
 float EnergyBar::xSizeRatio_ = 0.9f;  // one or two players
@@ -27,8 +29,9 @@ void EnergyBar::draw() const
 {
     if (SCREEN == nullptr) return;
     float length = static_cast<float>(shown) * xSizeRatio_;
-    for (int i = 0; i < ySize_; ++i) {
-        unsigned char* row = SCREEN->getPixelPtr(x, y + i);
-        for (int j = 0; static_cast<float>(j) < length; ++j) row[j] = static_cast<unsigned char>(color);
-    }
+    // Every row is as long: the pixels j with j < length, counted once.
+    int pixels = 0;
+    while (static_cast<float>(pixels) < length) ++pixels;
+    for (int i = 0; i < ySize_; ++i)
+        std::memset(SCREEN->getPixelPtr(x, y + i), static_cast<unsigned char>(color), static_cast<std::size_t>(pixels));
 }

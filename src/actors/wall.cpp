@@ -40,13 +40,41 @@ Wall::~Wall() = default;
 
 void Wall::checkFire(TList<Player*>& players)
 {
+    catchUp();
     Object::checkFire(players);
     weapon.reduceTimer();
     weapon.fire(newObjects, this, DIRECTION_POS, xFireOffset, yFireOffset);
 }
 
+Bool Wall::standsStill() const
+{
+    const bool silent = weapon.getWeaponType() == WEAPON_NONE || weapon.getFireType() == FIRE_NONE;
+    return silent ? TRUE : FALSE;
+}
+
+void Wall::passedOverBy(const std::uint32_t* checkFireWalks)
+{
+    catchUp();
+    passedWalks = checkFireWalks;
+    walksSeen = checkFireWalks != nullptr ? *checkFireWalks : 0;
+}
+
+void Wall::catchUp() const
+{
+    if (passedWalks == nullptr) return;
+    // A weapon that never fires creates nothing and makes no sound: only its
+    // timers move.
+    TList<Object*> none;
+    Wall* self = const_cast<Wall*>(this);
+    for (; walksSeen != *passedWalks; ++walksSeen) {
+        weapon.reduceTimer();
+        weapon.fire(none, self, DIRECTION_POS, xFireOffset, yFireOffset);
+    }
+}
+
 void Wall::switchOff()
 {
+    catchUp();
     // Restarting with FIRE_NONE is the weapon's one way to change its rate;
     // a wall already off is left exactly as it is.
     if (weapon.getFireType() == FIRE_NONE) return;

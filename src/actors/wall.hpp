@@ -39,6 +39,12 @@ class Wall : public Object {
 
     void checkFire(TList<Player*>& players) override;
 
+    // A wall whose weapon never fires may stand still in its level's index:
+    // its parent then passes its checkFire over and counts the walks, and
+    // the weapon catches up on them whenever it is looked at.
+    Bool standsStill() const override;
+    void passedOverBy(const std::uint32_t* checkFireWalks) override;
+
     // Silences the wall for the rest of the level.
     void switchOff();
 
@@ -59,13 +65,23 @@ class Wall : public Object {
     int getWallType() const { return wallType; }
     int getXFireOffset() const { return xFireOffset; }
     int getYFireOffset() const { return yFireOffset; }
-    const Weapon& getWeapon() const { return weapon; }
+    const Weapon& getWeapon() const
+    {
+        catchUp();
+        return weapon;
+    }
 
   private:
     std::int16_t wallType;
     int xFireOffset;
     int yFireOffset;
-    Weapon weapon;
+    // Runs the walks that passed the wall over, as checkFire would have.
+    void catchUp() const;
+
+    // Mutable: catching up changes nothing anyone could have seen.
+    mutable Weapon weapon;
+    const std::uint32_t* passedWalks = nullptr;  // the parent's count, while indexed
+    mutable std::uint32_t walksSeen = 0;
 
     static SpriteSet* loadedSet_;
 };

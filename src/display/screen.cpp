@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "display/copybuff.hpp"
 #include "foundation/general.hpp"
 #include "foundation/string.hpp"
 #include "graphics/textsmall.hpp"
@@ -10,12 +9,6 @@
 
 Screen* SCREEN = nullptr;
 
-namespace {
-// What the display shows: the platform layer presents it after each copy.
-unsigned char VIDEO_MEMORY[platform::PICTURE_BYTES];
-}  // namespace
-
-unsigned char* const Screen::videoBuffer_ = VIDEO_MEMORY;
 const std::int16_t Screen::textMode_ = 3;
 //                                    biosMode  xSize  ySize  colors
 const ModeInfo Screen::modeInfo_[1] = {{0x13, 320, 200, 256}};
@@ -105,8 +98,9 @@ void Screen::bufferToVideo()
         // Without the font (not loaded yet) the count still runs.
         if (TEXT_SMALL) TEXT_SMALL->draw(String(getFPS()), 1, 1, 3);
     }
-    copyBuffer(buffer, videoBuffer_);
-    platform::presentPicture(videoBuffer_);
+    // The platform keeps its own copy of what it presents, the stand-in for
+    // video memory: copying into a second one first bought nothing.
+    platform::presentPicture(buffer);
 }
 
 void Screen::resetFPS()

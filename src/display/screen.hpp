@@ -38,9 +38,6 @@ class Screen {
     // Row stride fixed at 320, no bounds check.
     unsigned char* getPixelPtr(int x, int y) { return buffer + y * 320 + x; }
 
-    // Stands in for VGA graphics memory: what copyBuffer writes and the
-    // platform layer shows.
-    static unsigned char* const videoBuffer_;
     static const std::int16_t textMode_;
     static const ModeInfo modeInfo_[1];
     static const std::uint16_t vgaInputStatus1_;

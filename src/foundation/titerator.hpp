@@ -23,6 +23,12 @@ class TIterator {
 
     void reset() { cursor = list->head; }
 
+    // Where the walk stands: the link the next call of next() reads, null at
+    // the end. Code that knows a stretch of links stays put may remember it.
+    const TListNode<T>* place() const { return cursor; }
+    // Moves the walk on past `node`, a link of this list.
+    void skipPast(const TListNode<T>* node) { cursor = node->link(); }
+
     // Takes over the cursor of another iterator over the same list; used to
     // start an inner walk just behind the outer one.
     void cursorTo(const TIterator<T>& other)

@@ -106,6 +106,8 @@ void Level::setupMap()
     setupBonuses();
     setupSouls();
     setupAliens();
+    // The rock never moves: the frame's walks take it from an index by place.
+    indexStillChildren();
 }
 
 void Level::setupWalls()

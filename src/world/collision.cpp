@@ -7,6 +7,7 @@
 #include "foundation/general.hpp"
 #include "graphics/sprite.hpp"
 #include "world/object.hpp"
+#include "world/stillchildren.hpp"
 
 namespace {
 
@@ -133,48 +134,67 @@ bool pixelsMeet(const Cell& a, const Cell& b)
     return pixelsMeet(a.entry.object, a.shape, a.ix, a.iy, b.entry.object, b.shape, b.ix, b.iy);
 }
 
+void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, int numSectors, float x, float y);
+
+// Enters `child`, whose parent's origin is (x, y) and which shows `shape`,
+// into the sectors under its corners.
+void enterBox(Object* child, const Shape& shape, std::vector<Cell>& cells, int xSectors, int numSectors, float x,
+              float y)
+{
+    int w = shape.w;
+    int h = shape.h;
+    int left = truncToInt(child->xPos + x) - (w >> 1);
+    int top = truncToInt(child->yPos + y) - (h >> 1);
+    int rx = left - Object::xRangePos_;
+    int ry = top - Object::yRangePos_;
+    if (rx + w < 0 || rx >= Object::xRangeSize_ || ry + h < 0 || ry >= Object::yRangeSize_) return;
+
+    // Corners only, and the column is not clamped: a corner just left of
+    // the range wraps into the row above. Indices are kept below
+    // numSectors, so a wrapped corner never leaves the grid.
+    int sx0 = rx >> sectorShift;
+    int sx1 = (rx + w - 1) >> sectorShift;
+    int sy0 = ry >> sectorShift;
+    int sy1 = (ry + h - 1) >> sectorShift;
+    int corners[4] = {sx0 + sy0 * xSectors, sx1 + sy0 * xSectors, sx0 + sy1 * xSectors, sx1 + sy1 * xSectors};
+    const Cell entered(child, x, y, shape);
+    for (int c = 0; c < 4; ++c) {
+        int index = corners[c];
+        if (static_cast<unsigned>(index) >= static_cast<unsigned>(numSectors)) continue;
+        bool seen = false;
+        for (int d = 0; d < c; ++d) seen = seen || corners[d] == index;
+        if (seen) continue;
+        cells.push_back(entered);
+        cells.back().sector = index;
+    }
+}
+
+// Enters `child`, whose parent's origin is (x, y), after its subtree.
+void enterChild(Object* child, std::vector<Cell>& cells, int xSectors, int numSectors, float x, float y)
+{
+    if (child->isSolidRockWall()) return;  // interior rock: unreachable, never tested
+    const Shape shape = shapeOf(child);
+    // Descendants carry the whole-pixel centre as their origin.
+    collectCells(*child, cells, xSectors, numSectors, static_cast<float>(truncToInt(child->xPos + x)),
+                 static_cast<float>(truncToInt(child->yPos + y)));
+    enterBox(child, shape, cells, xSectors, numSectors, x, y);
+}
+
 // Enters the descendants of `parent` in the order the sector lists get them:
-// a child's subtree before the child, children in list order.
+// a child's subtree before the child, children in list order. Of the still
+// children only those near the range can be entered.
 void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, int numSectors, float x, float y)
 {
-    for (TIterator<Object*> it(parent.attached); it.more();) {
-        Object* child = it.next();
-        if (child->isSolidRockWall()) continue;  // interior rock: unreachable, never tested
-
-        const Shape shape = shapeOf(child);
-        int w = shape.w;
-        int h = shape.h;
-        int cx = truncToInt(child->xPos + x);
-        int cy = truncToInt(child->yPos + y);
-        int left = cx - (w >> 1);
-        int top = cy - (h >> 1);
-
-        // Descendants carry the whole-pixel centre as their origin.
-        collectCells(*child, cells, xSectors, numSectors, static_cast<float>(cx), static_cast<float>(cy));
-
-        int rx = left - Object::xRangePos_;
-        int ry = top - Object::yRangePos_;
-        if (rx + w < 0 || rx >= Object::xRangeSize_ || ry + h < 0 || ry >= Object::yRangeSize_) continue;
-
-        // Corners only, and the column is not clamped: a corner just left of
-        // the range wraps into the row above. Indices are kept below
-        // numSectors, so a wrapped corner never leaves the grid.
-        int sx0 = rx >> sectorShift;
-        int sx1 = (rx + w - 1) >> sectorShift;
-        int sy0 = ry >> sectorShift;
-        int sy1 = (ry + h - 1) >> sectorShift;
-        int corners[4] = {sx0 + sy0 * xSectors, sx1 + sy0 * xSectors, sx0 + sy1 * xSectors, sx1 + sy1 * xSectors};
-        const Cell entered(child, x, y, shape);
-        for (int c = 0; c < 4; ++c) {
-            int index = corners[c];
-            if (static_cast<unsigned>(index) >= static_cast<unsigned>(numSectors)) continue;
-            bool seen = false;
-            for (int d = 0; d < c; ++d) seen = seen || corners[d] == index;
-            if (seen) continue;
-            cells.push_back(entered);
-            cells.back().sector = index;
-        }
-    }
+    auto enter = [&](Object* child) { enterChild(child, cells, xSectors, numSectors, x, y); };
+    StillChildren* still = parent.getStillChildren();
+    // A still child has no subtree and its picture is known.
+    auto enterStill = [&](std::uint32_t number) {
+        const StillChildren::Look& look = still->look(number);
+        if (!look.solidRock)
+            enterBox(still->child(number), Shape{look.sprite, look.w, look.h}, cells, xSectors, numSectors, x, y);
+    };
+    walkChildren(parent.attached, still, enter,
+                 [&](const StillChildren::Run& run) { visitNearRange(*still, run, x, y, enterStill); });
 }
 
 // The grid as one array: sector i holds cells[first[i]] .. cells[first[i + 1] - 1],
@@ -235,6 +255,16 @@ void Object::a_testAllDescendantsUsingSectors()
     // them, with a_testOneAgainstOne's guards and tests on the cached state.
     // An ended `a` can report nothing, so no handler can revive it: the rest
     // of its row is skipped.
+    // Two walls are never tested: a wall's row goes from one entry that is
+    // not a wall to the next (nextOther, within the sector).
+    std::vector<std::size_t> nextOther(grid.cells.size());
+    for (int s = 0; s < numSectors; ++s) {
+        std::size_t other = grid.first[static_cast<std::size_t>(s) + 1];
+        for (std::size_t i = other; i-- > grid.first[static_cast<std::size_t>(s)];) {
+            nextOther[i] = other;
+            if (!grid.cells[i].wall) other = i;
+        }
+    }
     std::size_t generation = 1;
     for (int s = 0; s < numSectors; ++s) {
         const std::size_t end = grid.first[static_cast<std::size_t>(s) + 1];
@@ -242,7 +272,7 @@ void Object::a_testAllDescendantsUsingSectors()
             Cell& a = grid.cells[i];
             a.refresh(generation);
             if (a.ended) continue;
-            for (std::size_t j = i + 1; j < end; ++j) {
+            for (std::size_t j = a.wall ? nextOther[i] : i + 1; j < end; j = a.wall ? nextOther[j] : j + 1) {
                 Cell& b = grid.cells[j];
                 // Looking b up is harmless even for a wall pair that is
                 // skipped; the tests are combined without branches.

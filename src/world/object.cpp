@@ -2,6 +2,7 @@
 
 #include "foundation/general.hpp"
 #include "graphics/sprite.hpp"
+#include "world/stillchildren.hpp"
 
 int Object::idCounter_ = 1;
 int Object::xRangePos_ = 0;
@@ -20,6 +21,9 @@ Object::Object(const SpriteController& controller)
 
 Object::~Object()
 {
+    // The indexed children go with the rest: none needs telling.
+    delete stillChildren;
+    stillChildren = nullptr;
     deleteAll(attached);
     deleteAll(newObjects);
     deleteAll(newSiblings);
@@ -40,14 +44,41 @@ void Object::deleteAll(TList<Object*>& list)
 
 // ---------------------------------------------------------------- the walks
 
+namespace {
+
+// Still children neither move, animate, fire, create nor end.
+void passOver(const StillChildren::Run&) {}
+
+}  // namespace
+
+void Object::indexStillChildren()
+{
+    forgetStillChildren();
+    stillChildren = StillChildren::build(attached);
+    if (stillChildren == nullptr) return;
+    for (std::uint32_t i = 0; i < stillChildren->size(); ++i)
+        stillChildren->child(i)->passedOverBy(&stillChildren->checkFireWalks);
+}
+
+void Object::forgetStillChildren()
+{
+    if (stillChildren == nullptr) return;
+    for (std::uint32_t i = 0; i < stillChildren->size(); ++i) stillChildren->child(i)->passedOverBy(nullptr);
+    delete stillChildren;
+    stillChildren = nullptr;
+}
+
 void Object::move(float x, float y)
 {
-    for (TIterator<Object*> it(attached); it.more();) it.next()->move(x + xPos, y + yPos);
+    walkChildren(
+        attached, stillChildren, [&](Object* child) { child->move(x + xPos, y + yPos); }, passOver);
 }
 
 void Object::checkFire(TList<Player*>& players)
 {
-    for (TIterator<Object*> it(attached); it.more();) it.next()->checkFire(players);
+    if (stillChildren != nullptr) ++stillChildren->checkFireWalks;
+    walkChildren(
+        attached, stillChildren, [&](Object* child) { child->checkFire(players); }, passOver);
 }
 
 void Object::update(float x, float y)
@@ -55,7 +86,8 @@ void Object::update(float x, float y)
     // A still picture has nothing to advance, so its range test is skipped.
     const SourceType source = spriteController.getSourceType();
     if ((source == SOURCE_ANIMATION || source == SOURCE_ANIMATIONSET) && withinRange(x, y)) spriteController.update();
-    for (TIterator<Object*> it(attached); it.more();) it.next()->update(x + xPos, y + yPos);
+    walkChildren(
+        attached, stillChildren, [&](Object* child) { child->update(x + xPos, y + yPos); }, passOver);
 }
 
 void Object::draw(float x, float y) const
@@ -67,7 +99,11 @@ void Object::draw(float x, float y) const
 
 const Sprite* Object::spriteOnScreen(float x, float y, int& sx, int& sy) const
 {
-    const Sprite* sprite = spriteController.getSpritePtr();
+    return placeOnScreen(spriteController.getSpritePtr(), x, y, sx, sy);
+}
+
+const Sprite* Object::placeOnScreen(const Sprite* sprite, float x, float y, int& sx, int& sy) const
+{
     if (sprite == nullptr || !spriteWithinRange(sprite, x, y)) return nullptr;
     sx = static_cast<int>(xPos + x - X_CAMERA_POS - (sprite->xGetSize() >> 1));
     sy = static_cast<int>(yPos + y - Y_CAMERA_POS - (sprite->yGetSize() >> 1));
@@ -76,7 +112,17 @@ const Sprite* Object::spriteOnScreen(float x, float y, int& sx, int& sy) const
 
 void Object::drawAttached(float x, float y) const
 {
-    for (TIterator<Object*> it(attached); it.more();) it.next()->draw(x + xPos, y + yPos);
+    const float cx = x + xPos, cy = y + yPos;
+    auto drawChild = [&](Object* child) { child->draw(cx, cy); };
+    // A still child draws as Object::draw does, its picture known and no
+    // children under it.
+    auto drawStill = [&](std::uint32_t number) {
+        int sx = 0, sy = 0;
+        const Sprite* sprite = stillChildren->look(number).sprite;
+        if (stillChildren->child(number)->placeOnScreen(sprite, cx, cy, sx, sy)) sprite->draw(sx, sy, DRAW_ONTO);
+    };
+    walkChildren(attached, stillChildren, drawChild,
+                 [&](const StillChildren::Run& run) { visitNearRange(*stillChildren, run, cx, cy, drawStill); });
 }
 
 void Object::xSetPos(float x)
@@ -141,7 +187,8 @@ Bool Object::withinExtraRange(float x, float y, float xSize, float ySize) const
 
 void Object::startRetrieveNewObjects()
 {
-    for (TIterator<Object*> it(attached); it.more();) it.next()->retrieveNewObjects(attached, 0.0f, 0.0f);
+    walkChildren(
+        attached, stillChildren, [&](Object* child) { child->retrieveNewObjects(attached, 0.0f, 0.0f); }, passOver);
 }
 
 void Object::retrieveNewObjects(TList<Object*>& rootList, float x, float y)
@@ -155,29 +202,34 @@ void Object::retrieveNewObjects(TList<Object*>& rootList, float x, float y)
     newObjects.reset();
 
     // Siblings land in front of our list, behind the cursor: not visited now.
-    for (TIterator<Object*> it(attached); it.more();) {
-        Object* child = it.next();
-        child->retrieveNewObjects(rootList, x + xPos, y + yPos);
-        attached.addList(child->newSiblings);
-        child->newSiblings.reset();
-    }
+    walkChildren(
+        attached, stillChildren,
+        [&](Object* child) {
+            child->retrieveNewObjects(rootList, x + xPos, y + yPos);
+            attached.addList(child->newSiblings);
+            child->newSiblings.reset();
+        },
+        passOver);
 }
 
 void Object::removeRedundantAttached()
 {
-    for (TIterator<Object*> it(attached); it.more();) {
-        Object* child = it.next();
-        child->removeRedundantAttached();
-        if (child->isPlayer()) {
-            if (child->isEnd() || child->isWellThroughGate()) attached.remove(child);
-        } else if (child->isEnd()) {
-            attached.remove(child);
-            delete child;
-        }
-    }
+    walkChildren(
+        attached, stillChildren,
+        [&](Object* child) {
+            child->removeRedundantAttached();
+            if (child->isPlayer()) {
+                if (child->isEnd() || child->isWellThroughGate()) attached.remove(child);
+            } else if (child->isEnd()) {
+                attached.remove(child);
+                delete child;
+            }
+        },
+        passOver);
 }
 
 void Object::removeAllAttached()
 {
+    forgetStillChildren();
     deleteAll(attached);
 }

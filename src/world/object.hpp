@@ -20,6 +20,7 @@ class Missile;
 class Wall;
 class Effect;
 class Building;
+class StillChildren;
 
 // One collision candidate: the object and the absolute origin of its parent.
 // Entries compare by object alone, so a list "contains" an object wherever it
@@ -80,6 +81,21 @@ class Object {
     virtual Bool isWall() const { return FALSE; }
     // True for a Wall of WallType 1: it and its subtree never collide.
     virtual Bool isSolidRockWall() const { return FALSE; }
+
+    // --- children that stand still (world/stillchildren.hpp)
+    // True for a kind whose walks, drawing and collisions aside, can change
+    // nothing while it stands still: a wall whose weapon never fires. Such a
+    // kind draws as Object::draw does.
+    virtual Bool standsStill() const { return FALSE; }
+    // Told when the child enters its parent's index, with the count of the
+    // parent's checkFire walks that pass it over, and when it leaves (null).
+    virtual void passedOverBy(const std::uint32_t* checkFireWalks) { (void)checkFireWalks; }
+    // Indexes the children that stand still, once they are all attached (the
+    // level after its map); the walks then leave the far ones untouched.
+    void indexStillChildren();
+    // Takes the children out of the index (before one of them may change).
+    void forgetStillChildren();
+    StillChildren* getStillChildren() const { return stillChildren; }
 
     // --- identity
     int getId() const { return id; }
@@ -168,6 +184,10 @@ class Object {
     void drawAttached(float x, float y) const;
 
   private:
+    StillChildren* stillChildren = nullptr;  // owned; null when none is indexed
+
+    // spriteOnScreen for a sprite already looked up.
+    const Sprite* placeOnScreen(const Sprite* sprite, float x, float y, int& sx, int& sy) const;
     // withinRange with the current sprite already looked up.
     Bool spriteWithinRange(const Sprite* sprite, float x, float y) const;
     // Deletes `child` unless it is a Player (those belong to the game).

@@ -1,0 +1,261 @@
+// The walls that stand still are taken from an index by place: the same
+// world played with and without it must report the same pairs in the same
+// order, build the same sector grids, draw the same pictures and leave the
+// walls' weapons in the same state, while the camera scrolls across it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "actors/missile.hpp"
+#include "actors/wall.hpp"
+#include "foundation/general.hpp"
+#include "foundation/tarrayext.hpp"
+#include "foundation/titerator.hpp"
+#include "graphics/spriteset.hpp"
+#include "support/screen.hpp"
+#include "world/stillchildren.hpp"
+#include "world_support.hpp"
+
+using namespace worldtest;
+
+namespace {
+
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    void add(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xFFu;
+            h *= 1099511628211ull;
+        }
+    }
+    void add(float f)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        add(bits);
+    }
+};
+
+// Reports the walls that touch it as well, and steps back from them.
+class Feeler : public Probe {
+  public:
+    using Probe::collision;
+    using Probe::Probe;
+    void collision(Wall* wall) override
+    {
+        journal().reports.push_back({wall, this});
+        moveDone();
+        xSetVel(-xGetVel());
+    }
+};
+
+struct Lcg {
+    std::uint32_t state;
+    std::uint32_t next()
+    {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) & 0xFFFFu;
+    }
+    float range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next()) / 65535.0f; }
+    int pick(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+};
+
+constexpr int kColumns = 48;  // cells of 32 pixels
+constexpr int kRows = 24;
+
+struct Outcome {
+    std::uint64_t pairs = 0, grids = 0, pictures = 0, weapons = 0;
+    long reports = 0, entries = 0, drawn = 0, shots = 0;
+    std::uint32_t indexed = 0;
+};
+
+class StillWalls : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 33; ++i) walls.setSprite(i, support::newSolidSprite(32, 32, i + 1));
+        Wall::wallSprites_ = SpriteController(static_cast<const SpriteSet*>(&walls));
+        dot.reset(support::newSolidSprite(3, 3, 90));
+        for (auto& c : Missile::missileSprites_) c = SpriteController(dot.get());
+        X_LEVEL_SIZE = kColumns * 32;
+        Y_LEVEL_SIZE = kRows * 32;
+        X_CAMERA_SIZE = 320;
+        Y_CAMERA_SIZE = 200;
+    }
+    void TearDown() override
+    {
+        Wall::wallSprites_ = SpriteController();
+        for (auto& c : Missile::missileSprites_) c = SpriteController();
+        Object::setRange(0, 0, 0, 0);
+    }
+
+    // Rock with a few armed walls among it, feelers flying through it.
+    static void build(Object& root, std::vector<Wall*>& built)
+    {
+        Lcg lcg{777u};
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < kColumns; ++c) {
+                if (lcg.pick(3) != 0) continue;
+                const WallType type = static_cast<WallType>(1 + lcg.pick(33));
+                const bool armed = lcg.pick(25) == 0;
+                auto* wall = new Wall(type, 32 * c + 16.0f, 32 * r + 16.0f, armed ? WEAPON_BALL_LEFT : WEAPON_NONE,
+                                      lcg.pick(2) == 0 ? FIRE_NORMAL : FIRE_NONE, 0, 0);
+                root.attached.add(wall);
+                built.push_back(wall);
+            }
+        const Sprite* feeler = support::solidSprite(6, 5);
+        for (int i = 0; i < 60; ++i) {
+            auto* f = new Feeler(feeler, lcg.range(8.0f, kColumns * 32 - 8.0f), lcg.range(8.0f, kRows * 32 - 8.0f));
+            f->xSetVel(lcg.range(-2.0f, 2.0f));
+            f->ySetVel(lcg.range(-1.0f, 1.0f));
+            root.attached.add(f);
+        }
+    }
+
+    Outcome play(bool indexed)
+    {
+        support::ScopedScreen screen;
+        X_CAMERA_MIN = 0;
+        X_CAMERA_MAX = 319;
+        Y_CAMERA_MIN = 0;
+        Y_CAMERA_MAX = 199;
+        journal().clear();
+        Object::idCounter_ = 1;
+        randomize(99u);
+        auto root = std::make_unique<Probe>(SpriteController{});
+        std::vector<Wall*> built;
+        build(*root, built);
+        if (indexed) root->indexStillChildren();
+        Outcome out;
+        if (root->getStillChildren() != nullptr) out.indexed = root->getStillChildren()->size();
+
+        TList<Player*> noPlayers;
+        Digest pairs, grids, pictures;
+        for (int frame = 0; frame < 400; ++frame) {
+            // Back and forth over the whole map, crossing many squares.
+            const int t = frame % 200;
+            X_CAMERA_POS = static_cast<std::int16_t>((t < 100 ? t : 200 - t) * 12 - 40);
+            Y_CAMERA_POS = static_cast<std::int16_t>((frame * 7) % (kRows * 32 - 100) - 30);
+            Object::setRange(X_CAMERA_POS - 64, Y_CAMERA_POS - 64, X_CAMERA_SIZE + 128, upTo64(Y_CAMERA_SIZE + 128));
+            root->update(0.0f, 0.0f);
+            root->move(0.0f, 0.0f);
+            root->checkFire(noPlayers);
+            root->a_testAllDescendantsUsingSectors();
+            for (const Report& r : journal().reports) {
+                pairs.add(static_cast<std::uint32_t>(r.tested->getId()));
+                pairs.add(static_cast<std::uint32_t>(r.other->getId()));
+                ++out.reports;
+            }
+            journal().reports.clear();
+            root->startRetrieveNewObjects();
+            root->removeRedundantAttached();
+
+            const int xs = Object::xRangeSize_ >> 6, ys = Object::yRangeSize_ >> 6, n = xs * ys;
+            TArrayExt<TList<ObjectAddEntry>> grid(n);
+            root->putObjectsIntoSectors(grid, xs, ys, n, 0.0f, 0.0f);
+            for (int i = 0; i < n; ++i)
+                for (TIterator<ObjectAddEntry> it(grid[i]); it.more();) {
+                    const ObjectAddEntry& e = it.next();
+                    grids.add(static_cast<std::uint32_t>(i));
+                    grids.add(static_cast<std::uint32_t>(e.object->getId()));
+                    ++out.entries;
+                }
+
+            SCREEN->clearBuffer();
+            root->draw(0.0f, 0.0f);
+            const unsigned char* p = SCREEN->getBufferPtr();
+            for (int i = 0; i < 320 * 200; ++i) {
+                pictures.add(static_cast<std::uint32_t>(p[i]));
+                if (p[i] != 0) ++out.drawn;
+            }
+            for (TIterator<Object*> it(root->attached); it.more();)
+                if (dynamic_cast<Missile*>(it.next()) != nullptr) ++out.shots;
+        }
+        Digest weapons;
+        for (const Wall* w : built) {
+            const Weapon& weapon = w->getWeapon();
+            weapons.add(static_cast<std::uint32_t>(weapon.getPhase()));
+            weapons.add(static_cast<std::uint32_t>(weapon.getPhaseTimer()));
+            weapons.add(static_cast<std::uint32_t>(weapon.getTimer()));
+            weapons.add(static_cast<std::uint32_t>(weapon.isReady()));
+        }
+        out.pairs = pairs.h;
+        out.grids = grids.h;
+        out.pictures = pictures.h;
+        out.weapons = weapons.h;
+        root->removeAllAttached();
+        return out;
+    }
+
+    SpriteSet walls;
+    std::unique_ptr<Sprite> dot;
+};
+
+TEST_F(StillWalls, TheIndexChangesNoPairNoGridNoPixelAndNoWeapon)
+{
+    const Outcome walked = play(false);
+    const Outcome indexed = play(true);
+
+    // The world is busy enough to show a difference, and the index is used.
+    EXPECT_EQ(walked.indexed, 0u);
+    EXPECT_GT(indexed.indexed, 200u);
+    EXPECT_GT(walked.reports, 500);
+    EXPECT_GT(walked.entries, 10000);
+    EXPECT_GT(walked.drawn, 1000000);
+    EXPECT_GT(walked.shots, 100);
+
+    EXPECT_EQ(indexed.reports, walked.reports);
+    EXPECT_EQ(indexed.pairs, walked.pairs);
+    EXPECT_EQ(indexed.entries, walked.entries);
+    EXPECT_EQ(indexed.grids, walked.grids);
+    EXPECT_EQ(indexed.drawn, walked.drawn);
+    EXPECT_EQ(indexed.pictures, walked.pictures);
+    EXPECT_EQ(indexed.shots, walked.shots);
+    EXPECT_EQ(indexed.weapons, walked.weapons);
+}
+
+TEST_F(StillWalls, OnlyWallsThatNeverFireStandStillAndTheirRunsFollowTheList)
+{
+    auto root = std::make_unique<Probe>(SpriteController{});
+    auto* armed = new Wall(static_cast<WallType>(3), 16, 16, WEAPON_BALL_LEFT, FIRE_NORMAL, 0, 0);
+    auto* silenced = new Wall(static_cast<WallType>(3), 48, 16, WEAPON_BALL_LEFT, FIRE_NONE, 0, 0);
+    auto* plain = new Wall(static_cast<WallType>(3), 80, 16, WEAPON_NONE, FIRE_NORMAL, 0, 0);
+    auto* parent = new Wall(static_cast<WallType>(3), 112, 16, WEAPON_NONE, FIRE_NORMAL, 0, 0);
+    parent->attached.add(new Probe(support::solidSprite(2, 2), 0, 0));
+    auto* ended = new Wall(static_cast<WallType>(3), 144, 16, WEAPON_NONE, FIRE_NORMAL, 0, 0);
+    ended->end = TRUE;
+    auto* last = new Wall(static_cast<WallType>(1), 176, 16, WEAPON_NONE, FIRE_NORMAL, 0, 0);
+    // List order: last, ended, parent, plain, silenced, armed.
+    for (Object* o : std::vector<Object*>{armed, silenced, plain, parent, ended, last}) root->attached.add(o);
+    root->indexStillChildren();
+
+    const StillChildren* still = root->getStillChildren();
+    ASSERT_NE(still, nullptr);
+    ASSERT_EQ(still->size(), 3u);
+    EXPECT_EQ(still->child(0), last);
+    EXPECT_EQ(still->child(1), plain);
+    EXPECT_EQ(still->child(2), silenced);
+    ASSERT_EQ(still->getRuns().size(), 2u);
+    EXPECT_EQ(still->getRuns()[0].begin, 0u);
+    EXPECT_EQ(still->getRuns()[0].end, 1u);
+    EXPECT_EQ(still->getRuns()[1].begin, 1u);
+    EXPECT_EQ(still->getRuns()[1].end, 3u);
+
+    // Forgotten, the walls are walked again and their weapons are current.
+    TList<Player*> none;
+    for (int f = 0; f < 777; ++f) root->checkFire(none);
+    root->forgetStillChildren();
+    EXPECT_EQ(root->getStillChildren(), nullptr);
+    Wall reference(static_cast<WallType>(3), 0, 0, WEAPON_NONE, FIRE_NORMAL, 0, 0);
+    for (int f = 0; f < 777; ++f) reference.checkFire(none);
+    EXPECT_EQ(plain->getWeapon().getPhase(), reference.getWeapon().getPhase());
+    EXPECT_EQ(plain->getWeapon().getPhaseTimer(), reference.getWeapon().getPhaseTimer());
+    EXPECT_EQ(plain->getWeapon().isReady(), reference.getWeapon().isReady());
+    root->removeAllAttached();
+}
+
+}  // namespace
