@@ -164,7 +164,7 @@ void Mixer::mix(std::int16_t* stereo, int frames)
 void Mixer::mixBlock(std::int16_t* stereo, int frames)
 {
     Whole whole;
-    bool ending = false;
+    [[maybe_unused]] bool ending = false;  // read by the vectorised path only
     for (const Voice& v : voices_) {
         if (v.samples == nullptr) continue;
         if (v.length - v.position < frames) {
