@@ -77,7 +77,9 @@ async function shipPosition(page) {
 }
 
 async function flyWithRealKeys(browser, url) {
-  const page = await openPage(browser, url);
+  // The player's settings, here from the address: D is bound to right as well.
+  const settings = new URLSearchParams({ settings: "[keys]\np1_right = RIGHT D\n" });
+  const page = await openPage(browser, url + "?" + settings.toString());
   // Small enough that the page itself could scroll.
   await page.setViewport({ width: 900, height: 500 });
   await page.click("#canvas");
@@ -130,6 +132,15 @@ async function flyWithRealKeys(browser, url) {
   await new Promise((r) => setTimeout(r, 500));
   await page.keyboard.up("ControlLeft");
   check((await sound()).nonSilent > mutedFire.nonSilent, "M again and the firing is heard again");
+  const beforeD = await shipPosition(page);
+  await page.keyboard.down("KeyD");
+  let afterD = null;
+  for (let i = 0; i < 30 && !(afterD && beforeD && afterD.x - beforeD.x > 10); ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+    afterD = await shipPosition(page);
+  }
+  await page.keyboard.up("KeyD");
+  check(beforeD && afterD && afterD.x - beforeD.x > 10, `the settings of the address bound D to right: ${JSON.stringify(beforeD)} to ${JSON.stringify(afterD)}`);
   console.log(`ship before ${JSON.stringify(start)}, after ${JSON.stringify(end)}`);
   check(end !== null && end.x - start.x > 10, "holding the right arrow flew the ship right on the canvas");
   const scrolled = await page.evaluate(() => window.scrollY);

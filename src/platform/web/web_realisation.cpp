@@ -13,6 +13,7 @@
 
 #include "platform/display.hpp"
 #include "platform/inspection.hpp"
+#include "platform/sdl/key_bindings.hpp"
 #include "platform/settings.hpp"
 #include "platform/sound.hpp"
 #include "platform/web/dom_keys.hpp"
@@ -70,7 +71,8 @@ class Page final : public Realisation {
         : clock_(paced, this),
           sound_(sound && sr_web_sound_on() != 0),
           padsOn_(settings().flag("pad.enabled")),
-          pads_(sdl::padDeadZone())
+          pads_(sdl::padDeadZone()),
+          bindings_(settings())
     {
         std::memset(rgba_, 0, sizeof rgba_);
         PAGE = this;
@@ -150,17 +152,23 @@ class Page final : public Realisation {
             // A release of a key pressed before the game had the focus.
             return true;
         }
-        queued_.push_back(KeyEvent{key, down});
+        send(key, down);
         // Held back from the page: arrows and Space would scroll it, F-keys,
         // Tab and the rest act on the browser.
         return true;
+    }
+
+    // The game's keys a key of the keyboard sends, through the player's bindings.
+    void send(KeyCode key, bool down)
+    {
+        for (KeyCode sent : bindings_.translate(key)) queued_.push_back(KeyEvent{sent, down});
     }
 
     void releaseHeld()
     {
         for (const std::string& code : held_) {
             KeyCode key;
-            if (translateDomCode(code, &key)) queued_.push_back(KeyEvent{key, false});
+            if (translateDomCode(code, &key)) send(key, false);
         }
         held_.clear();
         pads_.releaseAll(&queued_);
@@ -189,6 +197,7 @@ class Page final : public Realisation {
     bool sound_;
     bool padsOn_;
     PagePads pads_;
+    sdl::KeyBindings bindings_;
 };
 
 void PageClock::present()

@@ -6,7 +6,9 @@
 // exactly as the native --headless --input does; timedemo=TEXT|PATH replays
 // one headless in the page and prints its speed; warp=easy:N or hard:N
 // starts the first game at that level. sound=off plays without sound;
-// volume=N (0 to 100) sets its volume.
+// volume=N (0 to 100) sets its volume. settings=TEXT is a settings file's
+// text (keys, pads, sound), else the one kept in the browser's storage under
+// "soulrescue.ini" (not for a script's replay); settings=none uses none.
 "use strict";
 
 const canvas = document.getElementById("canvas");
@@ -211,6 +213,18 @@ async function gameArguments() {
     if (Number(volume) > 100) throw new Error("volume must be 0 to 100, not " + volume);
     args.push("--volume", volume);
   }
+  let settings = query.get("settings");
+  // A replay never depends on the player's own settings.
+  const replay = query.has("script") || query.has("timedemo");
+  if (settings === null && !replay) {
+    try {
+      settings = window.localStorage.getItem("soulrescue.ini");
+    } catch (e) {
+      settings = null; // storage refused (private mode, a sandboxed frame)
+    }
+  }
+  if (settings !== null && settings !== "none") args.push("--config", "/soulrescue.ini");
+  else args.push("--no-config");
   const warp = query.get("warp");
   if (warp !== null) {
     const m = /^(easy|hard):([0-9]{1,2})$/.exec(warp);
@@ -225,7 +239,7 @@ async function gameArguments() {
     script = await scriptText(query.get("script"));
     args.push("--input", "/script.txt");
   }
-  return { args, script, paced: script === null };
+  return { args, script, settings: settings === "none" ? null : settings, paced: script === null };
 }
 
 // ---- the program ----
@@ -289,8 +303,9 @@ var Module = {
   },
   onRuntimeInitialized: async () => {
     try {
-      const { args, script, paced } = await gameArguments();
+      const { args, script, settings, paced } = await gameArguments();
       if (script !== null) Module.FS.writeFile("/script.txt", script);
+      if (settings !== null) Module.FS.writeFile("/soulrescue.ini", settings);
       Module.srPaced = paced;
       statusText.textContent = paced ? "Click the picture to play." : "Replaying a script.";
       state.started = true;
