@@ -1,6 +1,7 @@
 // The page in a real browser: a seeded script replayed in the page presents
 // the same pictures, frame by frame, as the native game headless; and real
-// key presses, not the test mode, fly the ship on the canvas.
+// key presses, not the test mode, fly the ship on the canvas, and its firing
+// reaches the page's audio; a game pad plays as in the window.
 //
 // node browser_test.mjs PAGE_DIR NATIVE_GAME DATA_DIR CHROMIUM SCRIPT FRAMES
 import { execFileSync } from "node:child_process";
@@ -11,6 +12,7 @@ const [pageDir, game, dataDir, chromium, scriptFile, framesText] = process.argv.
 const frames = Number(framesText);
 const script = readFileSync(scriptFile, "utf8");
 let failures = 0;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function check(ok, what) {
   console.log((ok ? "ok: " : "FAILED: ") + what);
@@ -178,11 +180,35 @@ async function padAndFullscreen(browser, url) {
     await new Promise((r) => setTimeout(r, 500));
     start = await shipPosition(page);
     await page.evaluate(() => (window.testPad.axes[0] = 0.9));
-    await new Promise((r) => setTimeout(r, 800));
+    let end = null;
+    for (let i = 0; i < 30 && !(end && end.x - start.x > 10); ++i) {
+      await sleep(100);
+      end = await shipPosition(page);
+    }
     await page.evaluate(() => (window.testPad.axes[0] = 0));
-    const end = await shipPosition(page);
     console.log(`pad: ship before ${JSON.stringify(start)}, after ${JSON.stringify(end)}`);
     check(end !== null && end.x - start.x > 10, "the pad's stick flew the ship right");
+    // Start in a level pauses: the stick then moves nothing until Start again.
+    // (The level takes no P while it opens: a few seconds in, it does.)
+    await sleep(4000);
+    const tapStart = async () => {
+      await page.evaluate(() => window.setPad(9, true));
+      await sleep(100);
+      await page.evaluate(() => window.setPad(9, false));
+      await sleep(100);
+    };
+    await tapStart();
+    const paused = await shipPosition(page);
+    await page.evaluate(() => (window.testPad.axes[0] = -0.9));
+    await sleep(500);
+    const stillPaused = await shipPosition(page);
+    await tapStart();
+    await sleep(500);
+    await page.evaluate(() => (window.testPad.axes[0] = 0));
+    const resumed = await shipPosition(page);
+    console.log(`pad: paused ${JSON.stringify(paused)}, stick held ${JSON.stringify(stillPaused)}, Start again ${JSON.stringify(resumed)}`);
+    check(paused && stillPaused && stillPaused.x === paused.x, "the pad's Start paused the level");
+    check(resumed && paused && paused.x - resumed.x > 10, "Start again went on, flying left");
   }
   // The button shows it fullscreen (and hides itself); Alt+Enter goes back.
   const becomes = (id) =>
