@@ -3,7 +3,8 @@
 // the time of one frame's work in WebAssembly and natively, both replaying
 // the same script as a timedemo (the page's without the browser's pacing)
 // on the frame benchmark's heaviest level, hard 5 with two ships.
-// Min and median of the repeats.
+// The paced play is timed with its sound and again with sound=off, to show
+// what the sound costs a step. Min and median of the repeats.
 //
 // node bench/web-speed.mjs PAGE_DIR NATIVE_GAME DATA_DIR [CHROMIUM] [REPEATS] [OTHER_PAGE_DIR]
 // OTHER_PAGE_DIR: a second build of the page (e.g. without Asyncify) timed alike.
@@ -42,8 +43,8 @@ async function pageTimedemo(browser, url) {
   return msPerFrame(lines.find((l) => l.startsWith("timedemo:")) || "");
 }
 
-async function pacedRate(browser, url) {
-  const page = await openPage(browser, url);
+async function pacedRate(browser, url, query = "") {
+  const page = await openPage(browser, url + query);
   await page.click("#canvas");
   // Held past a frame: a tap within one frame is no key press to the game.
   await page.keyboard.down("Digit1");
@@ -54,21 +55,28 @@ async function pacedRate(browser, url) {
   const before = await read();
   await sleep(10000);
   const after = await read();
+  const sound = await page.evaluate(() => {
+    const s = soulrescue.sound;
+    const ahead = [...s.aheadMs].sort((a, b) => a - b);
+    return { played: s.played, offered: s.offered, skipped: s.skipped, restarts: s.restarts, device: s.deviceMs, median: ahead[ahead.length >> 1], max: ahead[ahead.length - 1] };
+  });
   await page.close();
   const steps = after[1] - before[1];
-  return { rate: (steps * 1000) / (after[0] - before[0]), dropped: after[2] - before[2], busy: (after[3] - before[3]) / steps };
+  return { rate: (steps * 1000) / (after[0] - before[0]), dropped: after[2] - before[2], busy: (after[3] - before[3]) / steps, sound };
 }
 
 const server = await servePage(pageDir);
 const other = otherDir ? await servePage(otherDir) : null;
 const { browser, close } = await startBrowser(chromium);
 try {
-  const rates = [], dropped = [], busy = [], wasm = [], native = [], otherWasm = [];
+  const rates = [], dropped = [], busy = [], silentBusy = [], sounds = [], wasm = [], native = [], otherWasm = [];
   for (let i = 0; i < repeats; ++i) {
     const r = await pacedRate(browser, server.url);
     rates.push(r.rate);
     dropped.push(r.dropped);
     busy.push(r.busy);
+    sounds.push(r.sound);
+    silentBusy.push((await pacedRate(browser, server.url, "?sound=off")).busy);
     // Interleaved, so both see the same load on the machine.
     native.push(nativeTimedemo());
     wasm.push(await pageTimedemo(browser, server.url));
@@ -79,6 +87,10 @@ try {
   console.log(`paced steps per second over 10 s: min ${r.min.toFixed(2)}, median ${r.median.toFixed(2)} (dropped ${dropped.join(", ")})`);
   const b = summary(busy);
   console.log(`paced play, the game's time per step (with drawing the canvas): min ${f(b.min)} ms, median ${f(b.median)} ms`);
+  const q = summary(silentBusy);
+  console.log(`the same with sound=off: min ${f(q.min)} ms, median ${f(q.median)} ms; with sound / without (medians): ${(b.median / q.median).toFixed(2)}`);
+  for (const s of sounds)
+    console.log(`sound: ${s.played} of ${s.offered} frames played (${s.skipped} dropped late, ${s.restarts} re-timed), delay before playing median ${s.median.toFixed(1)} ms, max ${s.max.toFixed(1)} ms, then the browser's ${s.device.toFixed(1)} ms`);
   console.log(`one frame, WebAssembly: min ${f(w.min)} ms, median ${f(w.median)} ms`);
   console.log(`one frame, native:      min ${f(n.min)} ms, median ${f(n.median)} ms`);
   console.log(`WebAssembly / native (medians): ${(w.median / n.median).toFixed(2)}`);

@@ -13,9 +13,11 @@ endif()
 add_compile_options(-O2)
 file(GLOB_RECURSE sr_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 # The window library and libpng are not in the browser: of the window's
-# realisation only its key table (plain data) comes along.
+# realisation only its plain parts come along: the key table, the key
+# bindings and the pads' mapping.
 list(FILTER sr_web_sources EXCLUDE REGEX "/src/platform/sdl/|/src/platform/png\\.cpp$|/src/flow/main\\.cpp$")
-list(APPEND sr_web_sources ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_keys.cpp)
+list(APPEND sr_web_sources ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_keys.cpp
+  ${CMAKE_SOURCE_DIR}/src/platform/sdl/key_bindings.cpp ${CMAKE_SOURCE_DIR}/src/platform/sdl/pad_keys.cpp)
 
 add_executable(soulrescue ${sr_web_sources} ${CMAKE_SOURCE_DIR}/src/flow/main.cpp)
 # The INI library's few calls come from the page's own stand-in.

@@ -1,6 +1,7 @@
 // The page in a real browser: a seeded script replayed in the page presents
 // the same pictures, frame by frame, as the native game headless; and real
-// key presses, not the test mode, fly the ship on the canvas.
+// key presses, not the test mode, fly the ship on the canvas, and its firing
+// reaches the page's audio; a game pad plays as in the window.
 //
 // node browser_test.mjs PAGE_DIR NATIVE_GAME DATA_DIR CHROMIUM SCRIPT FRAMES
 import { execFileSync } from "node:child_process";
@@ -11,6 +12,7 @@ const [pageDir, game, dataDir, chromium, scriptFile, framesText] = process.argv.
 const frames = Number(framesText);
 const script = readFileSync(scriptFile, "utf8");
 let failures = 0;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function check(ok, what) {
   console.log((ok ? "ok: " : "FAILED: ") + what);
@@ -30,7 +32,11 @@ async function replayInPage(browser, url, path = null, length = frames) {
   const query = new URLSearchParams({ script: path ?? script, "hash-every": "1", frames: String(length) });
   const page = await openPage(browser, url + "?" + query.toString());
   await page.waitForFunction(() => window.soulrescue.done, { timeout: 240000, polling: 500 });
-  const result = await page.evaluate(() => ({ hashes: window.soulrescue.hashes, status: window.soulrescue.exitStatus }));
+  const result = await page.evaluate(() => ({
+    hashes: window.soulrescue.hashes,
+    status: window.soulrescue.exitStatus,
+    soundFrames: window.soulrescue.sound.offered,
+  }));
   await page.close();
   return result;
 }
@@ -73,7 +79,9 @@ async function shipPosition(page) {
 }
 
 async function flyWithRealKeys(browser, url) {
-  const page = await openPage(browser, url);
+  // The player's settings, here from the address: D is bound to right as well.
+  const settings = new URLSearchParams({ settings: "[keys]\np1_right = RIGHT D\n" });
+  const page = await openPage(browser, url + "?" + settings.toString());
   // Small enough that the page itself could scroll.
   await page.setViewport({ width: 900, height: 500 });
   await page.click("#canvas");
@@ -91,12 +99,50 @@ async function flyWithRealKeys(browser, url) {
   await new Promise((r) => setTimeout(r, 500));
   start = await shipPosition(page);
   for (const key of ["ArrowDown", "Space", "PageDown"]) await page.keyboard.press(key);
+  const sound = () => page.evaluate(() => {
+    const s = window.soulrescue.sound;
+    const ahead = [...s.aheadMs].sort((a, b) => a - b);
+    return { ...s, aheadMs: undefined, aheadMin: ahead[0], aheadMedian: ahead[ahead.length >> 1], aheadMax: ahead[ahead.length - 1] };
+  });
+  const beforeFire = await sound();
   await page.keyboard.down("ArrowRight");
   await page.keyboard.down("ControlLeft");
-  await new Promise((r) => setTimeout(r, 800));
+  // Held until the ship has gone a way (a busy machine may stall the page).
+  let end = null;
+  for (let i = 0; i < 30 && !(end && end.x - start.x > 10); ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+    end = await shipPosition(page);
+  }
   await page.keyboard.up("ArrowRight");
   await page.keyboard.up("ControlLeft");
-  const end = await shipPosition(page);
+  const afterFire = await sound();
+  console.log(`sound: ${JSON.stringify(afterFire)}`);
+  check(afterFire.context === "running" && afterFire.played > 0, "the click started the page's audio and the game's frames reach it");
+  check(afterFire.nonSilent > beforeFire.nonSilent, `firing was heard: ${afterFire.nonSilent - beforeFire.nonSilent} samples not silent`);
+  check(afterFire.aheadMax <= (2 / 70) * 1000, `each frame plays within two frames of being made (${afterFire.aheadMin?.toFixed(1)} to ${afterFire.aheadMax?.toFixed(1)} ms, median ${afterFire.aheadMedian?.toFixed(1)})`);
+  // M mutes (a key of the page's, the game never sees it), M again speaks.
+  await page.keyboard.press("KeyM");
+  await new Promise((r) => setTimeout(r, 100));
+  const muted = await sound();
+  await page.keyboard.down("ControlLeft");
+  await new Promise((r) => setTimeout(r, 500));
+  await page.keyboard.up("ControlLeft");
+  const mutedFire = await sound();
+  check(mutedFire.played > muted.played && mutedFire.nonSilent === muted.nonSilent, "muted by M, firing reaches the audio as silence");
+  await page.keyboard.press("KeyM");
+  await page.keyboard.down("ControlLeft");
+  await new Promise((r) => setTimeout(r, 500));
+  await page.keyboard.up("ControlLeft");
+  check((await sound()).nonSilent > mutedFire.nonSilent, "M again and the firing is heard again");
+  const beforeD = await shipPosition(page);
+  await page.keyboard.down("KeyD");
+  let afterD = null;
+  for (let i = 0; i < 30 && !(afterD && beforeD && afterD.x - beforeD.x > 10); ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+    afterD = await shipPosition(page);
+  }
+  await page.keyboard.up("KeyD");
+  check(beforeD && afterD && afterD.x - beforeD.x > 10, `the settings of the address bound D to right: ${JSON.stringify(beforeD)} to ${JSON.stringify(afterD)}`);
   console.log(`ship before ${JSON.stringify(start)}, after ${JSON.stringify(end)}`);
   check(end !== null && end.x - start.x > 10, "holding the right arrow flew the ship right on the canvas");
   const scrolled = await page.evaluate(() => window.scrollY);
@@ -134,11 +180,35 @@ async function padAndFullscreen(browser, url) {
     await new Promise((r) => setTimeout(r, 500));
     start = await shipPosition(page);
     await page.evaluate(() => (window.testPad.axes[0] = 0.9));
-    await new Promise((r) => setTimeout(r, 800));
+    let end = null;
+    for (let i = 0; i < 30 && !(end && end.x - start.x > 10); ++i) {
+      await sleep(100);
+      end = await shipPosition(page);
+    }
     await page.evaluate(() => (window.testPad.axes[0] = 0));
-    const end = await shipPosition(page);
     console.log(`pad: ship before ${JSON.stringify(start)}, after ${JSON.stringify(end)}`);
     check(end !== null && end.x - start.x > 10, "the pad's stick flew the ship right");
+    // Start in a level pauses: the stick then moves nothing until Start again.
+    // (The level takes no P while it opens: a few seconds in, it does.)
+    await sleep(4000);
+    const tapStart = async () => {
+      await page.evaluate(() => window.setPad(9, true));
+      await sleep(100);
+      await page.evaluate(() => window.setPad(9, false));
+      await sleep(100);
+    };
+    await tapStart();
+    const paused = await shipPosition(page);
+    await page.evaluate(() => (window.testPad.axes[0] = -0.9));
+    await sleep(500);
+    const stillPaused = await shipPosition(page);
+    await tapStart();
+    await sleep(500);
+    await page.evaluate(() => (window.testPad.axes[0] = 0));
+    const resumed = await shipPosition(page);
+    console.log(`pad: paused ${JSON.stringify(paused)}, stick held ${JSON.stringify(stillPaused)}, Start again ${JSON.stringify(resumed)}`);
+    check(paused && stillPaused && stillPaused.x === paused.x, "the pad's Start paused the level");
+    check(resumed && paused && paused.x - resumed.x > 10, "Start again went on, flying left");
   }
   // The button shows it fullscreen (and hides itself); Alt+Enter goes back.
   const becomes = (id) =>
@@ -162,6 +232,7 @@ try {
   const web = await replayInPage(browser, server.url);
   check(web.status === 0, "the page's game ended normally");
   compareHashes(native, web.hashes);
+  check(web.soundFrames > 0, `the replay made its sound on the way (${web.soundFrames} stereo frames) and the pictures stayed the native ones`);
   const byPath = await replayInPage(browser, server.url, "tests/flight.script", 200);
   // Frame 200 is the picture on the way out there: the frames before it compare.
   check(byPath.hashes.length === 201 && byPath.hashes.slice(0, 200).join() === native.slice(0, 200).join(), `a script named by its path below the page replays alike (${byPath.hashes.length} frames, status ${byPath.status})`);
@@ -170,6 +241,12 @@ try {
     (e) => e.message,
   );
   check(/path below the page/.test(refused ?? ""), "a script path that leaves the page is refused: " + refused);
+  const silent = await openPage(browser, server.url + "?sound=off");
+  await silent.click("#canvas");
+  await new Promise((r) => setTimeout(r, 500));
+  const off = await silent.evaluate(() => window.soulrescue.sound);
+  check(!off.wanted && off.context === null && off.offered === 0, "sound=off: no audio context and no sound made");
+  await silent.close();
   await flyWithRealKeys(browser, server.url);
   await padAndFullscreen(browser, server.url);
 } catch (e) {

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/scene.hpp"
-#include "platform/sdl/key_bindings.hpp"
+#include "platform/sdl/pad_keys.hpp"
 #include "platform/settings.hpp"
 
 namespace platform::sdl {
@@ -19,8 +18,7 @@ struct Pad {
     SDL_JoystickID id = -1;
     std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
     std::array<int, SDL_CONTROLLER_AXIS_MAX> axes{};
-    std::vector<KeyCode> held;  // the player's keys this pad holds down
-    KeyCode start, back;        // the command keys held, chosen when pressed
+    PadKeys keys;
 };
 
 struct Pads {
@@ -43,51 +41,24 @@ int rankOf(const Pad& pad)
     return -1;
 }
 
-// 1 or 2, 0 for a pad that plays nobody.
-int playerOf(const Pad& pad)
+void follow(Pad& pad, std::vector<KeyEvent>* keys)
 {
-    const int rank = rankOf(pad);
-    if (rank == 0) return padsConnected() == 1 && scenePlayers() == 2 ? settings().number("pad.lone_pad_player") : 1;
-    return rank == 1 ? 2 : 0;
-}
-
-std::vector<KeyCode> wanted(const Pad& pad)
-{
-    std::vector<KeyCode> keys;
-    const int player = playerOf(pad);
-    if (player == 0) return keys;
-    const std::string p = "keys.p" + std::to_string(player) + "_";
     const auto& b = pad.buttons;
-    const int x = pad.axes[SDL_CONTROLLER_AXIS_LEFTX], y = pad.axes[SDL_CONTROLLER_AXIS_LEFTY];
-    if (b[SDL_CONTROLLER_BUTTON_DPAD_UP] || y < -P.deadZone) keys.push_back(gameKey(p + "up"));
-    if (b[SDL_CONTROLLER_BUTTON_DPAD_DOWN] || y > P.deadZone) keys.push_back(gameKey(p + "down"));
-    if (b[SDL_CONTROLLER_BUTTON_DPAD_LEFT] || x < -P.deadZone) keys.push_back(gameKey(p + "left"));
-    if (b[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] || x > P.deadZone) keys.push_back(gameKey(p + "right"));
-    if (b[SDL_CONTROLLER_BUTTON_A] || b[SDL_CONTROLLER_BUTTON_RIGHTSHOULDER]) keys.push_back(gameKey(p + "fire"));
-    return keys;
-}
-
-bool holds(const std::vector<KeyCode>& keys, KeyCode key)
-{
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-void follow(Pad& pad, const std::vector<KeyCode>& want, std::vector<KeyEvent>* keys)
-{
-    for (KeyCode k : pad.held)
-        if (!holds(want, k)) keys->push_back(KeyEvent{k, false});
-    for (KeyCode k : want)
-        if (!holds(pad.held, k)) keys->push_back(KeyEvent{k, true});
-    pad.held = want;
+    PadInput in;
+    in.up = b[SDL_CONTROLLER_BUTTON_DPAD_UP];
+    in.down = b[SDL_CONTROLLER_BUTTON_DPAD_DOWN];
+    in.left = b[SDL_CONTROLLER_BUTTON_DPAD_LEFT];
+    in.right = b[SDL_CONTROLLER_BUTTON_DPAD_RIGHT];
+    in.south = b[SDL_CONTROLLER_BUTTON_A];
+    in.rightShoulder = b[SDL_CONTROLLER_BUTTON_RIGHTSHOULDER];
+    in.stickX = pad.axes[SDL_CONTROLLER_AXIS_LEFTX];
+    in.stickY = pad.axes[SDL_CONTROLLER_AXIS_LEFTY];
+    pad.keys.fly(padPlayer(rankOf(pad), padsConnected()), in, P.deadZone, keys);
 }
 
 void letGo(Pad& pad, std::vector<KeyEvent>* keys)
 {
-    follow(pad, {}, keys);
-    for (KeyCode* k : {&pad.start, &pad.back}) {
-        if (k->make != 0) keys->push_back(KeyEvent{*k, false});
-        *k = KeyCode{};
-    }
+    pad.keys.letGo(keys);
     pad.buttons.fill(false);
     pad.axes.fill(0);
 }
@@ -116,29 +87,6 @@ void plugged(int deviceIndex)
     free->id = id;
 }
 
-// Start and Back are commands: the key they send is chosen when pressed and
-// let go when released, whatever the screen has become meanwhile.
-void command(Pad& pad, int button, bool down, std::vector<KeyEvent>* keys)
-{
-    KeyCode& held = button == SDL_CONTROLLER_BUTTON_START ? pad.start : pad.back;
-    if (!down) {
-        if (held.make != 0) keys->push_back(KeyEvent{held, false});
-        held = KeyCode{};
-        return;
-    }
-    KeyCode key = gameKey("keys.back");
-    if (button == SDL_CONTROLLER_BUTTON_START) {
-        const int rank = rankOf(pad);
-        if (currentScene() != Scene::Title)
-            key = gameKey("keys.pause");
-        else
-            key = rank == 0 ? gameKey("keys.one_player") : rank == 1 ? gameKey("keys.two_players") : KeyCode{};
-    }
-    if (key.make == 0) return;
-    held = key;
-    keys->push_back(KeyEvent{key, true});
-}
-
 }  // namespace
 
 bool startPads()
@@ -148,7 +96,7 @@ bool startPads()
     if (!settings().flag("pad.enabled")) return false;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     P.started = true;
-    P.deadZone = settings().number("pad.deadzone") * 32767 / 100;
+    P.deadZone = padDeadZone();
     const std::string dir = settingsDirectory();
     std::error_code ec;
     if (!dir.empty() && std::filesystem::exists(dir + "/gamecontrollerdb.txt", ec))
@@ -183,17 +131,17 @@ bool padEvent(const SDL_Event& e, std::vector<KeyEvent>* keys)
                 const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 const int b = e.cbutton.button;
                 if (b < 0 || b >= SDL_CONTROLLER_BUTTON_MAX) return true;
-                if (b == SDL_CONTROLLER_BUTTON_START || b == SDL_CONTROLLER_BUTTON_BACK) {
-                    if (pad->buttons[b] != down) command(*pad, b, down, keys);
-                }
+                if (pad->buttons[b] != down && b == SDL_CONTROLLER_BUTTON_START)
+                    pad->keys.start(down, rankOf(*pad), keys);
+                if (pad->buttons[b] != down && b == SDL_CONTROLLER_BUTTON_BACK) pad->keys.back(down, keys);
                 pad->buttons[b] = down;
-                follow(*pad, wanted(*pad), keys);
+                follow(*pad, keys);
             }
             return true;
         case SDL_CONTROLLERAXISMOTION:
             if (Pad* pad = padWithId(e.caxis.which)) {
                 if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) pad->axes[e.caxis.axis] = e.caxis.value;
-                follow(*pad, wanted(*pad), keys);
+                follow(*pad, keys);
             }
             return true;
         default:
@@ -204,7 +152,7 @@ bool padEvent(const SDL_Event& e, std::vector<KeyEvent>* keys)
 void updatePads(std::vector<KeyEvent>* keys)
 {
     for (Pad& p : P.slots)
-        if (p.controller) follow(p, wanted(p), keys);
+        if (p.controller) follow(p, keys);
 }
 
 void releasePads(std::vector<KeyEvent>* keys)

@@ -1,61 +1,56 @@
 #include "platform/web/pads.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform::web {
 namespace {
 
-constexpr unsigned char E = EXTENDED_PREFIX;
-
-// By player: up, down, left, right, fire (the keyboard's controls of each
-// ship), then Escape, P and the player's digit.
-constexpr KeyCode KEYS[PLAYER_PADS][8] = {
-    {{72, E}, {80, E}, {75, E}, {77, E}, {29, 0}, {1, 0}, {25, 0}, {2, 0}},
-    {{33, 0}, {46, 0}, {44, 0}, {45, 0}, {57, 0}, {1, 0}, {25, 0}, {3, 0}},
-};
+int stick(double v)
+{
+    return static_cast<int>(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
+}
 
 }  // namespace
 
-PadKeys::PadKeys(int player) : player_(player) {}
-
-void PadKeys::set(Held which, bool down, std::vector<KeyEvent>* events)
+void PagePads::sample(const std::vector<PadState>& pads, std::vector<KeyEvent>* events)
 {
-    if (held_[which] == down) return;
-    held_[which] = down;
-    events->push_back(KeyEvent{KEYS[player_][which], down});
+    if (slots_.size() < pads.size()) slots_.resize(pads.size());
+    const int connected =
+        static_cast<int>(std::count_if(pads.begin(), pads.end(), [](const PadState& p) { return p.connected; }));
+    int rank = 0;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        if (i >= pads.size() || !pads[i].connected) {
+            if (slot.connected) slot.keys.letGo(events);
+            slot = Slot();
+            continue;
+        }
+        const PadState& pad = pads[i];
+        const auto& b = pad.buttons;
+        slot.connected = true;
+        if (b[PAD_START] != slot.start) slot.keys.start(b[PAD_START], rank, events);
+        if (b[PAD_BACK] != slot.back) slot.keys.back(b[PAD_BACK], events);
+        slot.start = b[PAD_START];
+        slot.back = b[PAD_BACK];
+        sdl::PadInput in;
+        in.up = b[PAD_UP];
+        in.down = b[PAD_DOWN];
+        in.left = b[PAD_LEFT];
+        in.right = b[PAD_RIGHT];
+        in.south = b[PAD_SOUTH];
+        in.rightShoulder = b[PAD_RIGHT_SHOULDER];
+        in.stickX = stick(pad.axes[0]);
+        in.stickY = stick(pad.axes[1]);
+        slot.keys.fly(sdl::padPlayer(rank, connected), in, deadZone_, events);
+        ++rank;
+    }
 }
 
-void PadKeys::sample(const PadState& pad, std::vector<KeyEvent>* events)
+void PagePads::releaseAll(std::vector<KeyEvent>* events)
 {
-    if (!pad.connected) {
-        releaseAll(events);
-        return;
-    }
-    const auto& b = pad.buttons;
-    const double x = pad.axes[0], y = pad.axes[1];
-    set(UP, b[PAD_UP] || y < -STICK_DEAD_ZONE, events);
-    set(DOWN, b[PAD_DOWN] || y > STICK_DEAD_ZONE, events);
-    set(LEFT, b[PAD_LEFT] || x < -STICK_DEAD_ZONE, events);
-    set(RIGHT, b[PAD_RIGHT] || x > STICK_DEAD_ZONE, events);
-    set(FIRE, b[PAD_SOUTH] || b[PAD_RIGHT_SHOULDER], events);
-    set(ESCAPE, b[PAD_BACK], events);
-    // Start: P on the frame it goes down, the digit from the next one on, so
-    // the game has seen P alone before the digit becomes the last key.
-    const bool start = b[PAD_START];
-    if (start && !startWasDown_) {
-        set(P, true, events);
-    } else if (start) {
-        set(P, false, events);
-        set(DIGIT, true, events);
-    } else {
-        set(P, false, events);
-        set(DIGIT, false, events);
-    }
-    startWasDown_ = start;
-}
-
-void PadKeys::releaseAll(std::vector<KeyEvent>* events)
-{
-    for (int h = 0; h < HELD_COUNT; ++h) set(static_cast<Held>(h), false, events);
-    startWasDown_ = false;
+    // Start and Back stay as seen: still held, they send nothing more.
+    for (Slot& slot : slots_) slot.keys.letGo(events);
 }
 
 }  // namespace platform::web

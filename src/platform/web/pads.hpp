@@ -1,15 +1,13 @@
-// The browser's game pads as the players' keys: the first pad is player 1,
-// the second player 2. D-pad or left stick fly (a quarter of the stick's
-// travel is dead), the south button or the right shoulder fires, Back is
-// Escape. Start pauses in a level and picks the player count on the title:
-// it taps P, then holds the pad's digit (1 or 2) while held. Paused, the
-// digit does nothing; on the title P does nothing and the digit starts.
+// The browser's game pads as the players' keys, with the window's mapping
+// (platform/sdl/pad_keys.hpp): pads are taken by the browser's index, which
+// keeps a pad's place while others come and go, as the window's slots do.
 #pragma once
 
 #include <array>
 #include <vector>
 
 #include "platform/realisation.hpp"
+#include "platform/sdl/pad_keys.hpp"
 
 namespace platform::web {
 
@@ -31,25 +29,24 @@ enum PadButton {
     PAD_RIGHT = 15,
 };
 
-constexpr double STICK_DEAD_ZONE = 0.25;
-constexpr int PLAYER_PADS = 2;
-
-// One pad's keys, sampled once per presented frame.
-class PadKeys {
+// Every pad's keys, sampled once per presented frame.
+class PagePads {
   public:
-    explicit PadKeys(int player);  // 0 or 1
-    // The key presses and releases since the last sample.
-    void sample(const PadState& pad, std::vector<KeyEvent>* events);
-    // Releases everything held (focus lost, pad gone).
+    explicit PagePads(int deadZone) : deadZone_(deadZone) {}
+    // The pads the browser lists now, by index: the key presses and releases
+    // since the last sample. A pad gone lets go of what it held.
+    void sample(const std::vector<PadState>& pads, std::vector<KeyEvent>* events);
+    // Releases everything held (the page lost the focus).
     void releaseAll(std::vector<KeyEvent>* events);
 
   private:
-    enum Held { UP, DOWN, LEFT, RIGHT, FIRE, ESCAPE, P, DIGIT, HELD_COUNT };
-    void set(Held which, bool down, std::vector<KeyEvent>* events);
-
-    int player_;
-    std::array<bool, HELD_COUNT> held_{};
-    bool startWasDown_ = false;
+    struct Slot {
+        bool connected = false;
+        bool start = false, back = false;  // the buttons as last seen
+        sdl::PadKeys keys;
+    };
+    int deadZone_;
+    std::vector<Slot> slots_;
 };
 
 }  // namespace platform::web

@@ -32,4 +32,10 @@ bool StepClock::takeStep()
     return true;
 }
 
+double StepClock::lastStepDueMs() const
+{
+    const std::int64_t step = taken_ > 0 ? taken_ - 1 + dropped_ : 0;
+    return epochMs_ + static_cast<double>(step) * 1000.0 / STEPS_PER_SECOND;
+}
+
 }  // namespace platform::web

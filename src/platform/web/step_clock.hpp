@@ -18,6 +18,10 @@ class StepClock {
     // Takes one step that is due; false when the game is ahead of time.
     bool takeStep();
 
+    // When the step last taken fell due, in the browser's milliseconds: its
+    // sound is timed from there, however late the refresh that ran it.
+    double lastStepDueMs() const;
+
     std::int64_t stepsTaken() const { return taken_; }
     std::int64_t stepsDropped() const { return dropped_; }
 

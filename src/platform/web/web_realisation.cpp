@@ -13,16 +13,22 @@
 
 #include "platform/display.hpp"
 #include "platform/inspection.hpp"
+#include "platform/sdl/key_bindings.hpp"
+#include "platform/settings.hpp"
+#include "platform/sound.hpp"
 #include "platform/web/dom_keys.hpp"
 #include "platform/web/pads.hpp"
 #include "platform/web/step_clock.hpp"
 
 // The page's side (page.js): Module.srWaitRefresh, srDraw, srPaced,
-// srToggleFullscreen and srReport.
+// srToggleFullscreen, srReport, srSoundOn and srPlaySound.
 EM_JS(void, sr_web_wait_refresh, (), { Asyncify.handleSleep(function(wakeUp) { Module.srWaitRefresh(wakeUp); }); });
 EM_JS(void, sr_web_draw, (const unsigned char* rgba), { Module.srDraw(rgba); });
 EM_JS(int, sr_web_paced, (), { return Module.srPaced ? 1 : 0; });
 EM_JS(void, sr_web_toggle_fullscreen, (), { Module.srToggleFullscreen(); });
+EM_JS(int, sr_web_sound_on, (), { return Module.srSoundOn() ? 1 : 0; });
+EM_JS(void, sr_web_play_sound, (const std::int16_t* stereo, int frames, double dueMs),
+      { Module.srPlaySound(stereo, frames, dueMs); });
 EM_JS(void, sr_web_report, (double steps, double dropped, double refreshes),
       { Module.srReport(steps, dropped, refreshes); });
 
@@ -45,6 +51,8 @@ class PageClock final : public Clock {
     void present() override;
     bool pollRetrace() override { return game_.pollRetrace(); }
     std::uint32_t milliseconds() const override { return game_.milliseconds(); }
+    // When the frame being presented was due (unpaced: now).
+    double dueMs() const { return paced_ ? steps_.lastStepDueMs() : emscripten_get_now(); }
 
   private:
     void waitRefresh();
@@ -59,7 +67,12 @@ class PageClock final : public Clock {
 
 class Page final : public Realisation {
   public:
-    explicit Page(bool paced) : clock_(paced, this), pads_{PadKeys(0), PadKeys(1)}
+    Page(bool paced, bool sound)
+        : clock_(paced, this),
+          sound_(sound && sr_web_sound_on() != 0),
+          padsOn_(settings().flag("pad.enabled")),
+          pads_(sdl::padDeadZone()),
+          bindings_(settings())
     {
         std::memset(rgba_, 0, sizeof rgba_);
         PAGE = this;
@@ -99,6 +112,13 @@ class Page final : public Realisation {
     }
 
     Clock& clock() override { return clock_; }
+    // The page's audio path; before the player's first click or key the
+    // browser allows no sound and the page drops what comes.
+    bool hasSoundDevice() const override { return sound_; }
+    void playSound(const std::int16_t* stereo, int frames) override
+    {
+        if (sound_) sr_web_play_sound(stereo, frames, clock_.dueMs());
+    }
     // The last picture stays on the canvas once the game has ended.
     void stop() override { draw(); }
 
@@ -119,6 +139,11 @@ class Page final : public Realisation {
         if (down && !e.repeat && e.altKey &&
             (std::strcmp(e.code, "Enter") == 0 || std::strcmp(e.code, "NumpadEnter") == 0))
             sr_web_toggle_fullscreen();
+        // The page's own key: the game never sees it.
+        if (std::strcmp(e.code, "KeyM") == 0) {
+            if (down && !e.repeat) toggleMute();
+            return true;
+        }
         KeyCode key;
         if (!translateDomCode(e.code, &key)) return false;
         if (down) {
@@ -127,45 +152,52 @@ class Page final : public Realisation {
             // A release of a key pressed before the game had the focus.
             return true;
         }
-        queued_.push_back(KeyEvent{key, down});
+        send(key, down);
         // Held back from the page: arrows and Space would scroll it, F-keys,
         // Tab and the rest act on the browser.
         return true;
+    }
+
+    // The game's keys a key of the keyboard sends, through the player's bindings.
+    void send(KeyCode key, bool down)
+    {
+        for (KeyCode sent : bindings_.translate(key)) queued_.push_back(KeyEvent{sent, down});
     }
 
     void releaseHeld()
     {
         for (const std::string& code : held_) {
             KeyCode key;
-            if (translateDomCode(code, &key)) queued_.push_back(KeyEvent{key, false});
+            if (translateDomCode(code, &key)) send(key, false);
         }
         held_.clear();
-        for (PadKeys& p : pads_) p.releaseAll(&queued_);
+        pads_.releaseAll(&queued_);
     }
 
     void samplePads(std::vector<KeyEvent>* keys)
     {
-        if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+        if (!padsOn_ || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
         const int count = emscripten_get_num_gamepads();
-        // The first two connected pads, in the browser's order.
-        int player = 0;
-        for (int i = 0; i < count && player < PLAYER_PADS; ++i) {
+        std::vector<PadState> pads(count > 0 ? static_cast<std::size_t>(count) : 0);
+        for (int i = 0; i < count; ++i) {
             EmscriptenGamepadEvent g;
             if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) continue;
-            PadState s;
+            PadState& s = pads[i];
             s.connected = true;
             for (int a = 0; a < 4 && a < g.numAxes; ++a) s.axes[a] = g.axis[a];
             for (int b = 0; b < 17 && b < g.numButtons; ++b) s.buttons[b] = g.digitalButton[b] != 0;
-            pads_[player++].sample(s, keys);
         }
-        for (; player < PLAYER_PADS; ++player) pads_[player].sample(PadState(), keys);
+        pads_.sample(pads, keys);
     }
 
     PageClock clock_;
     std::uint32_t rgba_[PICTURE_BYTES];
     std::vector<KeyEvent> queued_;
     std::set<std::string> held_;
-    PadKeys pads_[PLAYER_PADS];
+    bool sound_;
+    bool padsOn_;
+    PagePads pads_;
+    sdl::KeyBindings bindings_;
 };
 
 void PageClock::present()
@@ -191,9 +223,9 @@ void PageClock::waitRefresh()
 
 }  // namespace
 
-std::unique_ptr<Realisation> startRealisation(const Options&, std::string*)
+std::unique_ptr<Realisation> startRealisation(const Options& options, std::string*)
 {
-    return std::make_unique<Page>(sr_web_paced() != 0);
+    return std::make_unique<Page>(sr_web_paced() != 0, options.sound);
 }
 
 }  // namespace platform::web

@@ -5,7 +5,10 @@
 // (a file under this page), hash-every=N, frames=N play a script unpaced
 // exactly as the native --headless --input does; timedemo=TEXT|PATH replays
 // one headless in the page and prints its speed; warp=easy:N or hard:N
-// starts the first game at that level.
+// starts the first game at that level. sound=off plays without sound;
+// volume=N (0 to 100) sets its volume. settings=TEXT is a settings file's
+// text (keys, pads, sound), else the one kept in the browser's storage under
+// "soulrescue.ini" (not for a script's replay); settings=none uses none.
 "use strict";
 
 const canvas = document.getElementById("canvas");
@@ -29,6 +32,18 @@ const state = {
   samples: [],     // [time ms, steps] at each refresh, the last minute
   busyMs: 0,       // time the game ran between its yields (its steps and the drawing)
   wokeAt: null,
+  sound: {
+    wanted: true,
+    context: null,   // "running" once the browser lets the page play sound
+    rate: 0,         // the audio context's sample rate
+    offered: 0,      // stereo frames the game made
+    played: 0,       // of those, the frames handed to the audio context
+    nonSilent: 0,    // samples not zero among those played
+    restarts: 0,     // sound re-timed: a gap or a skip
+    skipped: 0,      // frames dropped, too late to play
+    aheadMs: [],     // each frame's delay before it plays, the last 700 frames
+    deviceMs: 0,     // the browser's own delay after that (its latencies)
+  },
 };
 window.soulrescue = state;
 
@@ -70,6 +85,96 @@ function toggleFullscreen() {
 }
 document.getElementById("fullscreen").addEventListener("click", toggleFullscreen);
 
+// ---- sound: each presented frame's samples, 48 kHz 16-bit stereo ----
+
+const SOUND_RATE = 48000;
+// A frame's sound plays SOUND_DELAY after the frame fell due on the page's
+// clock, however late the refresh that ran it (frames come one or two a
+// refresh): within two of the game's frames (2/70 s). Queued sound that has
+// drifted further than SOUND_SLACK from that is re-timed (a gap or a skip).
+const SOUND_DELAY = 0.025;
+const SOUND_SLACK = 0.003;
+const SOUND_MARGIN = 0.003; // the least time ahead of the audio's own clock
+const audio = { context: null, next: 0, offset: null, offsetAt: 0 };
+
+// Browsers allow sound only after the player's first click or key.
+function startAudio() {
+  if (!state.sound.wanted || audio.context) {
+    if (audio.context && audio.context.state === "suspended") audio.context.resume().catch(() => {});
+    return;
+  }
+  const Context = window.AudioContext || window.webkitAudioContext;
+  try {
+    audio.context = new Context({ sampleRate: SOUND_RATE, latencyHint: "interactive" });
+  } catch (e) {
+    // A rate the device refuses: the browser resamples the game's 48 kHz buffers.
+    audio.context = new Context({ latencyHint: "interactive" });
+  }
+  state.sound.rate = audio.context.sampleRate;
+  const update = () => (state.sound.context = audio.context.state);
+  audio.context.onstatechange = update;
+  update();
+  if (audio.context.state === "suspended") audio.context.resume().catch(() => {});
+}
+for (const type of ["pointerdown", "keydown"]) window.addEventListener(type, startAudio, true);
+
+// The audio context's time at the page's time `ms`. Its clock moves a block
+// at a time: the largest offset seen is the truest, let go slowly so that the
+// two clocks may drift apart.
+function contextTimeAt(ms) {
+  const now = performance.now();
+  const offset = audio.context.currentTime - now / 1000;
+  // 1 ms a second.
+  const decayed = audio.offset === null ? -Infinity : audio.offset - (now - audio.offsetAt) * 1e-6;
+  audio.offset = Math.max(offset, decayed);
+  audio.offsetAt = now;
+  return ms / 1000 + audio.offset;
+}
+
+// Never waits: a frame that cannot be queued in time is dropped.
+function playSound(pointer, frames, dueMs) {
+  const s = state.sound;
+  s.offered += frames;
+  const context = audio.context;
+  if (!context || context.state !== "running" || frames <= 0) return;
+  // The audio clock moves in blocks (and a fake device's in large ones): the
+  // page's clock carried over says better where it is now.
+  const now = Math.max(context.currentTime, contextTimeAt(performance.now()));
+  const wanted = contextTimeAt(dueMs) + SOUND_DELAY;
+  if (Math.abs(audio.next - wanted) > SOUND_SLACK || audio.next < now + SOUND_MARGIN) {
+    if (s.played > 0) s.restarts++;
+    // Past the delay already: this frame is dropped, the next one is timed afresh.
+    if (wanted < now + SOUND_MARGIN) {
+      audio.next = 0;
+      s.skipped += frames;
+      return;
+    }
+    audio.next = wanted;
+  }
+  const ahead = audio.next - now;
+  const buffer = context.createBuffer(2, frames, SOUND_RATE);
+  const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+  const samples = Module.HEAP16.subarray(pointer >> 1, (pointer >> 1) + 2 * frames);
+  let loud = 0;
+  for (let i = 0; i < frames; ++i) {
+    const l = samples[2 * i], r = samples[2 * i + 1];
+    if (l !== 0) loud++;
+    if (r !== 0) loud++;
+    left[i] = l / 32768;
+    right[i] = r / 32768;
+  }
+  const source = context.createBufferSource();
+  source.buffer = buffer;
+  source.connect(context.destination);
+  source.start(audio.next);
+  audio.next += frames / SOUND_RATE;
+  s.played += frames;
+  s.nonSilent += loud;
+  s.aheadMs.push(ahead * 1000);
+  s.deviceMs = ((context.baseLatency || 0) + (context.outputLatency || 0)) * 1000;
+  if (s.aheadMs.length > 700) s.aheadMs.shift();
+}
+
 // ---- the game's arguments ----
 
 const query = new URLSearchParams(window.location.search);
@@ -99,6 +204,27 @@ async function gameArguments() {
   if (seed !== null) args.push("--seed", seed);
   if (every !== null) args.push("--hash-every", every);
   if (frames !== null) args.push("--frames", frames);
+  const sound = query.get("sound");
+  if (sound !== null && sound !== "on" && sound !== "off") throw new Error("sound must be on or off, not '" + sound.slice(0, 40) + "'");
+  state.sound.wanted = sound !== "off" && !!(window.AudioContext || window.webkitAudioContext);
+  if (sound === "off") args.push("--no-sound");
+  const volume = wholeNumber("volume");
+  if (volume !== null) {
+    if (Number(volume) > 100) throw new Error("volume must be 0 to 100, not " + volume);
+    args.push("--volume", volume);
+  }
+  let settings = query.get("settings");
+  // A replay never depends on the player's own settings.
+  const replay = query.has("script") || query.has("timedemo");
+  if (settings === null && !replay) {
+    try {
+      settings = window.localStorage.getItem("soulrescue.ini");
+    } catch (e) {
+      settings = null; // storage refused (private mode, a sandboxed frame)
+    }
+  }
+  if (settings !== null && settings !== "none") args.push("--config", "/soulrescue.ini");
+  else args.push("--no-config");
   const warp = query.get("warp");
   if (warp !== null) {
     const m = /^(easy|hard):([0-9]{1,2})$/.exec(warp);
@@ -113,7 +239,7 @@ async function gameArguments() {
     script = await scriptText(query.get("script"));
     args.push("--input", "/script.txt");
   }
-  return { args, script, paced: script === null };
+  return { args, script, settings: settings === "none" ? null : settings, paced: script === null };
 }
 
 // ---- the program ----
@@ -164,6 +290,8 @@ var Module = {
     context.putImageData(image, 0, 0);
   },
   srToggleFullscreen: toggleFullscreen,
+  srSoundOn: () => state.sound.wanted,
+  srPlaySound: playSound,
   srReport: (steps, dropped, refreshes) => {
     state.steps = steps;
     state.dropped = dropped;
@@ -175,8 +303,9 @@ var Module = {
   },
   onRuntimeInitialized: async () => {
     try {
-      const { args, script, paced } = await gameArguments();
+      const { args, script, settings, paced } = await gameArguments();
       if (script !== null) Module.FS.writeFile("/script.txt", script);
+      if (settings !== null) Module.FS.writeFile("/soulrescue.ini", settings);
       Module.srPaced = paced;
       statusText.textContent = paced ? "Click the picture to play." : "Replaying a script.";
       state.started = true;

@@ -5,11 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene.hpp"
+#include "platform/settings.hpp"
+
 namespace {
 
 using platform::KeyEvent;
-using platform::web::PadKeys;
+using platform::Scene;
+using platform::SceneScope;
 using platform::web::PadState;
+using platform::web::PagePads;
+
+constexpr int DEAD_ZONE = 25 * 32767 / 100;
 
 std::string describe(const std::vector<KeyEvent>& events)
 {
@@ -28,22 +35,24 @@ PadState pad()
     return s;
 }
 
-std::string sampleOnce(int player, const PadState& s)
+// The keys of one sample of these pads, from rest.
+std::string sampleOnce(const std::vector<PadState>& pads)
 {
-    PadKeys keys(player);
+    PagePads p(DEAD_ZONE);
     std::vector<KeyEvent> events;
-    keys.sample(s, &events);
+    p.sample(pads, &events);
     return describe(events);
 }
 
-TEST(Pads, EachPadFliesAndFiresItsOwnShip)
+TEST(PagePads, EachPadFliesAndFiresItsOwnShip)
 {
+    SceneScope level(Scene::Level, 2);
     struct Case {
         const char* what;
         int button;  // -1: none
         double x, y;
-        const char* player1;
-        const char* player2;
+        const char* first;
+        const char* second;
     };
     const Case cases[] = {
         {"at rest", -1, 0, 0, "", ""},
@@ -54,62 +63,106 @@ TEST(Pads, EachPadFliesAndFiresItsOwnShip)
         {"south button", platform::web::PAD_SOUTH, 0, 0, "+CTRL ", "+SPACE "},
         {"right shoulder", platform::web::PAD_RIGHT_SHOULDER, 0, 0, "+CTRL ", "+SPACE "},
         {"back", platform::web::PAD_BACK, 0, 0, "+ESC ", "+ESC "},
+        {"start in a level", platform::web::PAD_START, 0, 0, "+P ", "+P "},
     };
     for (const Case& c : cases) {
         PadState s = pad();
         if (c.button >= 0) s.buttons[c.button] = true;
         s.axes[0] = c.x;
         s.axes[1] = c.y;
-        EXPECT_EQ(sampleOnce(0, s), c.player1) << c.what;
-        EXPECT_EQ(sampleOnce(1, s), c.player2) << c.what;
+        EXPECT_EQ(sampleOnce({s, pad()}), c.first) << c.what;
+        EXPECT_EQ(sampleOnce({pad(), s}), c.second) << c.what;
+        // A gap in the browser's list does not change whose pad it is.
+        EXPECT_EQ(sampleOnce({PadState(), s, PadState(), pad()}), c.first) << c.what;
     }
 }
 
-TEST(Pads, KeysChangeOnlyWhenThePadDoes)
+TEST(PagePads, ALonePadPlaysTheSettingsPlayerInATwoPlayerGame)
 {
-    PadKeys keys(0);
+    PadState right = pad();
+    right.buttons[platform::web::PAD_RIGHT] = true;
+    struct Case {
+        int players;
+        const char* setting;
+        const char* keys;
+    };
+    const Case cases[] = {{1, "", "+RIGHT "}, {2, "", "+X "}, {2, "[pad]\nlone_pad_player = 1\n", "+RIGHT "}};
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        platform::resetSettings();
+        platform::settings().read(c.setting, "test.ini", &warnings);
+        SceneScope level(Scene::Level, c.players);
+        EXPECT_EQ(sampleOnce({right}), c.keys) << c.players << " players, " << c.setting;
+    }
+    platform::resetSettings();
+}
+
+TEST(PagePads, StartOnTheTitlePicksThePlayersByPadOrderAndKeepsItsKeyTillReleased)
+{
+    PagePads pads(DEAD_ZONE);
+    std::vector<PadState> now = {pad(), pad()};
+    std::vector<std::string> frames;
+    auto sample = [&] {
+        std::vector<KeyEvent> events;
+        pads.sample(now, &events);
+        frames.push_back(describe(events));
+    };
+    {
+        SceneScope title(Scene::Title, 0);
+        now[1].buttons[platform::web::PAD_START] = true;
+        sample();
+        sample();
+        now[0].buttons[platform::web::PAD_START] = true;
+        sample();
+    }
+    // The game began while both were held: they let go of what they sent.
+    SceneScope level(Scene::Level, 2);
+    sample();
+    now[0].buttons[platform::web::PAD_START] = false;
+    now[1].buttons[platform::web::PAD_START] = false;
+    sample();
+    now[0].buttons[platform::web::PAD_START] = true;
+    sample();
+    EXPECT_EQ(frames, (std::vector<std::string>{"+2 ", "", "+1 ", "", "-1 -2 ", "+P "}));
+}
+
+TEST(PagePads, KeysChangeOnlyWhenThePadDoes)
+{
+    SceneScope level(Scene::Level, 1);
+    PagePads pads(DEAD_ZONE);
     std::vector<KeyEvent> events;
     PadState s = pad();
     s.axes[0] = 1;
-    keys.sample(s, &events);
-    keys.sample(s, &events);
+    pads.sample({s}, &events);
+    pads.sample({s}, &events);
     s.axes[0] = 0.1;
-    keys.sample(s, &events);
+    pads.sample({s}, &events);
     EXPECT_EQ(describe(events), "+RIGHT -RIGHT ");
 }
 
-TEST(Pads, StartTapsPThenHoldsThePlayersDigit)
+TEST(PagePads, AGonePadOrLostFocusReleasesWhatItHeld)
 {
-    for (int player : {0, 1}) {
-        PadKeys keys(player);
-        std::vector<std::string> frames;
-        PadState s = pad();
-        for (bool start : {true, true, true, false}) {
-            s.buttons[platform::web::PAD_START] = start;
-            std::vector<KeyEvent> events;
-            keys.sample(s, &events);
-            frames.push_back(describe(events));
-        }
-        const std::string digit = player == 0 ? "1" : "2";
-        EXPECT_EQ(frames, (std::vector<std::string>{"+P ", "-P +" + digit + " ", "", "-" + digit + " "}));
-    }
-}
-
-TEST(Pads, AGonePadOrLostFocusReleasesWhatItHeld)
-{
-    PadKeys keys(0);
+    SceneScope level(Scene::Level, 1);
+    PagePads pads(DEAD_ZONE);
     std::vector<KeyEvent> events;
     PadState s = pad();
     s.buttons[platform::web::PAD_UP] = true;
     s.buttons[platform::web::PAD_SOUTH] = true;
-    keys.sample(s, &events);
-    keys.sample(PadState(), &events);
-    EXPECT_EQ(describe(events), "+UP +CTRL -UP -CTRL ");
+    s.buttons[platform::web::PAD_START] = true;
+    pads.sample({s}, &events);
+    pads.sample({PadState()}, &events);
+    EXPECT_EQ(describe(events), "+P +UP +CTRL -UP -CTRL -P ");
     events.clear();
-    keys.sample(s, &events);
-    keys.releaseAll(&events);
-    keys.releaseAll(&events);
-    EXPECT_EQ(describe(events), "+UP +CTRL -UP -CTRL ");
+    pads.sample({s}, &events);
+    pads.releaseAll(&events);
+    pads.releaseAll(&events);
+    EXPECT_EQ(describe(events), "+P +UP +CTRL -UP -CTRL -P ");
+    // Start still held after the focus came back sends nothing more.
+    events.clear();
+    s.buttons[platform::web::PAD_UP] = false;
+    s.buttons[platform::web::PAD_SOUTH] = false;
+    pads.sample({s}, &events);
+    EXPECT_EQ(describe(events), "");
 }
 
 }  // namespace
