@@ -103,8 +103,36 @@ class Parser {
         return true;
     }
 
+    // A word of a fixed set, through the platform's parser of that set.
+    template <typename T>
+    bool choice(const std::string& name, bool (*parse)(const std::string&, T*), const char* words, T* out)
+    {
+        std::string text;
+        if (!value(name, &text)) return false;
+        if (!parse(text, out)) return fail("option " + name + " is " + words + ", not " + platform::quotedText(text));
+        return true;
+    }
+
+    bool presentation(const std::string& a, bool* known)
+    {
+        *known = true;
+        if (a == "--pacing") return choice(a, platform::parsePacingMode, "auto, vsync or exact", &line->pacing);
+        if (a == "--renderer") return choice(a, platform::parseRenderer, "auto, gpu or cpu", &line->renderer);
+        if (a == "--aspect") return choice(a, platform::parseAspect, "4:3 or square", &line->aspect);
+        if (a == "--scaling") return choice(a, platform::parseScaling, "integer or fill", &line->scaling);
+        if (a == "--refresh70") {
+            line->refresh70 = true;
+            return true;
+        }
+        *known = false;
+        return true;
+    }
+
     bool option(const std::string& a)
     {
+        bool known = false;
+        bool ok = presentation(a, &known);
+        if (known) return ok;
         std::uint64_t n = 0;
         if (a == "--headless") {
             line->headless = true;
@@ -204,6 +232,11 @@ platform::Options platformOptions(const CommandLine& line)
     o.paced = line.timedemo.empty();
     o.inputScript = line.timedemo.empty() ? line.input : line.timedemo;
     o.recordScript = line.record;
+    o.pacing = line.pacing;
+    o.renderer = line.renderer;
+    o.aspect = line.aspect;
+    o.scaling = line.scaling;
+    o.refresh70 = line.refresh70;
     return o;
 }
 
@@ -222,11 +255,19 @@ std::string usageText(const char* program)
            "  --timedemo FILE        replay a script headless, unpaced; print the speed\n"
            "  --fullscreen           start in fullscreen (Alt+Enter toggles)\n"
            "  --scale N              window scale factor\n"
+           "  --pacing MODE          auto (default): in step with a 70 Hz display, else the latest\n"
+           "                         picture at each refresh; vsync: every step in sync (70 Hz or\n"
+           "                         variable-refresh displays); exact: own 70 Hz clock, no vsync.\n"
+           "                         On a 60 Hz monitor keep auto; the game always steps 70 a second\n"
+           "  --refresh70            fullscreen asks the display for a 70 Hz mode, if it has one\n"
+           "  --aspect A             4:3 (default, as the CRT showed it) or square pixels\n"
+           "  --scaling S            integer (default, sharp, black borders) or fill (sharp bilinear)\n"
+           "  --renderer R           auto (default), gpu (textures) or cpu (drawn into the window)\n"
            "  --data DIR             read the game's data below DIR\n"
            "  --warp STAGE LEVEL     start the first game at LEVEL (1..9) of STAGE (easy, hard)\n"
            "  --help, --version\n"
            "keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
-           "      P pause, F6 frame rate, F7 effects, F8 retrace wait;\n"
+           "      P pause, F6 frame rate, F7 effects, F8 retrace wait, F11 pacing meter;\n"
            "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space\n";
 }
 

@@ -26,6 +26,30 @@ Session& session()
 
 }  // namespace
 
+const char* rendererName(Renderer renderer)
+{
+    switch (renderer) {
+        case Renderer::Gpu:
+            return "gpu";
+        case Renderer::Cpu:
+            return "cpu";
+        case Renderer::Auto:
+            break;
+    }
+    return "auto";
+}
+
+bool parseRenderer(const std::string& text, Renderer* renderer)
+{
+    for (Renderer r : {Renderer::Auto, Renderer::Gpu, Renderer::Cpu}) {
+        if (text == rendererName(r)) {
+            *renderer = r;
+            return true;
+        }
+    }
+    return false;
+}
+
 Realisation& realisation()
 {
     return *session().realisation;

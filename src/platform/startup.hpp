@@ -4,9 +4,18 @@
 
 #include <string>
 
+#include "platform/pacing.hpp"
+#include "platform/scaler.hpp"
+
 namespace platform {
 
 enum class Backend { Sdl, Headless };
+
+// How the window draws: through the GPU's textures, or on the CPU straight
+// into the window (auto: the CPU where the only renderer is a software one).
+enum class Renderer { Auto, Gpu, Cpu };
+const char* rendererName(Renderer renderer);
+bool parseRenderer(const std::string& text, Renderer* renderer);
 
 struct Options {
     Backend backend = Backend::Sdl;
@@ -15,6 +24,12 @@ struct Options {
     bool paced = true;         // window only: false presents as fast as it can; headless is never paced
     std::string inputScript;   // key events to replay from this file ("" = none)
     std::string recordScript;  // write the keys delivered to this file (see recordSeed)
+    // The window's presentation; none of these changes a picture or a rule.
+    PacingMode pacing = PacingMode::Auto;
+    Renderer renderer = Renderer::Auto;
+    Aspect aspect = Aspect::FourThree;
+    Scaling scaling = Scaling::Integer;
+    bool refresh70 = false;  // fullscreen asks for a 70 Hz mode of the desktop's size
 };
 
 // Chooses the realisation. Must be called before any other operation; the
