@@ -148,16 +148,23 @@ double estimateRefreshMicros(const std::vector<double>& intervals, double report
         Fit f = fitTo(d, MICROS_PER_SECOND / reportedHz);
         if (consistent(f, d.size())) return f.sum / static_cast<double>(f.refreshes);
     }
-    // Each interval is a whole number of refreshes: the shortest common ones
-    // are one refresh or a few. The longest period that fits them all wins.
+    // Each interval is a whole number of refreshes, and the shortest common
+    // ones are one refresh or a few. Every fraction of the true period fits
+    // too, so of the periods that fit about as many intervals as the best,
+    // the longest wins.
     std::vector<double> sorted = d;
     std::sort(sorted.begin(), sorted.end());
-    double shortest = sorted[sorted.size() / 10];
+    const double shortest = sorted[sorted.size() / 10];
+    Fit fits[5];
+    std::size_t best = 0;
     for (int k = 1; k <= 4; ++k) {
-        double period = shortest / k;
-        if (period < FASTEST_REFRESH_MICROS) break;
-        Fit f = fitTo(d, period);
-        if (consistent(f, d.size())) return f.sum / static_cast<double>(f.refreshes);
+        if (shortest / k < FASTEST_REFRESH_MICROS) break;
+        fits[k] = fitTo(d, shortest / k);
+        best = std::max(best, fits[k].good);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        const Fit& f = fits[k];
+        if (consistent(f, d.size()) && f.good + d.size() / 50 >= best) return f.sum / static_cast<double>(f.refreshes);
     }
     return 0;
 }
@@ -233,7 +240,13 @@ void Pacer::awaitStep()
 
 bool Pacer::shouldPresent()
 {
-    if (path_ != PresentPath::Latest || !haveReturn_) return true;
+    if (path_ == PresentPath::Own) return true;
+    // A display a little slower than the steps (or much slower, in vsync
+    // mode) makes them late; once the next step is due already, this
+    // picture is given up so the steps keep their 70 a second.
+    // While the display is measured every step is offered to it, so the
+    // intervals show single refreshes and not only multiples of them.
+    if (path_ == PresentPath::InStep || measuring_ || !haveReturn_) return clock_.time().nowMicros() < clock_.nextDue();
     // Present if a refresh comes before the next step: that refresh then
     // shows this picture, the latest finished. Otherwise the next step's
     // picture will be the one it shows.

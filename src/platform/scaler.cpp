@@ -82,7 +82,9 @@ Rect pictureRect(int outWidth, int outHeight, Aspect aspect, Scaling scaling)
 
 int prescaleFactor(int source, int shown)
 {
-    return std::max(1, shown / source);
+    // Up to the whole factor at or above the size shown, so the filter only
+    // ever shrinks: it then blends one row at each edge of a pixel, no more.
+    return std::max(1, (shown + source - 1) / source);
 }
 
 std::vector<Tap> axisTaps(int source, int shown, bool sharp)

@@ -14,7 +14,8 @@ namespace platform {
 enum class Aspect { FourThree, Square };
 // Integer: the largest whole multiple that fits, black borders. Fill: the
 // largest picture with the aspect, scaled up by the whole factor with
-// nearest neighbour and then filtered over the last fraction only.
+// nearest neighbour to the whole factor at or above its size and then
+// filtered down over the last fraction only ("sharp bilinear").
 enum class Scaling { Integer, Fill };
 
 const char* aspectName(Aspect aspect);
@@ -31,7 +32,8 @@ int logicalHeight(Aspect aspect);
 // Where the picture goes in an output of this size (centred; at least scale 1
 // in integer scaling, even when it does not fit).
 Rect pictureRect(int outWidth, int outHeight, Aspect aspect, Scaling scaling);
-// The whole factor of the nearest-neighbour stage along an axis.
+// The whole factor of the nearest-neighbour stage along an axis: the
+// smallest that reaches the size shown.
 int prescaleFactor(int source, int shown);
 
 // One output position along an axis: the source pixels it is made of and the
