@@ -26,7 +26,8 @@ set(SR_LAYER_FILES_sr_world levels/level.hpp levels/level.cpp)
 # matches the expression may be included only under the directory after it.
 set(SR_SYSTEM_HEADERS
   "^(SDL2/)?SDL[A-Za-z0-9_]*\\.h$ platform/sdl"
-  "^(libpng[0-9]*/)?png\\.h$ platform")
+  "^(libpng[0-9]*/)?png\\.h$ platform"
+  "^ini\\.h$ platform")
 
 # The programs' entry point, built into each program rather than a layer.
 set(SR_ENTRY flow/main.cpp)
@@ -83,7 +84,8 @@ if(sr_sdl_sources)
     INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_INCLUDE_DIRECTORIES>"
     COMPILE_OPTIONS "$<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_COMPILE_OPTIONS>")
 endif()
-target_link_libraries(sr_platform PRIVATE $<LINK_ONLY:PkgConfig::SDL2> PNG::PNG PUBLIC Threads::Threads)
+target_link_libraries(sr_platform PRIVATE $<LINK_ONLY:PkgConfig::SDL2> PNG::PNG PUBLIC Threads::Threads
+  $<LINK_ONLY:PkgConfig::INIH>)
 
 set(objs)
 foreach(l IN LISTS SR_LAYERS)
@@ -91,7 +93,8 @@ foreach(l IN LISTS SR_LAYERS)
 endforeach()
 add_library(soulrescue_core STATIC ${objs})
 target_include_directories(soulrescue_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(soulrescue_core PRIVATE PkgConfig::SDL2 PNG::PNG PUBLIC Threads::Threads)
+target_link_libraries(soulrescue_core PRIVATE PkgConfig::SDL2 PNG::PNG PUBLIC Threads::Threads
+  $<LINK_ONLY:PkgConfig::INIH>)
 
 # The game and the tools share one entry point; only FINAL_VERSION differs.
 add_executable(soulrescue src/${SR_ENTRY})

@@ -7,6 +7,7 @@
 
 #include "flow/game.hpp"
 #include "platform/replay.hpp"
+#include "platform/settings.hpp"
 
 namespace {
 
@@ -165,6 +166,12 @@ class Parser {
             return path(a, &line->data);
         } else if (a == "--warp") {
             return warp();
+        } else if (a == "--config") {
+            return path(a, &line->config);
+        } else if (a == "--no-config") {
+            line->noConfig = true;
+        } else if (a == "--write-config") {
+            line->writeConfig = true;
         } else if (a == "--help" || a == "-h") {
             line->help = true;
         } else if (a == "--version") {
@@ -192,6 +199,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
     if (parser.run()) {
         if (line->help || line->version) {
             return true;
+        } else if (line->noConfig && (!line->config.empty() || line->writeConfig)) {
+            why = "--no-config reads no settings file: it goes with neither --config nor --write-config";
+        } else if (line->writeConfig) {
+            return true;
         } else if (!line->timedemo.empty() && !line->input.empty()) {
             why = "--timedemo and --input both name a script: give one";
         } else if (!line->timedemo.empty() && !line->record.empty()) {
@@ -217,18 +228,40 @@ std::string resolveUserPath(const std::string& path, const std::string& startDir
 
 void resolveUserPaths(CommandLine* line, const std::string& startDirectory)
 {
-    for (std::string* path : {&line->input, &line->record, &line->timedemo, &line->data})
+    for (std::string* path : {&line->input, &line->record, &line->timedemo, &line->data, &line->config})
         *path = resolveUserPath(*path, startDirectory);
     for (auto& shot : line->screenshots) shot.second = resolveUserPath(shot.second, startDirectory);
+}
+
+namespace {
+
+bool headlessRun(const CommandLine& line)
+{
+    return line.headless || !line.timedemo.empty();
+}
+
+}  // namespace
+
+std::string settingsFileFor(const CommandLine& line)
+{
+    if (!line.config.empty()) return line.config;
+    // A test or a replay never depends on the player's own settings.
+    if (line.noConfig || headlessRun(line)) return "";
+    return platform::defaultSettingsFile();
+}
+
+bool remembersWindowState(const CommandLine& line)
+{
+    return line.config.empty() && !line.noConfig && !headlessRun(line);
 }
 
 platform::Options platformOptions(const CommandLine& line)
 {
     platform::Options o;
-    const bool headless = line.headless || !line.timedemo.empty();
-    o.backend = headless ? platform::Backend::Headless : platform::Backend::Sdl;
-    o.fullscreen = line.fullscreen;
-    o.scale = line.scale;
+    o.backend = headlessRun(line) ? platform::Backend::Headless : platform::Backend::Sdl;
+    const platform::Settings& s = platform::settings();
+    o.fullscreen = line.fullscreen || s.flag("window.fullscreen");
+    o.scale = line.scale != 0 ? line.scale : s.number("window.scale");
     o.paced = line.timedemo.empty();
     o.inputScript = line.timedemo.empty() ? line.input : line.timedemo;
     o.recordScript = line.record;
@@ -265,6 +298,9 @@ std::string usageText(const char* program)
            "  --renderer R           auto (default), gpu (textures) or cpu (drawn into the window)\n"
            "  --data DIR             read the game's data below DIR\n"
            "  --warp STAGE LEVEL     start the first game at LEVEL (1..9) of STAGE (easy, hard)\n"
+           "  --config FILE          settings from FILE, not ~/.config/soulrescue/soulrescue.ini\n"
+           "  --no-config            read no settings file\n"
+           "  --write-config         write the settings file with every default, then end\n"
            "  --help, --version\n"
            "keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
            "      P pause, F6 frame rate, F7 effects, F8 retrace wait, F11 pacing meter;\n"

@@ -32,7 +32,10 @@ struct CommandLine {
     bool version = false;
     bool warp = false;
     bool warpEasy = true;
-    int warpLevel = 1;  // 1-based, as typed
+    int warpLevel = 1;      // 1-based, as typed
+    std::string config;     // the settings file to read instead of the player's
+    bool noConfig = false;  // read no settings file
+    bool writeConfig = false;
 };
 
 // Parses argv[1..argc-1]. On a bad option returns false with one line in
@@ -43,7 +46,12 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
 // directory. An absolute path stays as it is.
 std::string resolveUserPath(const std::string& path, const std::string& startDirectory);
 void resolveUserPaths(CommandLine* line, const std::string& startDirectory);
-// The platform set-up that the command line asks for.
+// The settings file this command line reads ("" for none): --config FILE,
+// none for --no-config or a headless run, else the player's own.
+std::string settingsFileFor(const CommandLine& line);
+// Whether the window's state may be written back into that file at the end.
+bool remembersWindowState(const CommandLine& line);
+// The platform set-up that the command line asks for, over the settings.
 platform::Options platformOptions(const CommandLine& line);
 // The --help text (several lines, ends with a newline).
 std::string usageText(const char* program);

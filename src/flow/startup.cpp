@@ -32,6 +32,7 @@
 #include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
+#include "platform/settings.hpp"
 #include "platform/startup.hpp"
 
 // The level descriptions and the asset tools' name tables are constant data
@@ -191,6 +192,24 @@ void outerLoop(const CommandLine& line)
 
 }  // namespace
 
+namespace {
+
+void printWarnings(const std::vector<std::string>& warnings)
+{
+    for (const std::string& w : warnings) std::fprintf(stderr, "soulrescue: %s\n", w.c_str());
+}
+
+int writeConfig(const CommandLine& line)
+{
+    const std::string path = line.config.empty() ? platform::defaultSettingsFile() : line.config;
+    std::string error;
+    if (!platform::writeDefaultSettings(path, &error)) return fail(error);
+    std::printf("wrote the settings file %s\n", path.c_str());
+    return 0;
+}
+
+}  // namespace
+
 int runGame(const CommandLine& given)
 {
     // Every file named on the command line is the user's, from where they started.
@@ -198,6 +217,11 @@ int runGame(const CommandLine& given)
     std::error_code ec;
     resolveUserPaths(&line, std::filesystem::current_path(ec).string());
     std::string error;
+    if (line.writeConfig) return writeConfig(line);
+    const std::string settingsFile = settingsFileFor(line);
+    std::vector<std::string> warnings;
+    platform::loadSettings(settingsFile, !line.config.empty(), &warnings);
+    printWarnings(warnings);
 
     platform::Options options = platformOptions(line);
     if (!platform::init(options)) return fail(platform::lastError());
@@ -260,6 +284,11 @@ int runGame(const CommandLine& given)
     platform::shutdown();
     const int signal = platform::quitSignal();
     platform::releaseQuitSignals();
+    if (signal == 0 && remembersWindowState(line)) {
+        warnings.clear();
+        platform::rememberWindowState(settingsFile, &warnings);
+        printWarnings(warnings);
+    }
 
     if (platform::outputFailed()) return OUTPUT_FAILED;
     if (signal != 0) return 128 + signal;

@@ -252,3 +252,39 @@ TEST(UserFiles, ASignalEndsAHeadlessRecordingCleanly)
         EXPECT_FALSE(fs::exists(record + ".part"));
     }
 }
+
+// A bad settings file is warned about line by line and the game runs on;
+// --write-config writes the defaults once and never over a file.
+TEST(UserFiles, SettingsFileWarningsNameTheLineAndTheGameStarts)
+{
+    TempDir dir;
+    const std::string ini = dir.file("bad.ini");
+    writeText(ini, "[window]\nscale = huge\nbogus = 1\n");
+    GameRun r = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "3", "--config", ini});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(ini + ":2: window.scale"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(ini + ":3: unknown setting window.bogus"), std::string::npos) << r.err;
+    EXPECT_EQ(readBytes(ini), "[window]\nscale = huge\nbogus = 1\n");
+
+    GameRun missing = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "3", "--config", dir.file("no.ini")});
+    EXPECT_EQ(missing.status, 0) << missing.err;
+    EXPECT_NE(missing.err.find("no.ini: cannot read the settings"), std::string::npos) << missing.err;
+
+    const std::vector<std::string> env{"XDG_CONFIG_HOME=" + dir.path.string()};
+    const std::string own = dir.file("soulrescue/soulrescue.ini");
+    GameRun wrote = runGame({"--write-config"}, env);
+    EXPECT_EQ(wrote.status, 0) << wrote.err;
+    EXPECT_NE(wrote.out.find(own), std::string::npos) << wrote.out;
+    const std::string text = readBytes(own);
+    EXPECT_NE(text.find("[keys]\n"), std::string::npos) << text;
+    writeText(own, "mine\n");
+    GameRun again = runGame({"--write-config"}, env);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("already exists"), std::string::npos) << again.err;
+    EXPECT_EQ(readBytes(own), "mine\n");
+    // A headless run neither reads nor writes the player's file.
+    GameRun headless = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "3"}, env);
+    EXPECT_EQ(headless.status, 0);
+    EXPECT_EQ(headless.err.find("mine"), std::string::npos) << headless.err;
+    EXPECT_EQ(readBytes(own), "mine\n");
+}

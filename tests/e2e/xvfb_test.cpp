@@ -71,7 +71,8 @@ struct PrivateDisplay {
                        dir.file("xvfb.log"));
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) sleepSeconds(0.02);
-        env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"};
+        // The window remembers its state in the settings: never in the tester's own.
+        env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "XDG_CONFIG_HOME=" + dir.path.string()};
         return std::filesystem::exists(socket);
     }
     ~PrivateDisplay() { server.kill(); }

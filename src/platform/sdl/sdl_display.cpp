@@ -48,6 +48,9 @@ struct Window {
     std::vector<std::uint32_t> meterPixels;
     std::vector<std::uint32_t> lastFrame = std::vector<std::uint32_t>(PICTURE_BYTES, 0xFF000000u);
     std::set<int> held;  // scancodes down, so focus loss can release them
+    int openedScale = 0;
+    bool closed = false, closedFullscreen = false;
+    int closedScale = 0;
 };
 
 Window W;
@@ -326,6 +329,7 @@ class LeakChecksOffForSdl {
 bool start(std::string* error)
 {
     if (W.started) return true;
+    W.closed = false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
@@ -444,6 +448,7 @@ bool openWindow(bool fullscreen, int scale, std::string* error)
     if (!W.started && !start(error)) return false;
     LeakChecksOffForSdl sdlOwnCaches;
     if (scale <= 0) scale = scaleThatFits();
+    W.openedScale = scale;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     W.window = SDL_CreateWindow("Soul Rescue", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PICTURE_WIDTH * scale,
                                 logicalHeight() * scale, flags);
@@ -508,6 +513,12 @@ void reportPacing()
 void closeWindow()
 {
     reportPacing();
+    if (W.window) {
+        W.closed = true;
+        W.closedFullscreen = isFullscreen();
+        const int scale = currentScale();
+        W.closedScale = !W.closedFullscreen && scale != W.openedScale ? scale : 0;
+    }
     W.firstShown = false;
     closeRenderer();
     if (W.window) SDL_DestroyWindow(W.window);
@@ -562,6 +573,13 @@ void pump(std::vector<KeyEvent>* keys, bool* quit)
                 break;
         }
     }
+}
+
+bool lastWindowState(bool* fullscreen, int* scale)
+{
+    *fullscreen = W.closedFullscreen;
+    *scale = W.closedScale;
+    return W.closed;
 }
 
 void windowSize(int* width, int* height)

@@ -42,6 +42,10 @@ void show(const unsigned char* picture, const std::uint32_t palette[256]);
 // window was asked to close.
 void pump(std::vector<KeyEvent>* keys, bool* quit);
 
+// The state of the window when it was last closed: false if none was open.
+// scale is 0 unless the player resized the window to another scale.
+bool lastWindowState(bool* fullscreen, int* scale);
+
 // For tests and screenshots.
 void windowSize(int* width, int* height);
 void resizeWindow(int width, int height);

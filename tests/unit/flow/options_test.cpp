@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings.hpp"
+
 namespace {
 
 bool parse(std::vector<const char*> args, CommandLine* line, std::string* error)
@@ -169,4 +171,47 @@ TEST(CommandLine, FileNamesAreTakenFromTheStartingDirectory)
     EXPECT_EQ(line.data, "/home/player/games/data");
     EXPECT_TRUE(line.timedemo.empty());
     EXPECT_EQ(resolveUserPath("", "/x"), "");
+}
+
+TEST(CommandLine, TheSettingsFileIsTheGivenOneNoneOrThePlayers)
+{
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({"--config", "my.ini"}, &line, &error)) << error;
+    EXPECT_EQ(settingsFileFor(line), "my.ini");
+    EXPECT_FALSE(remembersWindowState(line));
+    ASSERT_TRUE(parse({"--no-config"}, &line, &error)) << error;
+    EXPECT_EQ(settingsFileFor(line), "");
+    EXPECT_FALSE(remembersWindowState(line));
+    ASSERT_TRUE(parse({"--headless", "--frames", "5"}, &line, &error)) << error;
+    EXPECT_EQ(settingsFileFor(line), "");
+    EXPECT_FALSE(remembersWindowState(line));
+    ASSERT_TRUE(parse({}, &line, &error)) << error;
+    EXPECT_EQ(settingsFileFor(line), platform::defaultSettingsFile());
+    EXPECT_TRUE(remembersWindowState(line));
+    ASSERT_TRUE(parse({"--write-config"}, &line, &error)) << error;
+    EXPECT_TRUE(line.writeConfig);
+    EXPECT_FALSE(parse({"--no-config", "--config", "a.ini"}, &line, &error));
+    EXPECT_NE(error.find("--no-config"), std::string::npos) << error;
+    EXPECT_FALSE(parse({"--config"}, &line, &error));
+}
+
+// The window's scale and fullscreen: the command line over the file, the file
+// over the defaults.
+TEST(CommandLine, WindowOptionsWinOverTheSettingsAndTheSettingsOverTheDefaults)
+{
+    std::vector<std::string> warnings;
+    platform::resetSettings();
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({}, &line, &error));
+    EXPECT_EQ(platformOptions(line).scale, 0);
+    EXPECT_FALSE(platformOptions(line).fullscreen);
+    platform::settings().read("[window]\nscale = 3\nfullscreen = true\n", "test.ini", &warnings);
+    EXPECT_EQ(platformOptions(line).scale, 3);
+    EXPECT_TRUE(platformOptions(line).fullscreen);
+    ASSERT_TRUE(parse({"--scale", "2"}, &line, &error));
+    EXPECT_EQ(platformOptions(line).scale, 2);
+    platform::resetSettings();
+    EXPECT_TRUE(warnings.empty());
 }

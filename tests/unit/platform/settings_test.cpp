@@ -1,0 +1,267 @@
+#include "platform/settings.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "platform/startup.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contents(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Read {
+    platform::Settings settings;
+    std::vector<std::string> warnings;
+};
+
+Read readText(const std::string& text)
+{
+    Read r;
+    r.settings.read(text, "my.ini", &r.warnings);
+    return r;
+}
+
+class SettingsFiles : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("sr_settings_" + std::to_string(getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "soulrescue.ini";
+    }
+    void TearDown() override
+    {
+        platform::resetSettings();
+        fs::remove_all(dir);
+    }
+    fs::path dir, file;
+};
+
+}  // namespace
+
+TEST(Settings, DefaultsComeFromTheTable)
+{
+    platform::Settings s;
+    EXPECT_FALSE(s.flag("window.fullscreen"));
+    EXPECT_EQ(s.number("window.scale"), 0);
+    EXPECT_EQ(s.number("pad.deadzone"), 25);
+    EXPECT_EQ(s.word("keys.p2_fire"), "SPACE");
+    EXPECT_EQ(s.line("window.scale"), 0);
+    EXPECT_THROW(s.flag("window.nothing"), std::out_of_range);
+}
+
+// Each line of a file, good or bad: the warning it gives (file:line) and the
+// value that results.
+TEST(Settings, EachLineGivesItsValueOrOneWarningAndTheDefault)
+{
+    struct Case {
+        const char* text;
+        const char* key;
+        const char* value;    // as word() gives it
+        const char* warning;  // "" for none; else a part of the one warning
+    };
+    const std::string longLine = "[window]\nscale = " + std::string(300, '1') + "\n";
+    const Case cases[] = {
+        {"[window]\nscale = 3\n", "window.scale", "3", ""},
+        {"[WINDOW]\n  Scale=3 ; a comment\n", "window.scale", "3", ""},
+        {"[window]\nfullscreen = yes\n", "window.fullscreen", "true", ""},
+        {"[window]\nfullscreen = OFF\n", "window.fullscreen", "false", ""},
+        {"[window]\npause_on_focus_loss = On\n", "window.pause_on_focus_loss", "on", ""},
+        {"[keys]\np1_fire = rctrl  space\n", "keys.p1_fire", "RCTRL SPACE", ""},
+        {"[keys]\npause = none\n", "keys.pause", "none", ""},
+        {"# a comment\n\n; another\n[pad]\ndeadzone = 0\n", "pad.deadzone", "0", ""},
+        {"[window]\nscale = 65\n", "window.scale", "0", "my.ini:2: window.scale wants a whole number from 0 to 64"},
+        {"[window]\nscale = 3x\n", "window.scale", "0", "my.ini:2: window.scale wants"},
+        {"[window]\nscale = -1\n", "window.scale", "0", "my.ini:2:"},
+        {"[window]\nscale =\n", "window.scale", "0", "my.ini:2:"},
+        {"[window]\n\nfullscreen = maybe\n", "window.fullscreen", "false", "my.ini:3: window.fullscreen wants true"},
+        {"[window]\npause_on_focus_loss = often\n", "window.pause_on_focus_loss", "auto", "auto on off"},
+        {"[keys]\np1_up = UP NOSUCHKEY\n", "keys.p1_up", "UP", "my.ini:2: keys.p1_up names no key NOSUCHKEY"},
+        {"[window]\nzoom = 2\n", "window.scale", "0", "my.ini:2: unknown setting window.zoom"},
+        {"scale = 2\n", "window.scale", "0", "my.ini:1: unknown setting scale: settings go below a [section]"},
+        {"[pad]\nscale = 2\n", "window.scale", "0", "my.ini:2: unknown setting pad.scale"},
+        {"[window]\nscale 2\n", "window.scale", "0", "my.ini:2: not a setting"},
+        {"[window]\nscale = 2\n[keys\n", "window.scale", "2", "my.ini:3: not a [section] line"},
+        // The first of two wins: the later line is the mistake.
+        {"[window]\nscale = 2\nscale = 3\n", "window.scale", "2", "my.ini:3: window.scale is already set on line 2"},
+        // Not a continuation of the line above: a line of its own.
+        {"[window]\nscale = 2\n  fullscreen = true\n", "window.fullscreen", "true", ""},
+        {longLine.c_str(), "window.scale", "0", "my.ini:2: line too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Read r = readText(c.text);
+        EXPECT_EQ(r.settings.word(c.key), c.value);
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(r.warnings.empty()) << r.warnings[0];
+        } else {
+            ASSERT_EQ(r.warnings.size(), 1u);
+            EXPECT_NE(r.warnings[0].find(c.warning), std::string::npos) << r.warnings[0];
+            EXPECT_EQ(r.warnings[0].find('\n'), std::string::npos);
+        }
+    }
+}
+
+TEST(Settings, ABadLineDoesNotStopTheLinesAfterIt)
+{
+    Read r = readText("[window]\nscale = many\nbogus\nfullscreen = true\n[keys]\np2_up = W\n");
+    EXPECT_EQ(r.warnings.size(), 2u);
+    EXPECT_TRUE(r.settings.flag("window.fullscreen"));
+    EXPECT_EQ(r.settings.line("window.fullscreen"), 4);
+    EXPECT_EQ(r.settings.word("keys.p2_up"), "W");
+    EXPECT_EQ(r.settings.line("keys.p2_up"), 6);
+}
+
+// The command line over the file, the file over the default.
+TEST(Settings, TheCommandLineWinsOverTheFileAndTheFileOverTheDefault)
+{
+    Read r = readText("[window]\nscale = 3\nfullscreen = true\n");
+    std::string error;
+    ASSERT_TRUE(r.settings.override("window.scale", "2", &error)) << error;
+    EXPECT_EQ(r.settings.number("window.scale"), 2);
+    EXPECT_TRUE(r.settings.fromCommandLine("window.scale"));
+    EXPECT_TRUE(r.settings.flag("window.fullscreen"));
+    EXPECT_FALSE(r.settings.fromCommandLine("window.fullscreen"));
+    EXPECT_EQ(r.settings.number("pad.deadzone"), 25);
+    EXPECT_FALSE(r.settings.override("window.scale", "big", &error));
+    EXPECT_NE(error.find("window.scale"), std::string::npos) << error;
+    EXPECT_EQ(r.settings.number("window.scale"), 2);
+}
+
+TEST(Settings, TheWrittenDefaultsReadBackWithoutAWarning)
+{
+    const std::string text = platform::defaultSettingsText();
+    Read r = readText(text);
+    EXPECT_TRUE(r.warnings.empty()) << r.warnings[0];
+    for (const platform::SettingSpec& s : platform::settingSpecs()) {
+        EXPECT_EQ(r.settings.word(s.key), platform::Settings().word(s.key)) << s.key;
+        EXPECT_GT(r.settings.line(s.key), 0) << s.key << " is not in the written file";
+    }
+}
+
+TEST(Settings, ChangingOneSettingKeepsEveryOtherLine)
+{
+    const std::string text = "; mine\n[window]\nscale = 2 ; small\n\n[keys]\np1_up = W\n";
+    EXPECT_EQ(platform::withSetting(text, "window.scale", "3"), "; mine\n[window]\nscale = 3\n\n[keys]\np1_up = W\n");
+    EXPECT_EQ(platform::withSetting(text, "window.fullscreen", "true"),
+              "; mine\n[window]\nscale = 2 ; small\nfullscreen = true\n\n[keys]\np1_up = W\n");
+    EXPECT_EQ(platform::withSetting("[keys]\np1_up = W\n", "window.scale", "3"),
+              "[keys]\np1_up = W\n\n[window]\nscale = 3\n");
+    EXPECT_EQ(platform::withSetting("", "window.scale", "3"), "[window]\nscale = 3\n");
+}
+
+TEST_F(SettingsFiles, AMissingFileIsSilentUnlessThePlayerNamedIt)
+{
+    std::vector<std::string> warnings;
+    platform::loadSettings(file.string(), false, &warnings);
+    EXPECT_TRUE(warnings.empty());
+    platform::loadSettings(file.string(), true, &warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+    EXPECT_EQ(platform::settings().number("window.scale"), 0);
+}
+
+TEST_F(SettingsFiles, LoadingReplacesTheSettingsOfAnEarlierLoad)
+{
+    std::ofstream(file) << "[window]\nscale = 3\n";
+    std::vector<std::string> warnings;
+    platform::loadSettings(file.string(), true, &warnings);
+    EXPECT_EQ(platform::settings().number("window.scale"), 3);
+    EXPECT_EQ(platform::settings().file(), file.string());
+    platform::loadSettings("", false, &warnings);
+    EXPECT_EQ(platform::settings().number("window.scale"), 0);
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(SettingsFiles, TheSettingsDirectoryFollowsXdgConfigHome)
+{
+    const char* savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string keepXdg = savedXdg ? savedXdg : "";
+    const char* savedHome = std::getenv("HOME");
+    const std::string keepHome = savedHome ? savedHome : "";
+    setenv("XDG_CONFIG_HOME", "/x/conf", 1);
+    setenv("HOME", "/home/pat", 1);
+    EXPECT_EQ(platform::defaultSettingsFile(), "/x/conf/soulrescue/soulrescue.ini");
+    setenv("XDG_CONFIG_HOME", "", 1);
+    EXPECT_EQ(platform::defaultSettingsFile(), "/home/pat/.config/soulrescue/soulrescue.ini");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(platform::settingsDirectory(), "/home/pat/.config/soulrescue");
+    if (savedXdg) setenv("XDG_CONFIG_HOME", keepXdg.c_str(), 1);
+    setenv("HOME", keepHome.c_str(), 1);
+}
+
+TEST_F(SettingsFiles, WriteConfigMakesTheFolderAndNeverOverwrites)
+{
+    const fs::path nested = dir / "a" / "b" / "soulrescue.ini";
+    std::string error;
+    ASSERT_TRUE(platform::writeDefaultSettings(nested.string(), &error)) << error;
+    EXPECT_EQ(contents(nested), platform::defaultSettingsText());
+    std::ofstream(file) << "mine\n";
+    EXPECT_FALSE(platform::writeDefaultSettings(file.string(), &error));
+    EXPECT_NE(error.find("already exists"), std::string::npos) << error;
+    EXPECT_EQ(contents(file), "mine\n");
+}
+
+// A write that dies before its rename leaves the old file whole; the next
+// write goes through.
+TEST_F(SettingsFiles, AWriteInterruptedBeforeTheRenameLeavesTheOldFile)
+{
+    std::ofstream(file) << "[window]\nscale = 2\n";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        platform::writeSettingsFile(file.string(), "[window]\nscale = 3\n", &error, [] { _exit(7); });
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 7) << "the write did not reach its rename";
+    EXPECT_EQ(contents(file), "[window]\nscale = 2\n");
+    std::string error;
+    ASSERT_TRUE(platform::writeSettingsFile(file.string(), "[window]\nscale = 3\n", &error)) << error;
+    EXPECT_EQ(contents(file), "[window]\nscale = 3\n");
+    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+}
+
+TEST_F(SettingsFiles, AFileThatCannotBeWrittenIsAnErrorNotACrash)
+{
+    std::string error;
+    std::ofstream(file) << "a file where a folder should be\n";
+    EXPECT_FALSE(platform::writeSettingsFile((file / "x.ini").string(), "x\n", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+// A headless run has no window: nothing to remember, nothing written.
+TEST_F(SettingsFiles, AHeadlessRunRemembersNothing)
+{
+    platform::Options o;
+    o.backend = platform::Backend::Headless;
+    ASSERT_TRUE(platform::init(o));
+    ASSERT_TRUE(platform::setVideoMode(0x13));
+    ASSERT_TRUE(platform::setVideoMode(3));
+    platform::shutdown();
+    std::vector<std::string> warnings;
+    platform::rememberWindowState(file.string(), &warnings);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(warnings.empty());
+}
