@@ -106,21 +106,25 @@ class Parser {
 
     // A word of a fixed set, through the platform's parser of that set.
     template <typename T>
-    bool choice(const std::string& name, bool (*parse)(const std::string&, T*), const char* words, T* out)
+    bool choice(const std::string& name, bool (*parse)(const std::string&, T*), const char* words, std::string* out)
     {
-        std::string text;
-        if (!value(name, &text)) return false;
-        if (!parse(text, out)) return fail("option " + name + " is " + words + ", not " + platform::quotedText(text));
+        T parsed;
+        if (!value(name, out)) return false;
+        if (!parse(*out, &parsed))
+            return fail("option " + name + " is " + words + ", not " + platform::quotedText(*out));
         return true;
     }
 
     bool presentation(const std::string& a, bool* known)
     {
         *known = true;
-        if (a == "--pacing") return choice(a, platform::parsePacingMode, "auto, vsync or exact", &line->pacing);
-        if (a == "--renderer") return choice(a, platform::parseRenderer, "auto, gpu or cpu", &line->renderer);
-        if (a == "--aspect") return choice(a, platform::parseAspect, "4:3 or square", &line->aspect);
-        if (a == "--scaling") return choice(a, platform::parseScaling, "integer or fill", &line->scaling);
+        if (a == "--pacing")
+            return choice<platform::PacingMode>(a, platform::parsePacingMode, "auto, vsync or exact", &line->pacing);
+        if (a == "--renderer")
+            return choice<platform::Renderer>(a, platform::parseRenderer, "auto, gpu or cpu", &line->renderer);
+        if (a == "--aspect") return choice<platform::Aspect>(a, platform::parseAspect, "4:3 or square", &line->aspect);
+        if (a == "--scaling")
+            return choice<platform::Scaling>(a, platform::parseScaling, "integer or fill", &line->scaling);
         if (a == "--refresh70") {
             line->refresh70 = true;
             return true;
@@ -265,11 +269,13 @@ platform::Options platformOptions(const CommandLine& line)
     o.paced = line.timedemo.empty();
     o.inputScript = line.timedemo.empty() ? line.input : line.timedemo;
     o.recordScript = line.record;
-    o.pacing = line.pacing;
-    o.renderer = line.renderer;
-    o.aspect = line.aspect;
-    o.scaling = line.scaling;
-    o.refresh70 = line.refresh70;
+    // The settings table allows only the words these parse.
+    auto word = [&](const std::string& given, const char* key) { return given.empty() ? s.word(key) : given; };
+    platform::parsePacingMode(word(line.pacing, "display.pacing"), &o.pacing);
+    platform::parseRenderer(word(line.renderer, "display.renderer"), &o.renderer);
+    platform::parseAspect(word(line.aspect, "display.aspect"), &o.aspect);
+    platform::parseScaling(word(line.scaling, "display.scaling"), &o.scaling);
+    o.refresh70 = line.refresh70 || s.flag("display.refresh70");
     return o;
 }
 

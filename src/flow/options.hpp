@@ -21,11 +21,9 @@ struct CommandLine {
     std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG path
     bool fullscreen = false;
     int scale = 0;  // 0: the platform's choice
-    // How the window presents: never a picture or a rule of the game.
-    platform::PacingMode pacing = platform::PacingMode::Auto;
-    platform::Renderer renderer = platform::Renderer::Auto;
-    platform::Aspect aspect = platform::Aspect::FourThree;
-    platform::Scaling scaling = platform::Scaling::Integer;
+    // How the window presents, never a picture or a rule of the game; the
+    // words as given ("": the settings file's).
+    std::string pacing, renderer, aspect, scaling;
     bool refresh70 = false;
     std::string data;
     bool help = false;
