@@ -617,6 +617,14 @@ bool presentsWithVsync()
     return W.window && W.vsync;
 }
 
+void pacingCounts(std::uint64_t* steps, std::uint64_t* presents, PresentPath* path)
+{
+    const Pacer* pacer = W.presentation.pacer;
+    *steps = pacer ? pacer->stepsTaken() : 0;
+    *presents = pacer ? pacer->presentsMade() : 0;
+    *path = pacer ? pacer->path() : PresentPath::Own;
+}
+
 void toggleMeter()
 {
     W.meter = !W.meter;

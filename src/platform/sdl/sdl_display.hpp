@@ -56,6 +56,8 @@ int currentScale();
 // presents wait for the display's refresh.
 bool drawsOnCpu();
 bool presentsWithVsync();
+// What the pacer has done since the window opened, and the path it took.
+void pacingCounts(std::uint64_t* steps, std::uint64_t* presents, PresentPath* path);
 // The pacing meter (F11).
 void toggleMeter();
 bool meterShown();
