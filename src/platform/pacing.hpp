@@ -142,8 +142,6 @@ class Pacer {
     std::uint64_t lastReturn_ = 0;
     bool haveReturn_ = false;
     std::vector<double> intervals_;  // between presents, while measuring
-    int blockedPresents_ = 0;        // presents that waited (vsync seen)
-    int measuredPresents_ = 0;
     std::uint64_t measureStart_ = 0;
 
     // The running second of the meter.

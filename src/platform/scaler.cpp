@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -17,6 +21,30 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, int w)
     std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * uw) >> 8) & 0x00FF00FFu;
     std::uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * uw)) & 0xFF00FF00u;
     return rb | ag;
+}
+
+// A row into the window's pixels. The window is written whole and read by
+// the display server, not by us: stores that bypass the cache save reading
+// every line of it in first, most of the cost of the copy.
+void copyRow(std::uint32_t* out, const std::uint32_t* in, std::size_t n)
+{
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(out + i) & 15) != 0; ++i) out[i] = in[i];
+    for (; i + 4 <= n; i += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    for (; i < n; ++i) out[i] = in[i];
+#else
+    std::memcpy(out, in, n * 4);
+#endif
+}
+
+void finishRows()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 }  // namespace
@@ -162,11 +190,11 @@ void Scaler::draw(const std::uint32_t* picture, std::uint32_t* out, int pitch)
     // The picture's rectangle may stick out of a too small output: clip it.
     const int x0 = std::max(0, rect_.x), x1 = std::min(width_, rect_.x + rect_.w);
     const int skip = x0 - rect_.x;
-    const std::size_t bytes = static_cast<std::size_t>(std::max(0, x1 - x0)) * 4;
+    const std::size_t count = static_cast<std::size_t>(std::max(0, x1 - x0));
     for (int y = 0; y < height_; ++y) {
         std::uint32_t* o = out + static_cast<std::ptrdiff_t>(y) * pitch;
         const int r = y - rect_.y;
-        if (r < 0 || r >= rect_.h || bytes == 0) {
+        if (r < 0 || r >= rect_.h || count == 0) {
             std::fill(o, o + width_, 0xFF000000u);
             continue;
         }
@@ -176,12 +204,13 @@ void Scaler::draw(const std::uint32_t* picture, std::uint32_t* out, int pitch)
         // Alternate slots so the row above stays cached for the next blend.
         const std::uint32_t* a = line(picture, t.a, t.a & 1);
         if (t.weight == 0) {
-            std::memcpy(o + x0, a + skip, bytes);
+            copyRow(o + x0, a + skip, count);
         } else {
             const std::uint32_t* b = line(picture, t.b, t.b & 1);
             for (int x = x0; x < x1; ++x) o[x] = blend(a[x - rect_.x], b[x - rect_.x], t.weight);
         }
     }
+    finishRows();
 }
 
 }  // namespace platform
