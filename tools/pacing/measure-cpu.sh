@@ -1,34 +1,36 @@
-#!/ bin / bash
-#The processor time a windowed game takes, from / proc / < pid> / stat, under an
-#X server of its own(Xvfb) : the share of one core over a span of real time
-#once the game runs, and the time from the start to the first picture.
+#!/bin/bash
+# The processor time a windowed game takes, from /proc/<pid>/stat, under an
+# X server of its own (Xvfb): the share of one core over a span of real time
+# once the game runs, and the time from the launch to the first picture.
 #
-#tools / pacing / measure - cpu.sh GAME SECONDS[game options...]
+#   tools/pacing/measure-cpu.sh GAME SECONDS [game options...]
 #
-#e.g.tools / pacing / measure - cpu.sh build / release / soulrescue 30 --scale 4
-#SETTLE = 8 tools / pacing / measure - \
-          cpu.sh build / release / soulrescue 30 #--warp hard 5 --input tools / pacing / start - game.script
-#SETTLE : seconds of play before the span measured(default 2).The player's
-#settings file is neither read nor written(--no - config).
-#Prints cpu = < percent of one core> first - picture = < ms from the launch to the
-#first picture, from the game's own report with SR_PACING_REPORT=1>, then
-#the game's pacing report.
-set - eu game = $1 seconds = $2 shift 2 settle =
-${SETTLE : -2} n = $((200 + $$ % 600)) while[-e / tmp /.X11 - unix / X$n];
-do n = $((n + 1)); done
+# e.g. tools/pacing/measure-cpu.sh build/release/soulrescue 30 --scale 4
+#      SETTLE=8 tools/pacing/measure-cpu.sh build/release/soulrescue 30 \
+#          --scale 4 --warp hard 5 --input tools/pacing/start-game.script
+# SETTLE: seconds of play before the span measured (default 2). The player's
+# settings file is neither read nor written (--no-config).
+# Prints cpu=<percent of one core> first-picture=<ms from the launch to the
+# first picture, from the game's own report with SR_PACING_REPORT=1>, then
+# the game's pacing report on standard error.
+set -eu
+game=$1
+seconds=$2
+shift 2
+settle=${SETTLE:-2}
+n=$((200 + $$ % 600))
+while [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
 Xvfb :$n -screen 0 1600x1200x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
-for _ in $(seq 200);
-do [-e / tmp /.X11 - unix / X$n] && break;
-sleep 0.05;
-done log = $(mktemp) launched = $(date + % s.% N) frames = $(((seconds + settle + 5) * 70)) DISPLAY =
-    : $n SDL_VIDEODRIVER = x11 SR_PACING_REPORT = 1 "$game" --no - config-- frames $frames "$@" 2 > "$log" & pid =
-                                                      $ !ticks()
-{
-    awk '{print $14 + $15}' / proc / $pid / stat;
-}
-sleep $settle
+for _ in $(seq 200); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.05; done
+log=$(mktemp)
+launched=$(date +%s.%N)
+frames=$(((seconds + settle + 5) * 70))
+DISPLAY=:$n SDL_VIDEODRIVER=x11 SR_PACING_REPORT=1 "$game" --no-config --frames $frames "$@" 2>"$log" &
+pid=$!
+ticks() { awk '{print $14 + $15}' /proc/$pid/stat; }
+sleep "$settle"
 t0=$(ticks)
 s0=$(date +%s.%N)
 sleep "$seconds"
