@@ -17,6 +17,7 @@ constexpr std::uint64_t WAKE_EARLY_MICROS = 500;
 constexpr std::uint64_t RETRACE_POLL_MICROS = 100;
 // The first second of presents tells the display's refresh.
 constexpr std::uint64_t MEASURE_MICROS = MICROS_PER_SECOND;
+constexpr int MEASURE_TRIES = 3;
 // A guess until then, when the system does not say: the common monitor.
 constexpr double GUESS_HZ = 60;
 // Within this of 70 Hz every step can be shown in sync: a picture held twice
@@ -213,6 +214,7 @@ void Pacer::setDisplay(PacingMode mode, double reportedHz, bool vsyncPossible)
     vsyncPossible_ = vsyncPossible;
     haveReturn_ = false;
     intervals_.clear();
+    failedMeasurements_ = 0;
     measureStart_ = 0;
     refreshMicros_ = MICROS_PER_SECOND / (reportedHz > 0 ? reportedHz : GUESS_HZ);
     if (mode == PacingMode::Exact || !vsyncPossible) {
@@ -288,15 +290,21 @@ void Pacer::presented(std::uint64_t submittedMicros)
 
 void Pacer::decide()
 {
-    measuring_ = false;
     DisplayFacts facts;
     double period = estimateRefreshMicros(intervals_, reportedHz_);
+    intervals_.clear();
+    // A busy machine can blur a second's presents: look again before
+    // deciding that the display has no refresh to follow.
+    if (period <= 0 && ++failedMeasurements_ < MEASURE_TRIES) {
+        measureStart_ = lastReturn_;
+        return;
+    }
+    measuring_ = false;
     facts.refreshHz = period > 0 ? MICROS_PER_SECOND / period : 0;
     facts.vsyncWorks = period > 0;
     facts.vsyncPossible = vsyncPossible_;
     path_ = decidePath(mode_, facts, &warning_);
     if (period > 0) refreshMicros_ = period;
-    intervals_.clear();
 }
 
 std::string Pacer::takeWarning()

@@ -143,6 +143,7 @@ class Pacer {
     bool haveReturn_ = false;
     std::vector<double> intervals_;  // between presents, while measuring
     std::uint64_t measureStart_ = 0;
+    int failedMeasurements_ = 0;
 
     // The running second of the meter.
     bool countingStarted_ = false;

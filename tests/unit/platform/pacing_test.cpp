@@ -66,6 +66,7 @@ struct Loop {
     platform::Pacer pacer{time};
     std::vector<std::uint64_t> stepStarts;
     std::uint64_t workMicros = 1500;
+    bool presentJitter = false;
 
     Loop(double refreshHz, PacingMode mode, double reportedHz = 0, bool vsync = true)
         : display{1e6 / refreshHz, 3100, true, {}}
@@ -80,6 +81,7 @@ struct Loop {
         if (pacer.shouldPresent()) {
             std::uint64_t submitted = time.now;
             display.present(time, static_cast<long>(stepStarts.size() - 1));
+            if (presentJitter) time.now += stepStarts.size() * 7919 % 10007;
             pacer.presented(submitted);
         }
         time.now += workMicros;
@@ -180,14 +182,18 @@ TEST(Pacing, ExactPacesOnItsOwnClockAndPresentsEveryStep)
     EXPECT_EQ(run.pacer.presentsMade(), run.stepStarts.size());
 }
 
-TEST(Pacing, AutoWithoutAWorkingVsyncFallsBackToTheOwnClock)
+TEST(Pacing, AutoWithoutARefreshToFollowFallsBackToTheOwnClock)
 {
-    // Presents that return at once: nothing to measure a refresh by, so no
-    // reason to sync, and the steps keep their 70 a second.
+    // Presents that wait for no refresh and take any time up to 10 ms (a
+    // software renderer on a busy machine): no refresh shows in them, in
+    // three tries, so the own clock paces; the steps keep 70 a second.
     Loop run(60, PacingMode::Auto, 0, false);
-    run.workMicros = 0;
+    run.presentJitter = true;
     const std::uint64_t start = run.time.now;
+    run.runUntil(start + 2500000);
+    EXPECT_NE(run.pacer.path(), PresentPath::Own) << "decided after one second";
     run.runUntil(start + 30000000);
+    EXPECT_EQ(run.pacer.path(), PresentPath::Own);
     EXPECT_NEAR(run.stepsBetween(start, start + 30000000), 2100, 2.1);
 }
 

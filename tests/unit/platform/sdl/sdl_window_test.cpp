@@ -613,10 +613,9 @@ TEST_P(SdlPacing, SeventyStepsASecondAndOnlyWholePicturesShown)
         dac[i * 3 + 2] = 40;
     }
     platform::writeDacEntries(0, 256, dac.data());
-    for (int i = 0; i < 10; ++i) {
-        picture.assign(platform::PICTURE_BYTES, 1);
-        platform::presentPicture(picture.data());
-    }
+    // Past auto's first second, in which it measures the display.
+    picture.assign(platform::PICTURE_BYTES, 1);
+    for (int i = 0; i < 90; ++i) platform::presentPicture(picture.data());
     const unsigned long id = platform::sdl::x11WindowId();
     int w = 0, h = 0;
     platform::sdl::windowSize(&w, &h);
