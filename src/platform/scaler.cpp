@@ -40,6 +40,16 @@ void copyRow(std::uint32_t* out, const std::uint32_t* in, std::size_t n)
 #endif
 }
 
+// count copies of one pixel into the row being built (in the cache).
+std::uint32_t* repeat(std::uint32_t* out, std::uint32_t v, int count)
+{
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(static_cast<int>(v));
+    for (; count >= 4; count -= 4, out += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+#endif
+    return std::fill_n(out, count, v);
+}
+
 void finishRows()
 {
 #if defined(__SSE2__)
@@ -163,6 +173,9 @@ void Scaler::setOutput(int width, int height, Aspect aspect, Scaling scaling)
             runs_.push_back(Run{t, 1});
     }
     for (auto& l : lines_) l.assign(static_cast<std::size_t>(rect_.w), 0);
+    previous_.assign(static_cast<std::size_t>(SOURCE_WIDTH) * SOURCE_HEIGHT, 0);
+    changed_.assign(SOURCE_HEIGHT, true);
+    drawnBefore_ = false;
     ready_ = true;
 }
 
@@ -174,7 +187,7 @@ const std::uint32_t* Scaler::line(const std::uint32_t* picture, int row, int slo
     std::uint32_t* o = out;
     for (const Run& r : runs_) {
         if (r.tap.weight == 0) {
-            o = std::fill_n(o, r.count, src[r.tap.a]);
+            o = repeat(o, src[r.tap.a], r.count);
         } else {
             *o++ = blend(src[r.tap.a], src[r.tap.b], r.tap.weight);
         }
@@ -183,10 +196,19 @@ const std::uint32_t* Scaler::line(const std::uint32_t* picture, int row, int slo
     return out;
 }
 
-void Scaler::draw(const std::uint32_t* picture, std::uint32_t* out, int pitch)
+void Scaler::draw(const std::uint32_t* picture, std::uint32_t* out, int pitch, bool whole)
 {
     if (!ready_) return;
     lineRow_[0] = lineRow_[1] = -1;
+    whole = whole || !drawnBefore_;
+    // Which source rows differ from the picture drawn last time.
+    for (int row = 0; row < SOURCE_HEIGHT; ++row) {
+        const std::uint32_t* now = picture + row * SOURCE_WIDTH;
+        std::uint32_t* before = previous_.data() + row * SOURCE_WIDTH;
+        changed_[static_cast<std::size_t>(row)] = whole || std::memcmp(now, before, SOURCE_WIDTH * 4) != 0;
+        if (changed_[static_cast<std::size_t>(row)]) std::memcpy(before, now, SOURCE_WIDTH * 4);
+    }
+    drawnBefore_ = true;
     // The picture's rectangle may stick out of a too small output: clip it.
     const int x0 = std::max(0, rect_.x), x1 = std::min(width_, rect_.x + rect_.w);
     const int skip = x0 - rect_.x;
@@ -195,12 +217,15 @@ void Scaler::draw(const std::uint32_t* picture, std::uint32_t* out, int pitch)
         std::uint32_t* o = out + static_cast<std::ptrdiff_t>(y) * pitch;
         const int r = y - rect_.y;
         if (r < 0 || r >= rect_.h || count == 0) {
-            std::fill(o, o + width_, 0xFF000000u);
+            if (whole) std::fill(o, o + width_, 0xFF000000u);
             continue;
         }
-        std::fill(o, o + x0, 0xFF000000u);
-        std::fill(o + x1, o + width_, 0xFF000000u);
         const Tap& t = rows_[static_cast<std::size_t>(r)];
+        if (!changed_[static_cast<std::size_t>(t.a)] && !changed_[static_cast<std::size_t>(t.b)]) continue;
+        if (whole) {
+            std::fill(o, o + x0, 0xFF000000u);
+            std::fill(o + x1, o + width_, 0xFF000000u);
+        }
         // Alternate slots so the row above stays cached for the next blend.
         const std::uint32_t* a = line(picture, t.a, t.a & 1);
         if (t.weight == 0) {

@@ -50,8 +50,11 @@ std::vector<Tap> axisTaps(int source, int shown, bool sharp);
 class Scaler {
   public:
     void setOutput(int width, int height, Aspect aspect, Scaling scaling);
-    // pitch in pixels. Every output pixel is written exactly once.
-    void draw(const std::uint32_t* picture, std::uint32_t* out, int pitch);
+    // pitch in pixels. whole: every output pixel is written once. Otherwise
+    // the output is taken to hold the last picture drawn, and only the rows
+    // made of source rows that changed since are written (a still screen
+    // costs almost nothing). The first draw after setOutput is whole.
+    void draw(const std::uint32_t* picture, std::uint32_t* out, int pitch, bool whole = true);
     Rect rect() const { return rect_; }
 
   private:
@@ -73,6 +76,9 @@ class Scaler {
     // Two source rows scaled across, so each is built once per picture.
     std::vector<std::uint32_t> lines_[2];
     int lineRow_[2] = {-1, -1};
+    std::vector<std::uint32_t> previous_;  // the picture drawn last
+    std::vector<bool> changed_;            // per source row, this draw
+    bool drawnBefore_ = false;
 };
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 # e.g. tools/pacing/measure-cpu.sh build/release/soulrescue 30 --scale 4
 #      SETTLE=8 tools/pacing/measure-cpu.sh build/release/soulrescue 30 \
 #          --scale 4 --warp hard 5 --input tools/pacing/start-game.script
+# (start-game.script starts the game and leaves the ship where it starts;
+# fly-level.script then holds RIGHT for 30 s, so the cave scrolls.)
 # SETTLE: seconds of play before the span measured (default 2). The player's
 # settings file is neither read nor written (--no-config).
 # Prints cpu=<percent of one core> first-picture=<ms from the launch to the

@@ -45,6 +45,9 @@ struct Window {
     Scaler scaler;
     bool meter = false;
     bool firstShown = false;
+    // What the CPU path last drew into, so a still picture is not redrawn.
+    SDL_Surface* drawnSurface = nullptr;
+    bool exposed = false, meterDrawn = false;
     std::vector<std::uint32_t> meterPixels;
     std::vector<std::uint32_t> lastFrame = std::vector<std::uint32_t>(PICTURE_BYTES, 0xFF000000u);
     std::set<int> held;  // scancodes down, so focus loss can release them
@@ -161,7 +164,13 @@ void renderCpu()
     auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
     const int pitch = surface->pitch / 4;
     W.scaler.setOutput(surface->w, surface->h, W.presentation.aspect, W.presentation.scaling);
-    W.scaler.draw(W.lastFrame.data(), pixels, pitch);
+    // The surface keeps what was drawn into it, unless it is a new one (the
+    // window was resized), the desktop lost it (exposed) or the meter was over it.
+    const bool whole = surface != W.drawnSurface || W.exposed || W.meter || W.meterDrawn;
+    W.scaler.draw(W.lastFrame.data(), pixels, pitch, whole);
+    W.drawnSurface = surface;
+    W.exposed = false;
+    W.meterDrawn = W.meter;
     if (W.meter) {
         std::vector<std::string> lines = meterText();
         SDL_Rect r = meterRect(lines, surface->w);
@@ -520,6 +529,7 @@ void closeWindow()
         W.closedScale = !W.closedFullscreen && scale != W.openedScale ? scale : 0;
     }
     W.firstShown = false;
+    W.drawnSurface = nullptr;
     closeRenderer();
     if (W.window) SDL_DestroyWindow(W.window);
     W.window = nullptr;
@@ -565,6 +575,7 @@ void pump(std::vector<KeyEvent>* keys, bool* quit)
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseHeld(keys);
                 if (W.window &&
                     (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                    W.exposed = true;
                     render();
                     presentRendered();
                 }

@@ -184,6 +184,44 @@ TEST(Scaler, FillBlendsOnlyNeighboursAndOnlyAtEdges)
     EXPECT_LE(blendedRows, 2);
 }
 
+TEST(Scaler, AfterAWholeDrawOnlyTheRowsOfChangedSourceRowsAreWritten)
+{
+    for (Scaling scaling : {Scaling::Integer, Scaling::Fill}) {
+        const int w = 1100, h = 700;
+        std::vector<std::uint32_t> picture = testPicture();
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h, 0x12345678u);
+        platform::Scaler s;
+        s.setOutput(w, h, Aspect::FourThree, scaling);
+        s.draw(picture.data(), out.data(), w, false);  // the first draw is whole anyway
+        const std::vector<std::uint32_t> first = out;
+        ASSERT_EQ(std::count(out.begin(), out.end(), 0x12345678u), 0);
+        // Nothing changed: nothing is written.
+        std::fill(out.begin(), out.end(), 0x12345678u);
+        s.draw(picture.data(), out.data(), w, false);
+        EXPECT_EQ(std::count(out.begin(), out.end(), 0x12345678u), static_cast<long>(out.size()));
+        // Source row 120 changes: only the output rows made of it.
+        for (int x = 0; x < 320; ++x) picture[120 * 320 + x] = 0xFF00FF00u;
+        s.draw(picture.data(), out.data(), w, false);
+        const Rect r = platform::pictureRect(w, h, Aspect::FourThree, scaling);
+        std::vector<platform::Tap> rows = platform::axisTaps(200, r.h, scaling == Scaling::Fill);
+        for (int y = 0; y < h; ++y) {
+            const int pr = y - r.y;
+            const bool ofRow = pr >= 0 && pr < r.h && (rows[pr].a == 120 || rows[pr].b == 120);
+            const std::uint32_t mid = out[static_cast<std::size_t>(y) * w + w / 2];
+            if (ofRow) {
+                EXPECT_NE(mid, 0x12345678u) << "row " << y;
+            } else {
+                EXPECT_EQ(mid, 0x12345678u) << "row " << y;
+            }
+        }
+        // A whole draw writes everything again, the same as the first.
+        for (int x = 0; x < 320; ++x) picture[120 * 320 + x] = testPicture()[120 * 320 + x];
+        std::fill(out.begin(), out.end(), 0x12345678u);
+        s.draw(picture.data(), out.data(), w, true);
+        EXPECT_EQ(out, first);
+    }
+}
+
 TEST(PacingMeter, DrawsItsLinesInsideItsBoxOnly)
 {
     platform::PacingStats s;
