@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 CTEST_JOBS ?= $(JOBS)
 
-.PHONY: all deps build run test debug format clean soak fuzz
+.PHONY: all deps build run test debug format clean soak fuzz install uninstall package web serve-web
 
 all: build
 
@@ -24,6 +24,33 @@ test: deps
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset release -j $(CTEST_JOBS)
 	ctest --preset asan -j $(CTEST_JOBS)
+
+# The game, its data, desktop entry, icons, manual and documents below
+# PREFIX; DESTDIR stages the install (for packagers). uninstall removes what
+# the last install from this tree put in place.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+uninstall:
+	cmake -DRECORD=build/release/installed-files.txt -P cmake/uninstall.cmake
+
+# build/release/soulrescue_<version>_<arch>.deb
+package: build
+	cmake --build --preset release --target package
+
+# The game as a web page in build/web/ (WebAssembly, Debian's Emscripten),
+# with the data the native build makes; serve-web shows it on localhost.
+WEB_PORT ?= 8070
+web: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target assets
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+serve-web: web
+	@echo "Soul Rescue in the browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 debug: deps
 	cmake --preset debug

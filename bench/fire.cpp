@@ -95,6 +95,43 @@ void BM_FireDraw(benchmark::State& state)
 }
 BENCHMARK(BM_FireDraw);
 
+// A frame's flames (update plus draw) and a memset of the same buffer,
+// alternating in one loop so both see the same machine. Target: at most 2.
+void BM_FireFrameToMemsetRatio(benchmark::State& state)
+{
+    randomize(1u);
+    static Fire fire;
+    fire.setup();
+    for (int i = 0; i < 100; ++i) fire.animate(FLAME_GAME);
+    std::vector<unsigned char> buffer(kBytes);
+    constexpr int REPEATS = 16;
+    double fireNs = 0, memsetNs = 0;
+    int value = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < REPEATS; ++i) {
+            std::memset(buffer.data(), value++ & 0xFF, buffer.size());
+            benchmark::DoNotOptimize(buffer.data());
+            benchmark::ClobberMemory();
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < REPEATS; ++i) {
+            fire.animate(FLAME_GAME);
+            fire.drawInto(buffer.data());
+            benchmark::DoNotOptimize(buffer.data());
+            benchmark::ClobberMemory();
+        }
+        const auto t2 = Clock::now();
+        memsetNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        fireNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double frames = static_cast<double>(state.iterations()) * REPEATS;
+    state.counters["fire_ns"] = fireNs / frames;
+    state.counters["memset_ns"] = memsetNs / frames;
+    state.counters["ratio"] = memsetNs > 0 ? fireNs / memsetNs : 0;
+}
+BENCHMARK(BM_FireFrameToMemsetRatio);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,7 +2,9 @@
 // buffer copy, simulation step, palette conversion) against the pixel work
 // every frame must do anyway: the fire draw plus converting 64000 pixels
 // through the palette. Both are measured in this run; the ratio is the
-// "vs_mandatory" column (target: at most 3). Needs the built game data:
+// "vs_mandatory" column (target: at most 3). Mixing one frame of sound with
+// all sixteen voices busy is measured against the same baseline (target: at
+// most 0.05). Needs the built game data:
 // run from the build tree, or pass --data DIR first.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/mixer.hpp"
+#include "audio/synthesiser.hpp"
 #include "display/screen.hpp"
 #include "effects/fire.hpp"
 #include "flow/game.hpp"
@@ -22,6 +26,7 @@
 #include "graphics/alphabet.hpp"
 #include "levels/level.hpp"
 #include "platform/platform.hpp"
+#include "platform/sound.hpp"
 #include "support/headless.hpp"
 #include "support/screen.hpp"
 
@@ -109,33 +114,91 @@ void BM_MandatoryPixelWork(benchmark::State& state)
 }
 BENCHMARK(BM_MandatoryPixelWork);
 
-void BM_GameFrameHeaviestLevel(benchmark::State& state)
+// One game frame: draw, retrace test, transfer, simulation step, palette
+// conversion.
+void gameFrame(std::uint32_t palette[256], std::vector<std::uint32_t>& argb)
+{
+    GAME->draw();
+    SCREEN->waitRetrace(FALSE);
+    SCREEN->bufferToVideo();
+    GAME->animate();
+    platform::paletteArgb(palette);
+    platform::convertPicture(SCREEN->getBufferPtr(), palette, argb.data());
+    benchmark::DoNotOptimize(argb.data());
+    benchmark::ClobberMemory();
+}
+
+void enterHeaviest(std::uint32_t palette[256], std::vector<std::uint32_t>& argb)
 {
     randomize(1u);
     GAME->enterLevel(HEAVIEST.easy, HEAVIEST.index, 2);
+    for (int i = 0; i < 70; ++i) gameFrame(palette, argb);  // the fire warms up, the world starts moving
+}
+
+void BM_GameFrameHeaviestLevel(benchmark::State& state)
+{
     std::uint32_t palette[256];
     std::vector<std::uint32_t> argb(platform::PICTURE_BYTES);
-    for (int i = 0; i < 70; ++i) {  // the fire warms up, the world starts moving
-        GAME->draw();
-        GAME->animate();
-    }
+    enterHeaviest(palette, argb);
     const auto start = Clock::now();
-    for (auto _ : state) {
-        GAME->draw();
-        SCREEN->waitRetrace(FALSE);
-        SCREEN->bufferToVideo();
-        GAME->animate();
-        platform::paletteArgb(palette);
-        platform::convertPicture(SCREEN->getBufferPtr(), palette, argb.data());
-        benchmark::DoNotOptimize(argb.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state) gameFrame(palette, argb);
     report(state, start);
     state.counters["objects_at_start"] = HEAVIEST.objects;
     state.SetLabel(std::string(HEAVIEST.easy ? "easy " : "hard ") + std::to_string(HEAVIEST.index + 1));
     GAME->leaveLevel();
 }
 BENCHMARK(BM_GameFrameHeaviestLevel);
+
+void BM_MixSixteenVoicesOneFrame(benchmark::State& state)
+{
+    const std::vector<float> sound(10 * audio::SAMPLE_RATE, 0.25f);
+    audio::Mixer mixer;
+    std::int16_t out[2 * platform::SOUND_MAX_FRAME];
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        for (int v = mixer.activeVoices(); v < audio::Mixer::VOICES; ++v)
+            mixer.play(sound.data(), static_cast<int>(sound.size()), 1, 1.0f, static_cast<float>(v % 9) / 8.0f);
+        mixer.mix(out, platform::SOUND_MAX_FRAME);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    report(state, start);
+    state.counters["voices"] = mixer.activeVoices();
+}
+BENCHMARK(BM_MixSixteenVoicesOneFrame);
+// The frame and its mandatory pixel work alternating in one loop, so the
+// ratio does not depend on when each was measured. Target: at most 3.
+void BM_FrameToMandatoryRatio(benchmark::State& state)
+{
+    Fire fire;
+    fire.setup();
+    for (int i = 0; i < 100; ++i) fire.animate(FLAME_GAME);
+    std::uint32_t palette[256];
+    std::vector<std::uint32_t> argb(platform::PICTURE_BYTES);
+    enterHeaviest(palette, argb);
+    constexpr int REPEATS = 8;
+    double frameNs = 0, mandatoryNs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < REPEATS; ++i) {
+            fire.draw();
+            platform::convertPicture(SCREEN->getBufferPtr(), palette, argb.data());
+            benchmark::DoNotOptimize(argb.data());
+            benchmark::ClobberMemory();
+        }
+        const auto t1 = Clock::now();
+        for (int i = 0; i < REPEATS; ++i) gameFrame(palette, argb);
+        const auto t2 = Clock::now();
+        mandatoryNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        frameNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    const double frames = static_cast<double>(state.iterations()) * REPEATS;
+    state.counters["frame_ns"] = frameNs / frames;
+    state.counters["mandatory_ns"] = mandatoryNs / frames;
+    state.counters["ratio"] = mandatoryNs > 0 ? frameNs / mandatoryNs : 0;
+    GAME->leaveLevel();
+}
+BENCHMARK(BM_FrameToMandatoryRatio);
 
 }  // namespace
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/convert.hpp"
 #include "platform/platform.hpp"
+#include "platform/simd.hpp"
 
 namespace {
 
@@ -29,11 +31,12 @@ struct Frame {
         platform::writeDacEntries(0, 256, dac.data());
         std::memset(copySource.data(), 7, copySource.size());
     }
-    void present()
+    void present() { present(platform::bestSimdPath()); }
+    void present(platform::SimdPath path)
     {
         std::uint32_t palette[256];
         platform::paletteArgb(palette);
-        platform::convertPicture(picture.data(), palette, out.data());
+        platform::convertPicture(path, picture.data(), palette, out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -62,10 +65,18 @@ void BM_Memcpy256000(benchmark::State& state)
 BENCHMARK(BM_Memcpy256000);
 
 // Both in one run, alternating, so the ratio compares like with like. The
-// target is a ratio of at most 4.
+// argument is the instruction set (0 plain, 1 SSE2, 2 AVX2, 3 AVX-512 VBMI;
+// one this processor cannot run is skipped); targets: at most 4 with SSE2,
+// at most 1.5 with the best the processor runs.
 void BM_PresentToMemcpyRatio(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
+    const auto path = static_cast<platform::SimdPath>(state.range(0));
+    if (!platform::simdPathRuns(path)) {
+        state.SkipWithError("this processor cannot run the path");
+        return;
+    }
+    state.SetLabel(platform::simdPathName(path));
     Frame f;
     constexpr int REPEATS = 16;
     double convertNs = 0, copyNs = 0;
@@ -73,7 +84,7 @@ void BM_PresentToMemcpyRatio(benchmark::State& state)
         auto t0 = Clock::now();
         for (int i = 0; i < REPEATS; ++i) f.copy();
         auto t1 = Clock::now();
-        for (int i = 0; i < REPEATS; ++i) f.present();
+        for (int i = 0; i < REPEATS; ++i) f.present(path);
         auto t2 = Clock::now();
         copyNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
         convertNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
@@ -83,7 +94,7 @@ void BM_PresentToMemcpyRatio(benchmark::State& state)
     state.counters["memcpy_ns"] = copyNs / frames;
     state.counters["ratio"] = copyNs > 0 ? convertNs / copyNs : 0;
 }
-BENCHMARK(BM_PresentToMemcpyRatio);
+BENCHMARK(BM_PresentToMemcpyRatio)->ArgName("path")->DenseRange(0, 3);
 
 }  // namespace
 

@@ -300,14 +300,12 @@ struct Scene {
         for (int i = 0; i < kPhases; ++i) ns[i] += std::chrono::duration<double, std::nano>(t[i + 1] - t[i]).count();
     }
 
-    // Steps 1, 2 and 4 of the collision pass alone: the grid built and freed,
-    // no pair tested.
+    // Steps 1, 2 and 4 of the collision pass alone, with the pass's own
+    // code: the grid built and freed, no pair tested.
     void buildGrid() const
     {
-        const int xs = range.w >> 6, ys = range.h >> 6, n = xs * ys;
-        TArrayExt<TList<ObjectAddEntry>> grid(n);
-        root->putObjectsIntoSectors(grid, xs, ys, n, 0.0f, 0.0f);
-        benchmark::DoNotOptimize(grid);
+        Object::setRange(range.x, range.y, range.w, range.h);
+        benchmark::DoNotOptimize(root->buildSectorGridOnly());
     }
 
     // Entries in the sector grid, the pairs the pass walks and the pairs it
@@ -494,7 +492,11 @@ void runRatios()
         long entries = 0, walked = 0, tested = 0;
         c.scene->gridLoad(entries, walked, tested);
         const double grid = median(c.gridNs);
-        const double pairs = median(c.phaseNs[3]) - grid;
+        // Per round, from the collision time and the grid time of that
+        // round, so the noise of one does not land on the other's median.
+        std::vector<double> pairRounds;
+        for (std::size_t r = 0; r < c.gridNs.size(); ++r) pairRounds.push_back(c.phaseNs[3][r] - c.gridNs[r]);
+        const double pairs = median(pairRounds);
         std::printf("  %-10d %8ld %10ld %10ld %12.0f %12.0f %14.1f\n", c.scene->movers, entries, walked, tested, grid,
                     pairs, tested > 0 ? pairs / static_cast<double>(tested) : 0.0);
     }

@@ -5,8 +5,10 @@
 # (cmake/check-layers.cmake) fails on a file that reaches up.
 #
 # Layers, lowest first, and the directories each is built from.
-set(SR_LAYERS sr_platform sr_foundation sr_leveldata sr_graphics sr_effects sr_world sr_flow)
+set(SR_LAYERS sr_platform sr_audio sr_foundation sr_leveldata sr_graphics sr_effects sr_world sr_flow)
 set(SR_LAYER_DIRS_sr_platform platform)
+# The sound: below every layer that cues it, above the platform that plays it.
+set(SR_LAYER_DIRS_sr_audio audio)
 set(SR_LAYER_DIRS_sr_foundation foundation)
 set(SR_LAYER_DIRS_sr_leveldata levels)
 set(SR_LAYER_DIRS_sr_effects effects)
@@ -27,7 +29,8 @@ set(SR_LAYER_FILES_sr_world levels/level.hpp levels/level.cpp)
 set(SR_SYSTEM_HEADERS
   "^(SDL2/)?SDL[A-Za-z0-9_]*\\.h$ platform/sdl"
   "^(libpng[0-9]*/)?png\\.h$ platform"
-  "^ini\\.h$ platform")
+  "^ini\\.h$ platform"
+  "^emscripten(/[A-Za-z0-9_]+)?\\.h$ platform/web")
 
 # The programs' entry point, built into each program rather than a layer.
 set(SR_ENTRY flow/main.cpp)
@@ -83,6 +86,24 @@ if(sr_sdl_sources)
   set_source_files_properties(${sr_sdl_sources} PROPERTIES
     INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_INCLUDE_DIRECTORIES>"
     COMPILE_OPTIONS "$<TARGET_PROPERTY:PkgConfig::SDL2,INTERFACE_COMPILE_OPTIONS>")
+endif()
+# Code for one vector instruction set lives in files named after it, built
+# for that set and called only where the processor has it (a run-time check).
+# Such a file calls no inline function of a shared header: the linker could
+# keep its copy, built for that set, for every caller.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86")
+  set(sr_avx2_sources ${sr_sources})
+  list(FILTER sr_avx2_sources INCLUDE REGEX "_avx2\\.cpp$")
+  list(TRANSFORM sr_avx2_sources PREPEND ${CMAKE_SOURCE_DIR}/src/)
+  set(sr_vbmi_sources ${sr_sources})
+  list(FILTER sr_vbmi_sources INCLUDE REGEX "_avx512vbmi\\.cpp$")
+  list(TRANSFORM sr_vbmi_sources PREPEND ${CMAKE_SOURCE_DIR}/src/)
+  if(sr_avx2_sources)
+    set_source_files_properties(${sr_avx2_sources} PROPERTIES COMPILE_OPTIONS "-mavx2")
+  endif()
+  if(sr_vbmi_sources)
+    set_source_files_properties(${sr_vbmi_sources} PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512bw;-mavx512vbmi")
+  endif()
 endif()
 target_link_libraries(sr_platform PRIVATE $<LINK_ONLY:PkgConfig::SDL2> PNG::PNG PUBLIC Threads::Threads
   $<LINK_ONLY:PkgConfig::INIH>)

@@ -13,6 +13,7 @@
 #include "foundation/titerator.hpp"
 #include "graphics/animation.hpp"
 #include "graphics/sprite.hpp"
+#include "world/cue.hpp"
 
 // ---- per-type tables, indexed by AlienType -------------------------------------
 // Columns: ALIEN CIRCLE GALIEN PALIEN RALIEN BOSS
@@ -339,6 +340,7 @@ void Alien::updateDamage()
 void Alien::destroy()
 {
     dead = TRUE;
+    cueAt(alienType == ALIEN_BOSS ? audio::Sound::ExplosionLarge : audio::Sound::ExplosionMedium, *this);
     burstOn(*this, SMALL_EXPLOSIONS);
     const float vx = std::fabs(xVel) + 1.0f;
     const float vyTop = yVel / 2.0f - 1.0f;
@@ -369,6 +371,7 @@ void Alien::collision(Player* player)
     preventOverlap(static_cast<MovingObject*>(player));
     needNewMove = TRUE;
     player->decreaseEnergy(1);
+    cueAt(audio::Sound::HitShip, *player);
 }
 
 void Alien::collision(Alien* other)

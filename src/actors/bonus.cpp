@@ -6,6 +6,7 @@
 #include "foundation/string.hpp"
 #include "graphics/animation.hpp"
 #include "graphics/sprite.hpp"
+#include "world/cue.hpp"
 
 SpriteController Bonus::bonusSprites_[NUM_BONUS_PICTURES];
 Animation* Bonus::loadedAnimations_[NUM_BONUS_PICTURES] = {};
@@ -94,6 +95,7 @@ Bonus::~Bonus() = default;
 
 void Bonus::activateSpecial()
 {
+    cueAt(audio::Sound::LeverSwitch, *this);
     if (wall != nullptr) wall->switchOff();
 }
 
@@ -102,12 +104,15 @@ void Bonus::applyTo(Player* player)
     switch (bonusType) {
         case BONUS_ENERGY:
             player->increaseEnergy(energyBoost_);
+            cueAt(audio::Sound::BonusEnergy, *this);
             break;
         case BONUS_QUICK_FIRE:
             player->upgradeFire();
+            cueAt(audio::Sound::BonusFire, *this);
             break;
         case BONUS_POINTS:
             player->increaseScore(pointsBoost_);
+            cueAt(audio::Sound::BonusPoints, *this);
             break;
         case BONUS_SPECIAL:
             // The ship is untouched; the wall falls silent.
@@ -120,6 +125,7 @@ void Bonus::applyTo(Player* player)
         case BONUS_FLAME:
         case BONUS_BIG_BALL:
             player->upgradeWeapon(BONUS_WEAPONS[bonusType]);
+            cueAt(audio::Sound::BonusWeapon, *this);
             break;
         default:
             break;  // a type beyond the table does nothing more

@@ -9,6 +9,7 @@
 #include "foundation/general.hpp"
 #include "foundation/string.hpp"
 #include "graphics/sprite.hpp"
+#include "world/cue.hpp"
 
 // ---- per-type tables, indexed by BuildingType ---------------------------------------
 // Columns: BIGHOUSE HOUSE1 HOUSE2 HOUSE3 HOUSE4 FORTUP FORTDOWN FORTDSUP SUPPORT SUPPORT2
@@ -188,6 +189,7 @@ void Building::updateDamage()
 void Building::destroy()
 {
     dead = TRUE;
+    cueAt(audio::Sound::ExplosionMedium, *this);
     burstOn(*this, NUM_SMALL_EXPLOSIONS);
 }
 

@@ -15,6 +15,7 @@
 #include "graphics/animationset.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
+#include "world/cue.hpp"
 
 // ---- per-type tables, indexed by MissileType ----------------------------------
 
@@ -235,6 +236,14 @@ void Missile::explode()
     }
 }
 
+// A missile that ends against a wall, a gate or another missile; hits on
+// ships and targets have sounds of their own.
+void Missile::explodeLoudly()
+{
+    explode();
+    if (getParent() == nullptr) cueAt(audio::Sound::ExplosionSmall, *this);
+}
+
 void Missile::ended()
 {
     end = TRUE;
@@ -276,6 +285,7 @@ void Missile::collision(Player* player)
 {
     if (player->getId() == ownerId) return;
     explode();
+    cueAt(audio::Sound::HitShip, *player);
     player->decreaseEnergy(detonationPower_[missileType]);
 }
 
@@ -285,12 +295,14 @@ void Missile::collision(Alien* alien)
     if (alien->getId() != ownerId && missileType != MISSILE_HEAT_MISSILE) {
         explode();
         alien->hit(detonationPower_[missileType]);
+        cueAt(audio::Sound::HitTarget, *alien);
         const float px = randomFloat(0.0f, xVel);
         const float py = randomFloat(0.0f, yVel);
         alien->pushed(px, py);
     } else if (missileType == MISSILE_HEAT_MISSILE && age > HEAT_HARMLESS_AGE) {
         explode();
         alien->hit(HEAT_ALIEN_POWER);
+        cueAt(audio::Sound::HitTarget, *alien);
     }
 }
 
@@ -306,7 +318,7 @@ void Missile::collision(Gate* gate)
     if (isBossPart())
         preventOverlap(static_cast<Object*>(gate));
     else
-        explode();
+        explodeLoudly();
 }
 
 void Missile::collision(Missile* other)
@@ -325,8 +337,8 @@ void Missile::exchangeHits(Missile* other)
 {
     hitPoints = static_cast<std::int16_t>(hitPoints - detonationPower_[other->missileType]);
     other->hitPoints = static_cast<std::int16_t>(other->hitPoints - detonationPower_[missileType]);
-    if (hitPoints <= 0) explode();
-    if (other->hitPoints <= 0) other->explode();
+    if (hitPoints <= 0) explodeLoudly();
+    if (other->hitPoints <= 0) other->explodeLoudly();
 }
 
 void Missile::collision(Wall* wall)
@@ -335,7 +347,7 @@ void Missile::collision(Wall* wall)
     if (isBossPart())
         preventOverlap(static_cast<Object*>(wall));
     else
-        explode();
+        explodeLoudly();
 }
 
 void Missile::collision(Effect*) {}
@@ -345,4 +357,5 @@ void Missile::collision(Building* building)
     if (isBossPart() || building->getId() == ownerId) return;
     explode();
     building->hit(detonationPower_[missileType]);
+    cueAt(audio::Sound::HitTarget, *building);
 }

@@ -74,6 +74,8 @@ class Missile : public MovingObject {
     void overrideVelocity(float vx, float vy);
     void rotateAttached(float x, float y);
     void explode();
+    // explode, heard as a small explosion.
+    void explodeLoudly();
     void ended();
 
     void checkFire(TList<Player*>& players) override;

@@ -18,6 +18,7 @@
 #include "graphics/animationset.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/textsmall.hpp"
+#include "world/cue.hpp"
 
 // ---- tuning -------------------------------------------------------------------
 
@@ -302,6 +303,7 @@ void Player::recoverDamageStep()
 void Player::destroyShip()
 {
     dead = TRUE;
+    cueAt(audio::Sound::ExplosionLarge, *this);
     damageEffects.reset();
     burstOn(*this, 2);
     for (int i = 0; i < NUM_FRAGMENTS; ++i) {
@@ -425,6 +427,7 @@ void Player::throughGate(Gate* gate)
     gateY = static_cast<std::int16_t>(gateObject->yGetPos());
     passedGate = TRUE;
     gateCounter = 0;
+    cueAt(audio::Sound::ThroughGate, *this);
     setMessage("THROUGH GATE", MESSAGE_FRAMES);
 }
 

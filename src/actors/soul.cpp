@@ -3,6 +3,7 @@
 #include "actors/player.hpp"
 #include "foundation/string.hpp"
 #include "graphics/animation.hpp"
+#include "world/cue.hpp"
 
 SpriteController Soul::soulSprites_[NUM_SOUL_TYPES];
 int Soul::numberOfSouls_ = 0;
@@ -54,6 +55,7 @@ void Soul::collision(Player* player)
 {
     player->collectedSoul();
     end = TRUE;
+    cueAt(audio::Sound::SoulRescued, *this);
 }
 
 void Soul::collision(Alien*) {}

@@ -4,6 +4,7 @@
 #include "actors/player.hpp"
 #include "foundation/general.hpp"
 #include "graphics/sprite.hpp"
+#include "world/cue.hpp"
 #include "world/object.hpp"
 
 // Cooldown after a shot in frames; rows WeaponType, columns FireType
@@ -66,6 +67,62 @@ int ownerIdOf(const Object* owner)
     return owner != nullptr ? owner->getId() : 0;
 }
 
+// The sound of a shot by the weapon's family. Only ships and the boss carry
+// heat missiles, so one fired by anything but a ship is the boss's.
+bool shotSound(int weaponType, const Object& owner, audio::Sound* sound)
+{
+    using audio::Sound;
+    switch (weaponType) {
+        case WEAPON_ENEMY_BULLET:
+        case WEAPON_BALL_LEFT:
+        case WEAPON_BALL_RIGHT:
+        case WEAPON_BALL_UP:
+        case WEAPON_BALL_DOWN:
+            *sound = Sound::ShotEnemy;
+            return true;
+        case WEAPON_ENEMY_LASER:
+        case WEAPON_ENEMY_DOUBLE_LASER:
+            *sound = Sound::ShotEnemyLaser;
+            return true;
+        case WEAPON_LASER:
+            *sound = Sound::ShotLaser;
+            return true;
+        case WEAPON_SMALL_TORPEDO:
+            *sound = Sound::ShotTorpedo;
+            return true;
+        case WEAPON_HEAT_MISSILE:
+            *sound = owner.isPlayer() ? Sound::ShotHeat : Sound::ShotBoss;
+            return true;
+        case WEAPON_BOMB:
+            *sound = Sound::ShotBomb;
+            return true;
+        case WEAPON_MULTI_TORPEDO:
+            *sound = Sound::ShotSpread;
+            return true;
+        case WEAPON_FLAME:
+        case WEAPON_FLAME_LEFT:
+        case WEAPON_FLAME_RIGHT:
+        case WEAPON_FLAME_UP:
+        case WEAPON_FLAME_DOWN:
+            *sound = Sound::ShotFlame;
+            return true;
+        case WEAPON_BIG_BALL:
+            *sound = Sound::ShotBall;
+            return true;
+        case WEAPON_FOUNTAIN:
+            *sound = Sound::ShotFountain;
+            return true;
+        default:
+            return false;
+    }
+}
+
+void cueShot(int weaponType, const Object* owner)
+{
+    audio::Sound sound;
+    if (owner != nullptr && shotSound(weaponType, *owner, &sound)) cueAt(sound, *owner);
+}
+
 }  // namespace
 
 void Weapon::loadStatics()
@@ -117,6 +174,7 @@ void Weapon::fire(TList<Object*>& newObjects, Object* owner, DirectionPosNeg dir
     ready = FALSE;
     timer = intervalTimes_[weaponType][fireType];
     firePattern(newObjects, owner, direction, xMuzzle, yMuzzle);
+    cueShot(weaponType, owner);
 }
 
 void Weapon::firePattern(TList<Object*>& out, Object* owner, DirectionPosNeg direction, int xMuzzle, int yMuzzle) const
@@ -213,6 +271,7 @@ void Weapon::fireWithVelocity(TList<Object*>& newObjects, Object* owner, float v
     Missile* missile = new Missile(type, 0, 0, DIRECTION_POS, ownerIdOf(owner), 0.0f, 0.0f, nullptr, 0, 0);
     newObjects.addToBack(missile);
     missile->overrideVelocity(vx, vy);
+    cueShot(weaponType, owner);
 }
 
 Bool Weapon::upgradeWeapon(WeaponType type)

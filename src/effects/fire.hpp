@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/simd.hpp"
+
 // Its numeric value n is the range of the ember draw: a bottom cell turns
 // hot unless random(n) gives 0, i.e. with probability (n - 1) / n.
 enum FlameType : std::int16_t { FLAME_GAME = 10 };  // the value the game uses
@@ -23,10 +25,14 @@ class Fire {
     void animate(int type) { animate(static_cast<FlameType>(type)); }
     void setCurrentBottom(FlameType type);
     void calculateWorking();
+    // The same step with the vector code of `path` (or the widest below it
+    // that runs here); every path gives the same grid.
+    void calculateWorking(platform::SimdPath path);
     void copyWorkingToCurrent();
     // Opaque over the whole screen buffer of SCREEN.
     void draw() const;
     void drawInto(unsigned char* buffer) const;
+    void drawInto(unsigned char* buffer, platform::SimdPath path) const;
 
     unsigned char& currentCell(int row, int column) { return currentBuffer[row][column]; }
     unsigned char currentCell(int row, int column) const { return currentBuffer[row][column]; }

@@ -3,6 +3,7 @@
 #include "actors/energybar.hpp"
 #include "actors/lever.hpp"
 #include "actors/soul.hpp"
+#include "audio/cues.hpp"
 #include "display/fade.hpp"
 #include "display/keycodes.hpp"
 #include "display/keyint.hpp"
@@ -154,6 +155,7 @@ void Game::warpTo(Bool easy, int index)
 
 GameState Game::go(int n)
 {
+    const platform::SceneScope scene(platform::Scene::Other, n);
     fire = new Fire();
     fader = new Fade();
     setupPlayers(n);
@@ -320,9 +322,12 @@ GameState Game::fadeInLevel()
 
 GameState Game::playLevel()
 {
+    const platform::SceneScope scene(platform::Scene::Level);
     GameState state;
     do {
+        const int secondsBefore = timer.getTimeLeft();
         playFrame(nullptr, FALSE);
+        tickClock(secondsBefore);
         state = getGameState();
         switch (KEYPRESS) {
             case KEY_ESC:
@@ -421,8 +426,38 @@ Bool Game::isLevelComplete() const
     return TRUE;
 }
 
+// The clock ticks through its last ten seconds; the finale has no clock.
+void Game::tickClock(int secondsBefore) const
+{
+    const int left = timer.getTimeLeft();
+    if (left < secondsBefore && left < lastSecondsTicked_ && !isFinale()) audio::cue(audio::Sound::ClockTick);
+}
+
+void Game::cueOutcome(GameState s)
+{
+    switch (s.tertiary()) {
+        case LEVEL_COMPLETE:
+            audio::cue(audio::Sound::LevelComplete);
+            break;
+        case FAST_TIME:
+            audio::cue(audio::Sound::FastTime);
+            break;
+        case OUT_OF_TIME:
+        case OUT_OF_TIME_SURVIVORS:
+        case MISSION_FAILED:
+            audio::cue(audio::Sound::OutOfTime);
+            break;
+        case GAME_OVER:
+            audio::cue(audio::Sound::GameOver);
+            break;
+        default:
+            break;
+    }
+}
+
 void Game::messageDelay(GameState s)
 {
+    cueOutcome(s);
     const int t = s.tertiary();
     const int frames = (t >= 0 && t < numTertiaryStates_) ? messageDelay_[t] : 0;
     // F10 does not cut the message short; only a closed window does.
@@ -461,6 +496,7 @@ void Game::removePlayersNotInGate()
 
 void Game::pause()
 {
+    const platform::SceneScope scene(platform::Scene::Paused);
     pausePalette_.makeScreenPalette();
     KEYPRESS = 0;
     // A closed window ends the pause too; the level loop then quits.

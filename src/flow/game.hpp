@@ -31,10 +31,11 @@ class Game {
     static constexpr int easyLevels_ = static_cast<int>(std::size(EASY_LEVELS));
     static constexpr int hardLevels_ = static_cast<int>(std::size(HARD_LEVELS));  // the last is the finale
     static int stageLength(Bool easy) { return easy ? easyLevels_ : hardLevels_; }
-    static constexpr int finaleIndex_ = 8;     // hard stage
-    static constexpr int allAlienIndex_ = 7;   // hard stage: the gate also waits for the aliens
-    static constexpr int easyRetryIndex_ = 7;  // retries granted before this easy level
-    static constexpr int hardRetryIndex_ = 2;  // and before this hard level
+    static constexpr int finaleIndex_ = 8;         // hard stage
+    static constexpr int allAlienIndex_ = 7;       // hard stage: the gate also waits for the aliens
+    static constexpr int easyRetryIndex_ = 7;      // retries granted before this easy level
+    static constexpr int hardRetryIndex_ = 2;      // and before this hard level
+    static constexpr int lastSecondsTicked_ = 10;  // the clock ticks below this many seconds left
 
     static Sprite* soulBox_;
     static Palette gamePalette_[numGamePalettes_];
@@ -81,6 +82,8 @@ class Game {
     GameState fadeInLevel();
     GameState playLevel();
     void messageDelay(GameState s);
+    void tickClock(int secondsBefore) const;
+    static void cueOutcome(GameState s);
     void fadeOutLevel(GameState s);
 
     GameState getGameState() const;

@@ -1,5 +1,6 @@
 #include "flow/intro.hpp"
 
+#include "audio/cues.hpp"
 #include "display/fade.hpp"
 #include "display/keycodes.hpp"
 #include "display/keyint.hpp"
@@ -58,22 +59,29 @@ GameState Intro::go(int& players)
 
 GameState Intro::doUntilPress(int& players)
 {
+    const platform::SceneScope scene(platform::Scene::Title, 0);
     for (;;) {
         if (KEYPRESS == KEY_1) {
             players = 1;
+            audio::cue(audio::Sound::MenuStart);
             return GameState(PLAYING);
         }
         if (KEYPRESS == KEY_2) {
             players = 2;
+            audio::cue(audio::Sound::MenuStart);
             return GameState(PLAYING);
         }
         if (KEYPRESS == KEY_S) {
             KEYPRESS = 0;
             START_EASY = START_EASY ? FALSE : TRUE;
+            audio::cue(audio::Sound::MenuToggle);
         }
         // A closed window (or the frame limit) ends the program as F10 does.
         if (quitAsked()) return GameState(QUIT_TO_SYSTEM);
-        if (KEYPRESS == KEY_ESC) return GameState(ESCAPE_PRESSED);
+        if (KEYPRESS == KEY_ESC) {
+            audio::cue(audio::Sound::MenuBack);
+            return GameState(ESCAPE_PRESSED);
+        }
         animate();
     }
 }

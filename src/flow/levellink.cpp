@@ -1,5 +1,6 @@
 #include "flow/levellink.hpp"
 
+#include "audio/cues.hpp"
 #include "display/keycodes.hpp"
 #include "display/keyint.hpp"
 #include "display/screen.hpp"
@@ -34,7 +35,10 @@ GameState LevelLink::go(String* name, String* message, Bool awarded, int retries
         draw(name, &text, retries, showRetries);
         SCREEN->waitRetrace(TRUE);
         SCREEN->bufferToVideo();
-        if (KEYPRESS == KEY_ESC) return GameState(ESCAPE_PRESSED);
+        if (KEYPRESS == KEY_ESC) {
+            audio::cue(audio::Sound::MenuBack);
+            return GameState(ESCAPE_PRESSED);
+        }
         if (quitAsked()) return GameState(QUIT_TO_SYSTEM);
     }
     return GameState(PLAYING);

@@ -19,6 +19,10 @@ const Bool FINAL_VERSION = SR_FINAL_VERSION ? TRUE : FALSE;
 int main(int argc, char** argv)
 {
     // ---- tools branch ----
+    if (argc == 2 && !FINAL_VERSION && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(toolsUsageText(argv[0]).c_str(), stdout);
+        return 0;
+    }
     if (argc == 2 && !FINAL_VERSION) {
         makeSprites();
         return 0;

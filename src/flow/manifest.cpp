@@ -7,13 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/data_dirs.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// The folders below the data directory that the game reads; the asset pool
-// ("sprpool") is the tools' source and not the game's.
-const char* const GAME_FOLDERS[] = {"palettes", "resource", "sprites"};
 
 const char* const HEADING = "# soulrescue data manifest: size, 64-bit FNV-1a hash, name";
 
@@ -54,7 +52,7 @@ bool hashFile(const std::string& path, std::uint64_t* size, std::uint64_t* hash)
 std::vector<ManifestEntry> scanDataTree(const std::string& root)
 {
     std::vector<ManifestEntry> entries;
-    for (const char* folder : GAME_FOLDERS) {
+    for (const char* folder : platform::GAME_DATA_FOLDERS) {
         std::error_code ec;
         const fs::path top = fs::path(root) / folder;
         for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
@@ -130,9 +128,11 @@ DataComparison compareDataTree(const std::vector<ManifestEntry>& manifest, const
 
 bool checkGameData(const std::string& exeDir, std::string* error)
 {
-    if (exeDir.empty()) return true;
-    const fs::path manifestPath = fs::path(exeDir) / MANIFEST_FILE;
+    // Beside the program in the build tree; an install keeps it in its data folder.
     std::error_code ec;
+    fs::path manifestPath = fs::current_path(ec) / MANIFEST_FILE;
+    if (!exeDir.empty() && fs::is_regular_file(fs::path(exeDir) / MANIFEST_FILE, ec))
+        manifestPath = fs::path(exeDir) / MANIFEST_FILE;
     if (!fs::is_regular_file(manifestPath, ec)) return true;
     std::ifstream in(manifestPath, std::ios::binary);
     std::ostringstream text;

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-// Where the build writes it, relative to the directory of the executable.
+// Where the build writes it, relative to the directory of the executable;
+// an install puts it into the data folder.
 inline constexpr const char* MANIFEST_FILE = "data.manifest";
 
 struct ManifestEntry {
@@ -43,7 +44,8 @@ struct DataComparison {
 DataComparison compareDataTree(const std::vector<ManifestEntry>& manifest, const std::string& root);
 
 // The start-up check of the working directory against the manifest beside
-// the executable in `exeDir`: one warning line on standard error per file
+// the executable in `exeDir`, else the one in the working directory itself
+// (where an install keeps it): one warning line on standard error per file
 // missing or different. False, with the reason in *error, when none of the
 // manifest's files is there. With no readable manifest there is nothing to
 // compare against and the check passes.

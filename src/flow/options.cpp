@@ -168,6 +168,13 @@ class Parser {
             line->scale = static_cast<int>(n);
         } else if (a == "--data") {
             return path(a, &line->data);
+        } else if (a == "--no-sound") {
+            line->noSound = true;
+        } else if (a == "--wav") {
+            return path(a, &line->wav);
+        } else if (a == "--volume") {
+            if (!number(a, 100, &n)) return fail("option --volume: the volume is 0 to 100");
+            line->volume = static_cast<int>(n);
         } else if (a == "--warp") {
             return warp();
         } else if (a == "--config") {
@@ -209,6 +216,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
             return true;
         } else if (!line->timedemo.empty() && !line->input.empty()) {
             why = "--timedemo and --input both name a script: give one";
+        } else if (line->noSound && !line->wav.empty()) {
+            why = "--no-sound makes no sound for --wav to write: give one";
         } else if (!line->timedemo.empty() && !line->record.empty()) {
             why = "--timedemo replays a script; it cannot also --record";
         } else if (line->headless && line->frames == 0 && line->input.empty() && line->timedemo.empty()) {
@@ -232,7 +241,7 @@ std::string resolveUserPath(const std::string& path, const std::string& startDir
 
 void resolveUserPaths(CommandLine* line, const std::string& startDirectory)
 {
-    for (std::string* path : {&line->input, &line->record, &line->timedemo, &line->data, &line->config})
+    for (std::string* path : {&line->input, &line->record, &line->timedemo, &line->data, &line->config, &line->wav})
         *path = resolveUserPath(*path, startDirectory);
     for (auto& shot : line->screenshots) shot.second = resolveUserPath(shot.second, startDirectory);
 }
@@ -276,22 +285,25 @@ platform::Options platformOptions(const CommandLine& line)
     platform::parseAspect(word(line.aspect, "display.aspect"), &o.aspect);
     platform::parseScaling(word(line.scaling, "display.scaling"), &o.scaling);
     o.refresh70 = line.refresh70 || s.flag("display.refresh70");
+    o.sound = !line.noSound && s.flag("audio.sound");
+    o.soundCapture = line.wav;
     return o;
 }
 
+int soundVolume(const CommandLine& line)
+{
+    return line.volume >= 0 ? line.volume : platform::settings().number("audio.volume");
+}
+
+// One group per concern, so that a new option joins the group it belongs to.
 std::string usageText(const char* program)
 {
     std::string p = program ? program : "soulrescue";
-    return "usage: " + p +
-           " [options]\n"
-           "  --headless             no window; pictures stay in memory\n"
-           "  --frames N             show frames 0 to N, then end as F10 would (N >= 1)\n"
-           "  --hash-every N         print a hash of the picture and palette every N frames\n"
-           "  --seed S               fix the random generator\n"
-           "  --input FILE           replay the key events of a script\n"
-           "  --record FILE          write the keys pressed into a script\n"
-           "  --screenshot N:FILE    write frame N as a PNG (may be repeated)\n"
-           "  --timedemo FILE        replay a script headless, unpaced; print the speed\n"
+    return "Usage: " + p +
+           " [OPTION]...\n"
+           "Play Soul Rescue, a scrolling cave shooter for one or two players.\n"
+           "\n"
+           "Window:\n"
            "  --fullscreen           start in fullscreen (Alt+Enter toggles)\n"
            "  --scale N              window scale factor\n"
            "  --pacing MODE          auto (default): in step with a 70 Hz display, else the latest\n"
@@ -302,18 +314,64 @@ std::string usageText(const char* program)
            "  --aspect A             4:3 (default, as the CRT showed it) or square pixels\n"
            "  --scaling S            integer (default, sharp, black borders) or fill (sharp bilinear)\n"
            "  --renderer R           auto (default), gpu (textures) or cpu (drawn into the window)\n"
+           "\n"
+           "Game:\n"
            "  --data DIR             read the game's data below DIR\n"
            "  --warp STAGE LEVEL     start the first game at LEVEL (1..9) of STAGE (easy, hard)\n"
+           "\n"
+           "Replays and tests:\n"
+           "  --headless             no window; pictures stay in memory\n"
+           "  --frames N             show frames 0 to N, then end as F10 would (N >= 1)\n"
+           "  --hash-every N         print a hash of the picture and palette every N frames\n"
+           "  --seed S               fix the random generator\n"
+           "  --input FILE           replay the key events of a script\n"
+           "  --record FILE          write the keys pressed into a script\n"
+           "  --screenshot N:FILE    write frame N as a PNG (may be repeated)\n"
+           "  --timedemo FILE        replay a script headless, unpaced; print the speed\n"
+           "\n"
+           "Sound:\n"
+           "  --no-sound             no sound, no audio device\n"
+           "  --wav FILE             write the sound of the run into a WAV file\n"
+           "  --volume N             sound volume, 0 to 100 (default: the setting, 100)\n"
+           "\n"
+           "Settings:\n"
            "  --config FILE          settings from FILE, not ~/.config/soulrescue/soulrescue.ini\n"
            "  --no-config            read no settings file\n"
            "  --write-config         write the settings file with every default, then end\n"
-           "  --help, --version\n"
-           "keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
-           "      P pause, F6 frame rate, F7 effects, F8 retrace wait, F11 pacing meter;\n"
-           "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space\n";
+           "\n"
+           "Information:\n"
+           "  -h, --help             show this help and exit\n"
+           "  --version              show the version and exit\n"
+           "\n"
+           "Keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
+           "      P pause, F6 frame rate, F7 effects, F8 retrace wait, M mute, F11 pacing meter,\n"
+           "      F12 screenshot;\n"
+           "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space;\n"
+           "      pads: D-pad or stick, south or right shoulder fire, Start pause (1/2 on the title),\n"
+           "      Back Escape; keys of your choice in the settings file\n"
+           "The manual page soulrescue(6) tells more.\n";
 }
+
+std::string toolsUsageText(const char* program)
+{
+    std::string p = program ? program : "soulrescue-tools";
+    return "Usage: " + p +
+           " ARG          compile the sprite sets and animations of the pool\n"
+           "       " +
+           p +
+           " ARG1 ARG2    add 2 to every pixel of the pool image marble\n"
+           "       " +
+           p +
+           " [OPTION]...  with no argument or three and more, play the game\n"
+           "Both tools work below the current directory: sprpool/ holds the sources,\n"
+           "sprites/ receives the compiled sets. -h or --help alone prints this help.\n";
+}
+
+#ifndef SR_VERSION
+#define SR_VERSION "0.0.0"
+#endif
 
 std::string versionText()
 {
-    return "Soul Rescue 0.1.0\n";
+    return "soulrescue " SR_VERSION "\n";
 }

@@ -26,6 +26,9 @@ struct CommandLine {
     std::string pacing, renderer, aspect, scaling;
     bool refresh70 = false;
     std::string data;
+    bool noSound = false;
+    std::string wav;  // write the sound of the run here
+    int volume = -1;  // 0 to 100; -1: the setting's
     bool help = false;
     bool version = false;
     bool warp = false;
@@ -51,6 +54,10 @@ std::string settingsFileFor(const CommandLine& line);
 bool remembersWindowState(const CommandLine& line);
 // The platform set-up that the command line asks for, over the settings.
 platform::Options platformOptions(const CommandLine& line);
+// The volume of the game's sound, 0 to 100: --volume over the setting.
+int soundVolume(const CommandLine& line);
 // The --help text (several lines, ends with a newline).
 std::string usageText(const char* program);
 std::string versionText();
+// The help of the build that carries the asset tools.
+std::string toolsUsageText(const char* program);

@@ -19,6 +19,7 @@
 #include "actors/soul.hpp"
 #include "actors/wall.hpp"
 #include "actors/weapon.hpp"
+#include "audio/cues.hpp"
 #include "display/keyint.hpp"
 #include "display/screen.hpp"
 #include "flow/game.hpp"
@@ -29,10 +30,12 @@
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
 #include "graphics/textsmall.hpp"
+#include "platform/data_dirs.hpp"
 #include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
 #include "platform/settings.hpp"
+#include "platform/sound.hpp"
 #include "platform/startup.hpp"
 
 // The level descriptions and the asset tools' name tables are constant data
@@ -83,17 +86,34 @@ std::string executableDirectory()
 bool enterDataDirectory(const CommandLine& line, const std::string& exeDir, std::string* error)
 {
     std::error_code ec;
-    if (!line.data.empty()) {
-        std::filesystem::current_path(line.data, ec);
-        if (ec) {
-            if (error) *error = "cannot enter the data directory " + line.data + ": " + ec.message();
+    std::string dir = line.data;
+    // The wrong folder, not a damaged tree: one line rather than a report per file.
+    if (!dir.empty() && std::filesystem::is_directory(dir, ec) && !platform::holdsGameData(dir)) {
+        if (error)
+            *error = "no game data in " + dir +
+                     ": it holds none of the folders palettes/, resource/ and sprites/ (--data DIR names the folder "
+                     "that holds them)";
+        return false;
+    }
+    if (dir.empty()) {
+        const platform::DataSearch search =
+            platform::dataSearchFromEnvironment(exeDir, std::filesystem::current_path(ec).string());
+        dir = platform::findDataDirectory(search);
+        if (dir.empty()) {
+            std::string tried;
+            for (const std::string& candidate : platform::dataCandidates(search))
+                tried += (tried.empty() ? "" : ", ") + candidate;
+            if (error)
+                *error = "no game data found; looked in " + tried +
+                         " (--data DIR names the folder that holds palettes/, resource/ and sprites/)";
             return false;
         }
-        return true;
     }
-    if (exeDir.empty()) return true;
-    const std::filesystem::path beside = std::filesystem::path(exeDir) / "data";
-    if (std::filesystem::is_directory(beside, ec)) std::filesystem::current_path(beside, ec);
+    std::filesystem::current_path(dir, ec);
+    if (ec) {
+        if (error) *error = "cannot enter the data directory " + dir + ": " + ec.message();
+        return false;
+    }
     return true;
 }
 
@@ -141,8 +161,15 @@ bool checkOutputs(const CommandLine& line, std::string* error)
         *error = "--record " + line.record + " would overwrite the script given to --input";
         return false;
     }
+    const std::string& script = line.input.empty() ? line.timedemo : line.input;
+    if (!line.wav.empty() && ((!script.empty() && sameFile(line.wav, script)) ||
+                              (!line.record.empty() && sameFile(line.wav, line.record)))) {
+        *error = "--wav " + line.wav + " would overwrite a script given to --input, --timedemo or --record";
+        return false;
+    }
     std::vector<std::pair<std::string, std::string>> outputs;
     if (!line.record.empty()) outputs.emplace_back("--record", line.record);
+    if (!line.wav.empty()) outputs.emplace_back("--wav", line.wav);
     for (const auto& shot : line.screenshots) outputs.emplace_back("--screenshot", shot.second);
     for (const auto& [option, path] : outputs) {
         if (insideAssetTree(path)) {
@@ -261,7 +288,7 @@ int runGame(const CommandLine& given)
     // Only now, with the start-up done, is anything written: a start that
     // fails leaves an earlier recording as it was. The seed comes first, as a
     // recording replays the same game only with the same seed.
-    if (!platform::quitRequested() && !platform::recordSeed(seed)) {
+    if (!platform::quitRequested() && (!platform::recordSeed(seed) || !platform::startSoundCapture())) {
         delete SCREEN;
         SCREEN = nullptr;
         freeAllStatics();
@@ -269,18 +296,20 @@ int runGame(const CommandLine& given)
         return OUTPUT_FAILED;
     }
     ABC = new Alphabet(String("font"));
+    if (!line.noSound && platform::soundHeard()) audio::start(soundVolume(line));
 
     const auto start = std::chrono::steady_clock::now();
     outerLoop(line);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::uint64_t frames = platform::framesPresented();
 
+    audio::stop();
     delete ABC;
     ABC = nullptr;
     delete SCREEN;
     SCREEN = nullptr;
     freeAllStatics();
-    // Completes the recording.
+    // Completes the recording and the sound file.
     platform::shutdown();
     const int signal = platform::quitSignal();
     platform::releaseQuitSignals();

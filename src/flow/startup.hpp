@@ -14,8 +14,10 @@ void freeAllStatics();
 
 // The directory holding the running executable ("" if unknown).
 std::string executableDirectory();
-// Changes into --data DIR, else into data/ beside the executable if there is
-// one. Returns false (with a reason) only when an explicit --data fails.
+// Changes into --data DIR, else into the first folder of the data lookup
+// that holds the game's data. Returns false with a one-line reason when
+// --data cannot be entered or no folder holds the data (the line names
+// every folder tried).
 bool enterDataDirectory(const CommandLine& line, const std::string& exeDir, std::string* error);
 
 // The frame limit of a timedemo: its script's last event and a tail,

@@ -66,6 +66,11 @@ int random(int n)
     return static_cast<int>(r * n / 32768);
 }
 
+void randomDraws(int n, int count, int* out)
+{
+    for (int i = 0; i < count; ++i) out[i] = random(n);
+}
+
 float randomFloat(float a, float b)
 {
     const float lo = a < b ? a : b;

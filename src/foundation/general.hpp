@@ -40,6 +40,9 @@ unsigned rawRandom();           // the next generator value, 0..32767
 
 // r * n / 32768: 0..n-1 for n > 0, 0 for n = 0.
 int random(int n);
+// `count` draws of random(n) in a row into out: the same values, and the
+// generator left in the same state, as that many calls.
+void randomDraws(int n, int count, int* out);
 // Between the bounds in either order; both can be returned.
 float randomFloat(float a, float b);
 int xRandomInScreen();

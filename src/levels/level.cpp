@@ -12,6 +12,7 @@
 #include "actors/wall.hpp"
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
+#include "world/cue.hpp"
 #include "world/direction.hpp"
 
 // Pixels, indexed by BuildingType.
@@ -247,6 +248,7 @@ void Level::checkIfOpenGateTime()
         found = gateFits(candidate);
     }
     attached.addToBack(candidate);
+    cueAt(audio::Sound::GateOpens, *candidate);
 }
 
 Bool Level::gateFits(const Gate* candidate) const

@@ -3,7 +3,6 @@
 #include "platform/display.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,8 @@ Display& display()
     static Display d;
     return d;
 }
+
+PresentObserver presentObserver = nullptr;
 
 }  // namespace
 
@@ -65,9 +66,11 @@ void presentPicture(const unsigned char* picture)
     if (d.frameLimit != 0 && d.frames > d.frameLimit) return;
     realisation().clock().present();
     pumpEvents();
+    produceSound();
     std::copy(picture, picture + PICTURE_BYTES, d.picture.begin());
     realisation().show(picture);
     takeScreenshots(d.frames);
+    if (presentObserver != nullptr) presentObserver(d.frames, picture);
     hashPresentedFrame(d.frames);
     ++d.frames;
     if (d.frameLimit != 0 && d.frames >= d.frameLimit) requestQuit();
@@ -100,17 +103,6 @@ void paletteArgb(std::uint32_t out[256])
     }
 }
 
-void convertPicture(const unsigned char* picture, const std::uint32_t palette[256], std::uint32_t* out)
-{
-    // Eight pixels per step from one 64-bit load: this runs once per frame.
-    static_assert(PICTURE_BYTES % 8 == 0);
-    for (int i = 0; i < PICTURE_BYTES; i += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, picture + i, 8);
-        for (int k = 0; k < 8; ++k) out[i + k] = palette[(eight >> (8 * k)) & 0xFF];
-    }
-}
-
 // ---- inspection ----
 
 std::uint64_t framesPresented()
@@ -131,6 +123,11 @@ const std::vector<unsigned char>& currentDac()
 unsigned char currentPelMask()
 {
     return display().pelMask;
+}
+
+void setPresentObserver(PresentObserver observer)
+{
+    presentObserver = observer;
 }
 
 void setFrameLimit(std::uint64_t frames)

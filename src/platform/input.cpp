@@ -6,7 +6,9 @@
 #include "platform/internal.hpp"
 #include "platform/keys.hpp"
 #include "platform/realisation.hpp"
+#include "platform/scene.hpp"
 #include "platform/startup.hpp"
+#include "platform/taps.hpp"
 
 namespace platform {
 namespace {
@@ -14,6 +16,9 @@ namespace {
 struct Input {
     KeyByteHandler handler = nullptr;
     bool quit = false;
+    TapKeeper taps;
+    Scene scene = Scene::Other;
+    int players = 0;
 };
 
 Input& input()
@@ -57,10 +62,11 @@ KeyByteHandler keyHandler()
 
 void pumpEvents()
 {
-    std::vector<KeyEvent> keys;
+    std::vector<KeyEvent> live, keys;
     bool quit = false;
-    realisation().pump(&keys, &quit);
+    realisation().pump(&live, &quit);
     if (quit) input().quit = true;
+    input().taps.take(live, framesPresented(), &keys);
     for (const KeyEvent& k : keys) deliverKey(k.key, k.down);
     playScript(framesPresented());
 }
@@ -73,6 +79,28 @@ bool quitRequested()
 void requestQuit()
 {
     input().quit = true;
+}
+
+Scene currentScene()
+{
+    return input().scene;
+}
+
+int scenePlayers()
+{
+    return input().players;
+}
+
+SceneScope::SceneScope(Scene scene, int players) : scene_(input().scene), players_(input().players)
+{
+    input().scene = scene;
+    if (players != KEEP) input().players = players;
+}
+
+SceneScope::~SceneScope()
+{
+    input().scene = scene_;
+    input().players = players_;
 }
 
 }  // namespace platform

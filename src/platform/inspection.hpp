@@ -26,6 +26,10 @@ void addScreenshot(std::uint64_t frame, const std::string& path);
 // frame N - 1 is presented, frame N is the first picture presented after that
 // (the game on its way out) and later presentations are not shown.
 void setFrameLimit(std::uint64_t frames);
+// Called with every picture as it is presented (frames counted from 0), for
+// tests that look at each frame; null for none. Survives a display reset.
+using PresentObserver = void (*)(std::uint64_t frame, const unsigned char* picture);
+void setPresentObserver(PresentObserver observer);
 // True once a screenshot or the recording could not be written (each failure
 // has printed one line on standard error).
 bool outputFailed();

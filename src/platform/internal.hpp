@@ -30,10 +30,14 @@ void takeScreenshots(std::uint64_t frame);
 void reportOutputFailure(const std::string& line);
 void clearOutputFailure();
 
+// sound.cpp: the sound of the frame being presented.
+void produceSound();
+
 // Each concern back to its state before any start-up; shutdown calls them.
 void resetDisplay();
 void resetInput();
 void resetScript();
 void resetInspection();
+void resetSound();  // completes a capture
 
 }  // namespace platform

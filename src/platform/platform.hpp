@@ -9,3 +9,4 @@
 #include "platform/console.hpp"
 #include "platform/display.hpp"
 #include "platform/keys.hpp"
+#include "platform/scene.hpp"

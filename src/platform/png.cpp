@@ -1,4 +1,6 @@
 // Screenshots: the last presented picture through the palette, as PNG.
+#include "platform/png.hpp"
+
 #include <png.h>
 
 #include <cerrno>
@@ -22,7 +24,7 @@ void quietWarning(png_structp, png_const_charp) {}
 
 // Every write of libpng is checked by libpng itself (a short write ends the
 // image with an error); the flush and the close are checked by the file.
-bool encodePng(std::FILE* file, std::vector<png_bytep>& rows)
+bool encodePng(std::FILE* file, int width, int height, std::vector<png_bytep>& rows)
 {
     errno = 0;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
@@ -37,8 +39,8 @@ bool encodePng(std::FILE* file, std::vector<png_bytep>& rows)
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, PICTURE_WIDTH, PICTURE_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -46,6 +48,36 @@ bool encodePng(std::FILE* file, std::vector<png_bytep>& rows)
 }
 
 }  // namespace
+
+bool encodeRgbPng(std::FILE* file, int width, int height, const unsigned char* rgb)
+{
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(rgb + static_cast<std::size_t>(y) * width * 3);
+    return encodePng(file, width, height, rows);
+}
+
+bool readRgbaPng(const std::string& path, int maxSide, int* width, int* height, std::vector<unsigned char>* rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(maxSide) ||
+        image.height > static_cast<png_uint_32>(maxSide)) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    *rgba = std::move(pixels);
+    return true;
+}
 
 bool writePng(const std::string& path, std::string* error)
 {
@@ -65,7 +97,7 @@ bool writePng(const std::string& path, std::string* error)
 
     OutputFile file;
     bool ok = file.open(path, "screenshot");
-    if (ok && !encodePng(file.stream(), rows)) {
+    if (ok && !encodePng(file.stream(), PICTURE_WIDTH, PICTURE_HEIGHT, rows)) {
         // libpng stops at the first short write, which left its reason in errno.
         file.markFailed(errno != 0 ? std::strerror(errno) : "the image could not be encoded");
         ok = false;

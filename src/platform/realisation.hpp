@@ -3,6 +3,7 @@
 // through it, so none of them asks which one runs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class Realisation {
     // asked to close.
     virtual void pump(std::vector<KeyEvent>* keys, bool* quit) = 0;
     virtual Clock& clock() = 0;
+    // The audio device, when this realisation opened one.
+    virtual bool hasSoundDevice() const { return false; }
+    // Hands one frame's stereo samples to the device; never waits.
+    virtual void playSound(const std::int16_t*, int) {}
     // Releases what start-up took; called once, by shutdown.
     virtual void stop() = 0;
 };

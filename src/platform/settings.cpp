@@ -55,6 +55,8 @@ const std::vector<SettingSpec> SETTINGS = {
     {"keys.frame_rate", K::Keys, "F6", 0, 0, nullptr, nullptr},
     {"keys.effects", K::Keys, "F7", 0, 0, nullptr, nullptr},
     {"keys.retrace_wait", K::Keys, "F8", 0, 0, nullptr, nullptr},
+    {"audio.sound", K::Flag, "true", 0, 0, nullptr, "sound through the audio device (M mutes it during play); --wav writes it even when off"},
+    {"audio.volume", K::Number, "100", 0, 100, nullptr, "sound volume, 0 to 100"},
 };
 // clang-format on
 
@@ -242,6 +244,7 @@ void Settings::read(const std::string& text, const std::string& fileName, std::v
     ini_parse_stream(readLine, &r, handleLine, &r);
     ini_allow_no_value = false;
     ini_allow_multiline = true;
+    resolveKeyClashes(warnings);
 }
 
 namespace {
@@ -272,6 +275,53 @@ int handleLine(void* user, const char* section, const char* name, const char* va
 }
 
 }  // namespace
+
+namespace {
+
+// Each player's keys are read from the key table every frame, so two players
+// may share one; a command is the last key byte, which no other key may send.
+int keyGroup(const std::string& key)
+{
+    if (key.rfind("keys.p1_", 0) == 0) return 1;
+    if (key.rfind("keys.p2_", 0) == 0) return 2;
+    return 0;
+}
+
+bool shareAKey(const std::string& a, const std::string& b, std::string* key)
+{
+    for (const std::string& x : words(a, ' '))
+        for (const std::string& y : words(b, ' '))
+            if (x == y && x != "none") return *key = x, true;
+    return false;
+}
+
+}  // namespace
+
+void Settings::resolveKeyClashes(std::vector<std::string>* warnings)
+{
+    // A binding given by the file that clashes gives way, the later line first;
+    // its default never clashes with the other defaults.
+    for (bool clash = true; clash;) {
+        clash = false;
+        for (std::size_t i = 0; i < SETTINGS.size() && !clash; ++i) {
+            for (std::size_t j = i + 1; j < SETTINGS.size() && !clash; ++j) {
+                if (SETTINGS[i].kind != K::Keys || SETTINGS[j].kind != K::Keys) continue;
+                const int gi = keyGroup(SETTINGS[i].key), gj = keyGroup(SETTINGS[j].key);
+                std::string key;
+                if ((gi != 0 && gj != 0 && gi != gj) || !shareAKey(values_[i].text, values_[j].text, &key)) continue;
+                const bool laterIsJ = values_[j].line > values_[i].line;
+                const std::size_t loser = laterIsJ ? j : i, other = laterIsJ ? i : j;
+                if (values_[loser].line == 0) continue;
+                if (warnings)
+                    warnings->push_back(file_ + ":" + std::to_string(values_[loser].line) + ": " + SETTINGS[loser].key +
+                                        ": " + key + " is already " + SETTINGS[other].key + "; keeping " +
+                                        SETTINGS[loser].fallback);
+                values_[loser] = Value{SETTINGS[loser].fallback, 0, false};
+                clash = true;
+            }
+        }
+    }
+}
 
 bool Settings::override(std::string_view key, const std::string& value, std::string* error)
 {

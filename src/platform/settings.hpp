@@ -4,10 +4,18 @@
 // Declaring a setting is one row of SETTINGS in settings.cpp: its key
 // ("section.name", the file's [section] and name), its kind, its default as
 // written in the file, its range or words, and the comment written above it by
-// --write-config. Code reads it with settings().flag / number / word (the
-// key must be in the table). An option of the command line that stands for a
-// setting wins over the file: the entry calls settings().override(key, value)
-// after the file is read.
+// --write-config, for instance
+//     {"sound.volume", K::Number, "80", 0, 100, nullptr, "loudness, percent"},
+// Code reads it with settings().flag / number / word (the key must be in the
+// table, else std::out_of_range). An option of the command line that stands
+// for a setting wins over the file: the entry calls
+// settings().override(key, value) after the file is read (--fullscreen and
+// --scale are merged in platformOptions instead).
+//
+// Which file: the entry reads --config FILE, none with --no-config or in a
+// headless run (tests and replays never depend on a player's settings), else
+// defaultSettingsFile(); all before platform::init, so the window starts
+// with them.
 //
 // Warnings: a line the reader cannot use (unknown name, bad value, no
 // "name = value", a setting given twice) is one line "FILE:LINE: what" in the
@@ -66,6 +74,8 @@ class Settings {
         bool commandLine = false;
     };
     Value& at(std::string_view key);
+    // Two bindings of one player (or a command's and any other) to one key.
+    void resolveKeyClashes(std::vector<std::string>* warnings);
     const Value& at(std::string_view key) const;
 
     std::vector<Value> values_;  // in table order

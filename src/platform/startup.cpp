@@ -8,6 +8,7 @@
 #include "platform/realisation.hpp"
 #include "platform/replay.hpp"
 #include "platform/sdl/sdl_realisation.hpp"
+#include "platform/web/web_realisation.hpp"
 
 namespace platform {
 namespace {
@@ -22,6 +23,17 @@ Session& session()
 {
     static Session s;
     return s;
+}
+
+// The window where the game is shown: the desktop's, or the page's in the
+// WebAssembly build.
+std::unique_ptr<Realisation> startWindow(const Options& options, std::string* error)
+{
+#ifdef __EMSCRIPTEN__
+    return web::startRealisation(options, error);
+#else
+    return sdl::startRealisation(options, error);
+#endif
 }
 
 }  // namespace
@@ -80,7 +92,7 @@ bool init(const Options& options)
     }
     if (options.backend == Backend::Sdl) {
         std::string error;
-        std::unique_ptr<Realisation> window = sdl::startRealisation(options, &error);
+        std::unique_ptr<Realisation> window = startWindow(options, &error);
         if (!window) {
             s.error = error;
             return false;
@@ -94,6 +106,7 @@ void shutdown()
 {
     Session& s = session();
     finishRecord();
+    resetSound();
     s.realisation->stop();
     s.realisation = headless::makeRealisation();
     s.options = Options();

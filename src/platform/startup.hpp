@@ -9,7 +9,8 @@
 
 namespace platform {
 
-enum class Backend { Sdl, Headless };
+// Sdl: the window (the page's canvas in the WebAssembly build, which reports Web).
+enum class Backend { Sdl, Headless, Web };
 
 // How the window draws: through the GPU's textures, or on the CPU straight
 // into the window (auto: the CPU where the only renderer is a software one).
@@ -24,6 +25,8 @@ struct Options {
     bool paced = true;         // window only: false presents as fast as it can; headless is never paced
     std::string inputScript;   // key events to replay from this file ("" = none)
     std::string recordScript;  // write the keys delivered to this file (see recordSeed)
+    bool sound = true;         // window only: open the audio device
+    std::string soundCapture;  // write the sound into this WAV file (see startSoundCapture)
     // The window's presentation; none of these changes a picture or a rule.
     PacingMode pacing = PacingMode::Auto;
     Renderer renderer = Renderer::Auto;

@@ -78,9 +78,12 @@ bool pixelsMeet(const Object* a, const Shape& sa, int x, int y, const Object* b,
 // that state is looked up once per entry and looked up again only after a
 // handler has run (`stamp` behind the pass's `generation`).
 struct Cell {
-    Cell(Object* o, float x, float y, int sector)
-        : entry(o, x, y), ix(truncToInt(x)), iy(truncToInt(y)), sector(sector), wall(o->isWall() != FALSE)
+    // Looked up as entered: nothing runs between entering and the first
+    // test that could change the object (the pass starts at generation 1).
+    Cell(Object* o, float x, float y, const Shape& shape)
+        : entry(o, x, y), ix(truncToInt(x)), iy(truncToInt(y)), sector(0), wall(o->isWall() != FALSE)
     {
+        lookUp(shape);
     }
 
     ObjectAddEntry entry;
@@ -88,7 +91,7 @@ struct Cell {
     int sector;
     bool wall;  // a type query: fixed for the object's life
 
-    std::size_t stamp = 0;
+    std::size_t stamp = 1;
     bool ended = false;
     Shape shape{nullptr, 0, 0};
     // The box edges exactly as the box test computes them: centre plus or
@@ -98,10 +101,15 @@ struct Cell {
     void refresh(std::size_t generation)
     {
         if (stamp == generation) return;
+        lookUp(shapeOf(entry.object));
         stamp = generation;
+    }
+
+    void lookUp(const Shape& now)
+    {
         const Object* o = entry.object;
         ended = o->isEnd() != FALSE;
-        shape = shapeOf(o);
+        shape = now;
         const float cx = o->xPos + static_cast<float>(ix);
         const float cy = o->yPos + static_cast<float>(iy);
         const float hw = static_cast<float>(shape.w) / 2.0f;
@@ -156,12 +164,15 @@ void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, 
         int sy0 = ry >> sectorShift;
         int sy1 = (ry + h - 1) >> sectorShift;
         int corners[4] = {sx0 + sy0 * xSectors, sx1 + sy0 * xSectors, sx0 + sy1 * xSectors, sx1 + sy1 * xSectors};
+        const Cell entered(child, x, y, shape);
         for (int c = 0; c < 4; ++c) {
             int index = corners[c];
             if (static_cast<unsigned>(index) >= static_cast<unsigned>(numSectors)) continue;
             bool seen = false;
             for (int d = 0; d < c; ++d) seen = seen || corners[d] == index;
-            if (!seen) cells.emplace_back(child, x, y, index);
+            if (seen) continue;
+            cells.push_back(entered);
+            cells.back().sector = index;
         }
     }
 }
@@ -246,6 +257,15 @@ void Object::a_testAllDescendantsUsingSectors()
             }
         }
     }
+}
+
+std::size_t Object::buildSectorGridOnly() const
+{
+    int xSectors, ySectors, numSectors;
+    sectorCounts(xSectors, ySectors, numSectors);
+    Grid grid;
+    buildGrid(*this, grid, xSectors, numSectors);
+    return grid.cells.size();
 }
 
 Bool Object::b_testAllDescendantsUsingSectors() const

@@ -52,7 +52,9 @@ void Object::checkFire(TList<Player*>& players)
 
 void Object::update(float x, float y)
 {
-    if (withinRange(x, y)) spriteController.update();
+    // A still picture has nothing to advance, so its range test is skipped.
+    const SourceType source = spriteController.getSourceType();
+    if ((source == SOURCE_ANIMATION || source == SOURCE_ANIMATIONSET) && withinRange(x, y)) spriteController.update();
     for (TIterator<Object*> it(attached); it.more();) it.next()->update(x + xPos, y + yPos);
 }
 
@@ -66,7 +68,7 @@ void Object::draw(float x, float y) const
 const Sprite* Object::spriteOnScreen(float x, float y, int& sx, int& sy) const
 {
     const Sprite* sprite = spriteController.getSpritePtr();
-    if (sprite == nullptr || !withinRange(x, y)) return nullptr;
+    if (sprite == nullptr || !spriteWithinRange(sprite, x, y)) return nullptr;
     sx = static_cast<int>(xPos + x - X_CAMERA_POS - (sprite->xGetSize() >> 1));
     sy = static_cast<int>(yPos + y - Y_CAMERA_POS - (sprite->yGetSize() >> 1));
     return sprite;
@@ -118,8 +120,11 @@ Bool boxWithinRange(float cx, float cy, float hx, float hy)
 
 Bool Object::withinRange(float x, float y) const
 {
-    // Every object asks this each frame: look the picture up once.
-    const Sprite* sprite = spriteController.getSpritePtr();
+    return spriteWithinRange(spriteController.getSpritePtr(), x, y);
+}
+
+Bool Object::spriteWithinRange(const Sprite* sprite, float x, float y) const
+{
     int w = sprite != nullptr ? sprite->xGetSize() : 0;
     int h = sprite != nullptr ? sprite->yGetSize() : 0;
     return boxWithinRange(xPos + x, yPos + y, static_cast<float>(w >> 1), static_cast<float>(h >> 1));

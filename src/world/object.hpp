@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/enums.hpp"
@@ -114,6 +115,9 @@ class Object {
 
     // --- collision tests, reporting ("A")
     void a_testAllDescendantsUsingSectors();
+    // Only the first and last steps of that pass: its grid built and freed,
+    // no pair tested. For measuring the pass; returns the entries made.
+    std::size_t buildSectorGridOnly() const;
     void a_testChildrenAgainstChildrenEntries(TList<ObjectAddEntry>& list);
     void a_testOneAgainstOne(float x, float y, Object* other, float ox, float oy);
     void a_testChildrenAgainstChildren();
@@ -164,6 +168,8 @@ class Object {
     void drawAttached(float x, float y) const;
 
   private:
+    // withinRange with the current sprite already looked up.
+    Bool spriteWithinRange(const Sprite* sprite, float x, float y) const;
     // Deletes `child` unless it is a Player (those belong to the game).
     static void deleteUnlessPlayer(Object* child);
     static void deleteAll(TList<Object*>& list);

@@ -71,11 +71,17 @@ int waitFor(int pid)
 
 }  // namespace
 
-GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd)
+GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& cwd,
+                const std::string& program)
+{
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv, env, cwd);
+}
+
+GameRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd)
 {
     TempDir dir;
-    std::vector<std::string> argv{SR_GAME};
-    argv.insert(argv.end(), args.begin(), args.end());
     const int pid = startProcess(argv, env, dir.file("out"), dir.file("err"), cwd);
     GameRun run;
     run.status = waitFor(pid);
@@ -209,14 +215,19 @@ int command(const std::vector<std::string>& argv, const std::vector<std::string>
     return status;
 }
 
-bool haveProgram(const std::string& name)
+std::string programPath(const std::string& name)
 {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':'))
-        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
-    return false;
+        if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+    return "";
+}
+
+bool haveProgram(const std::string& name)
+{
+    return !programPath(name).empty();
 }
 
 }  // namespace e2e

@@ -14,10 +14,15 @@ struct GameRun {
     std::string err;
 };
 
-// Runs the game with these arguments (and extra environment entries
-// "NAME=value", in directory cwd if given); waits for it to end.
+// Runs the game (or another build of it) with these arguments (and extra
+// environment entries "NAME=value", in directory cwd if given); waits for it
+// to end.
 GameRun runGame(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                const std::string& cwd = "");
+                const std::string& cwd = "", const std::string& program = SR_GAME);
+
+// The same for any program (argv[0] a path).
+GameRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                   const std::string& cwd = "");
 
 // A started process that runs on while the test does other things.
 struct Process {
@@ -58,6 +63,8 @@ int colourCount(const Picture& p);
 int differingPixels(const Picture& a, const Picture& b);
 
 bool haveProgram(const std::string& name);
+// Where PATH finds a program, "" if nowhere.
+std::string programPath(const std::string& name);
 // Runs a helper program to its end; returns its exit status and stdout.
 int command(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string* out);
 

@@ -53,10 +53,25 @@ TEST(HeadlessCommandLine, HelpAndVersionExitCleanly)
 {
     GameRun r = runGame({"--help"});
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("--timedemo"), std::string::npos);
+    EXPECT_EQ(r.err, "");
     r = runGame({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out, "soulrescue " SR_VERSION "\n");
+}
+
+// The tools' own help, not a compile of whatever folder it was started in.
+TEST(HeadlessCommandLine, TheToolsHelpIsUsageAndTouchesNothing)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        TempDir empty;
+        GameRun r = runProgram({SR_TOOLS, flag}, {}, empty.path.string());
+        EXPECT_EQ(r.status, 0) << flag;
+        EXPECT_EQ(r.out.rfind("Usage: ", 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+        EXPECT_TRUE(std::filesystem::is_empty(empty.path)) << flag;
+    }
 }
 
 TEST(HeadlessCommandLine, MissingDisplayIsOneLineAndAFailure)

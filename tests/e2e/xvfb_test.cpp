@@ -4,7 +4,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,8 +71,11 @@ struct PrivateDisplay {
         const std::string display = std::string(":").append(std::to_string(number));
         // -noreset: the helper programs connect and leave; the server must not
         // reset between them and refuse the next one.
-        server = spawn({xvfb, display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"}, {},
-                       dir.file("xvfb.log"));
+        // -fbdir: the screen as the server holds it, in a file the test reads.
+        fbdir = dir.file("fb");
+        std::filesystem::create_directories(fbdir);
+        server = spawn({xvfb, display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset", "-fbdir", fbdir},
+                       {}, dir.file("xvfb.log"));
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) sleepSeconds(0.02);
         // The window remembers its state in the settings: never in the tester's own.
@@ -91,10 +98,105 @@ struct PrivateDisplay {
     }
     void key(const char* name) { command({xdotool, "key", "--delay", "60", name}, env, nullptr); }
 
-    std::string xvfb, xdotool;
+    // Where the window is on the screen.
+    bool geometry(const std::string& window, int* x, int* y, int* w, int* h)
+    {
+        std::string out;
+        command({xdotool, "getwindowgeometry", "--shell", window}, env, &out);
+        std::istringstream in(out);
+        int found = 0;
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string name = line.substr(0, eq);
+            const int v = std::atoi(line.c_str() + eq + 1);
+            int* into = name == "X" ? x : name == "Y" ? y : name == "WIDTH" ? w : name == "HEIGHT" ? h : nullptr;
+            if (into) *into = v, ++found;
+        }
+        return found == 4;
+    }
+
+    std::string xvfb, xdotool, fbdir;
     Process server;
     std::vector<std::string> env;
 };
+
+// The screen of the X server as it is now, read from the XWD file that Xvfb
+// keeps in its -fbdir: 0xRRGGBB pixels of the given rectangle.
+bool screenPixels(const std::string& fbdir, int x0, int y0, int w, int h, Picture* out)
+{
+    const std::string f = readBytes(fbdir + "/Xvfb_screen0");
+    if (f.size() < 100) return false;
+    // The header is 25 words; the file's own byte order is found from its
+    // version word (7).
+    const bool big = static_cast<unsigned char>(f[7]) == 7;
+    auto word = [&](std::size_t i) {
+        const auto* b = reinterpret_cast<const unsigned char*>(f.data()) + 4 * i;
+        return big ? (std::uint32_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3])
+                   : (std::uint32_t(b[3]) << 24 | b[2] << 16 | b[1] << 8 | b[0]);
+    };
+    const std::uint32_t headerSize = word(0), width = word(4), height = word(5), pixelOrder = word(7), bpp = word(11),
+                        stride = word(12), ncolors = word(19);
+    const std::uint32_t redMask = word(14), greenMask = word(15), blueMask = word(16);
+    if (bpp != 32 || redMask == 0) return false;
+    const std::size_t start = headerSize + 12u * ncolors;
+    if (x0 < 0 || y0 < 0 || x0 + w > static_cast<int>(width) || y0 + h > static_cast<int>(height)) return false;
+    if (f.size() < start + std::size_t(stride) * height) return false;
+    auto channel = [](std::uint32_t v, std::uint32_t mask) {
+        int shift = 0;
+        while (!((mask >> shift) & 1)) ++shift;
+        return ((v & mask) >> shift) & 0xFF;
+    };
+    out->width = w;
+    out->height = h;
+    out->rgb.assign(std::size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto* b = reinterpret_cast<const unsigned char*>(f.data()) + start + std::size_t(y0 + y) * stride +
+                            std::size_t(x0 + x) * 4;
+            const std::uint32_t v = pixelOrder ? (std::uint32_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3])
+                                               : (std::uint32_t(b[3]) << 24 | b[2] << 16 | b[1] << 8 | b[0]);
+            out->rgb[std::size_t(y) * w + x] =
+                channel(v, redMask) << 16 | channel(v, greenMask) << 8 | channel(v, blueMask);
+        }
+    return true;
+}
+
+// The colours of palette entries [first, first + count) of a palette file
+// (6-bit DAC values), as the window shows them.
+std::set<std::uint32_t> paletteColours(const std::string& file, int first, int count)
+{
+    const std::string pal = readBytes(file);
+    std::set<std::uint32_t> colours;
+    auto widen = [](unsigned char v) { return std::uint32_t(((v & 63) << 2) | ((v & 63) >> 4)); };
+    for (int i = first; i < first + count && pal.size() >= 768; ++i)
+        colours.insert(widen(pal[i * 3]) << 16 | widen(pal[i * 3 + 1]) << 8 | widen(pal[i * 3 + 2]));
+    return colours;
+}
+
+// Pixels of a colour set in the playfield band of the window (its interface
+// rows along the top and bottom left out): how many, and their middle.
+struct Blob {
+    int pixels = 0;
+    double x = 0, y = 0;
+};
+
+Blob blobOf(const Picture& p, const std::set<std::uint32_t>& colours, double fromY = 0.1, double toY = 0.88)
+{
+    Blob b;
+    for (int y = static_cast<int>(p.height * fromY); y < static_cast<int>(p.height * toY); ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (colours.count(p.at(x, y))) {
+                ++b.pixels;
+                b.x += x;
+                b.y += y;
+            }
+    if (b.pixels) {
+        b.x /= b.pixels;
+        b.y /= b.pixels;
+    }
+    return b;
+}
 
 class XvfbGame : public ::testing::Test {
   protected:
@@ -194,4 +296,206 @@ TEST_F(XvfbGame, SigtermCompletesTheRecording)
     const long down = recordedFrame(rec, "S");
     EXPECT_GT(down, 0) << rec;
     EXPECT_NE(rec.find(" up S\n"), std::string::npos) << rec;
+}
+
+// F12 belongs to the window: two pictures where the user keeps pictures,
+// one line saying where, and the game never hears of the key. The window
+// carries the game's icon.
+TEST_F(XvfbGame, F12SavesTheWindowsPictureAndTheGameNeverSeesTheKey)
+{
+    const std::string recording = dir.file("recording.txt");
+    const std::filesystem::path pictures = dir.path / "pictures";
+    std::vector<std::string> env = x.env;
+    env.push_back("XDG_PICTURES_DIR=" + pictures.string());
+    Process game =
+        spawn({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "2"}, env, dir.file("game.log"));
+    const std::string window = x.gameWindow();
+    ASSERT_FALSE(window.empty()) << "no game window appeared";
+    sleepSeconds(2.5);  // the title fades in
+    x.key("F12");
+    x.key("F12");  // within the same second, most likely: the name must not be reused
+    sleepSeconds(0.5);
+    const std::string xprop = findProgram("xprop");
+    std::string icon;
+    EXPECT_FALSE(xprop.empty()) << "xprop is missing: tools/install-deps.sh installs it";
+    if (!xprop.empty()) command({xprop, "-id", window, "_NET_WM_ICON"}, env, &icon);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+
+    const std::string log = readBytes(dir.file("game.log"));
+    std::vector<std::filesystem::path> plain, scaled;
+    for (const auto& e : std::filesystem::directory_iterator(pictures / "soulrescue")) {
+        const std::string name = e.path().filename().string();
+        EXPECT_EQ(name.rfind("soulrescue-", 0), 0u) << name;
+        EXPECT_NE(log.find(e.path().string()), std::string::npos) << name << " is not named in " << log;
+        (name.find("-2x.png") != std::string::npos ? scaled : plain).push_back(e.path());
+    }
+    ASSERT_EQ(plain.size(), 2u) << log;
+    ASSERT_EQ(scaled.size(), 2u) << log;
+    std::sort(plain.begin(), plain.end());
+    std::sort(scaled.begin(), scaled.end());
+    for (std::size_t i = 0; i < 2; ++i) {
+        Picture one, two;
+        ASSERT_TRUE(readPng(plain[i].string(), &one));
+        ASSERT_TRUE(readPng(scaled[i].string(), &two));
+        EXPECT_EQ(one.width, 320);
+        EXPECT_EQ(one.height, 200);
+        EXPECT_EQ(two.width, 640);
+        EXPECT_EQ(two.height, 480);
+        EXPECT_GT(colourCount(one), 3) << "the title, not a blank screen";
+        // The window's picture: each pixel twice as wide, each row 2.4 times as tall.
+        int mismatches = 0;
+        for (int y = 0; y < 480; y += 7)
+            for (int xx = 0; xx < 640; xx += 5)
+                if (two.at(xx, y) != one.at(xx / 2, (2 * y + 1) * 200 / 960)) ++mismatches;
+        EXPECT_EQ(mismatches, 0);
+    }
+    EXPECT_EQ(readBytes(recording).find("F12"), std::string::npos) << readBytes(recording);
+    EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon;
+}
+
+// The window's sound is the headless run's, sample for sample, whether a
+// device opens or not; without one the game says so in one line and plays on.
+TEST_F(XvfbGame, TheWindowSoundsAsTheHeadlessRunAndPlaysOnWithoutADevice)
+{
+    writeText(dir.file("fire.txt"), "seed 7\n10 down 1\n12 up 1\n300 down CTRL\n420 up CTRL\n");
+    const std::vector<std::string> run{"--no-config",        "--data",   SR_DATA_DIR, "--input",
+                                       dir.file("fire.txt"), "--frames", "360"};
+    auto withWav = [&](std::vector<std::string> args, const std::string& wav) {
+        args.push_back("--wav");
+        args.push_back(dir.file(wav));
+        return args;
+    };
+    std::vector<std::string> headless = withWav(run, "headless.wav");
+    headless.insert(headless.begin(), "--headless");
+    ASSERT_EQ(runGame(headless).status, 0);
+    const std::string expected = readBytes(dir.file("headless.wav"));
+    ASSERT_GT(expected.size(), 44u);
+    for (const char* driver : {"none", "dummy"}) {
+        SCOPED_TRACE(driver);
+        std::vector<std::string> env = x.env;
+        env.push_back(std::string("SDL_AUDIODRIVER=") + driver);
+        const GameRun r = runGame(withWav(run, std::string(driver) + ".wav"), env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (std::string(driver) == "none")
+            EXPECT_EQ(r.err.rfind("sound: off (", 0), 0u) << r.err;
+        else
+            EXPECT_EQ(r.err.find("sound: off"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), std::string(driver) == "none" ? 1 : 0) << r.err;
+        EXPECT_EQ(readBytes(dir.file(std::string(driver) + ".wav")), expected);
+    }
+}
+
+// M mutes on the window's side: the game's key handler, and so the
+// recording, never sees it.
+TEST_F(XvfbGame, MIsNeverAKeyOfTheGame)
+{
+    const std::string recording = dir.file("recording.txt");
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "1", "--frames", "3000"},
+                         x.env, dir.file("game.log"));
+    ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
+    sleepSeconds(1.0);
+    x.key("m");
+    x.key("s");
+    x.key("m");
+    sleepSeconds(0.3);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+    const std::string rec = readBytes(recording);
+    EXPECT_GT(recordedFrame(rec, "S"), 0) << rec;
+    EXPECT_GT(recordedFrame(rec, "ESC"), 0) << rec;
+    EXPECT_EQ(rec.find(" M\n"), std::string::npos) << rec;
+}
+
+// Both players' real keys, seen in the window's own pixels as the X server
+// holds them: each ship flies and fires.
+TEST_F(XvfbGame, BothPlayersKeysMoveAndFireTheirShipsInTheWindow)
+{
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--scale", "2", "--seed", "3", "--frames", "5000"}, x.env,
+                         dir.file("game.log"));
+    const std::string window = x.gameWindow();
+    ASSERT_FALSE(window.empty()) << "no game window appeared";
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    ASSERT_TRUE(x.geometry(window, &wx, &wy, &ww, &wh));
+    sleepSeconds(2.5);  // the title fades in
+    x.key("2");
+    sleepSeconds(4.5);  // red fade, link screen, the level fades in
+
+    const std::string palette = std::string(SR_DATA_DIR) + "/palettes/game1.pal";
+    const std::set<std::uint32_t> ship1 = paletteColours(palette, 120, 7), ship2 = paletteColours(palette, 152, 7),
+                                  laser = paletteColours(palette, 96, 8);
+    auto look = [&] {
+        Picture p;
+        EXPECT_TRUE(screenPixels(x.fbdir, wx, wy, ww, wh, &p)) << "cannot read the screen";
+        return p;
+    };
+    // The laser pixels beside one ship's row.
+    auto laserNear = [&](const Picture& p, const Blob& ship) {
+        const double band = 12.0 * 2.4 / p.height;  // 12 rows of the game's picture
+        return blobOf(p, laser, ship.y / p.height - band, ship.y / p.height + band).pixels;
+    };
+    auto hold = [&](const char* key, double seconds, const std::function<void()>& during = {}) {
+        command({x.xdotool, "keydown", key}, x.env, nullptr);
+        sleepSeconds(seconds);
+        if (during) during();
+        command({x.xdotool, "keyup", key}, x.env, nullptr);
+        sleepSeconds(0.2);
+    };
+
+    const Picture start = look();
+    const Blob one = blobOf(start, ship1), two = blobOf(start, ship2);
+    ASSERT_GT(one.pixels, 50) << "player 1's ship is not in the window";
+    ASSERT_GT(two.pixels, 50) << "player 2's ship is not in the window";
+
+    // Fire first, while both ships face right into the open cave.
+    const int quiet1 = laserNear(start, one), quiet2 = laserNear(start, two);
+    int firing1 = 0, firing2 = 0;
+    hold("ctrl", 0.4, [&] { firing1 = laserNear(look(), one); });
+    sleepSeconds(0.8);  // the shots fly off
+    hold("space", 0.4, [&] { firing2 = laserNear(look(), two); });
+    EXPECT_GT(firing1, quiet1 + 20) << "player 1 did not fire";
+    EXPECT_GT(firing2, quiet2 + 20) << "player 2 did not fire";
+    sleepSeconds(0.8);
+
+    hold("Right", 0.8);
+    const Picture movedOne = look();
+    EXPECT_GT(blobOf(movedOne, ship1).x, one.x + 30) << "player 1 did not fly right";
+    EXPECT_NEAR(blobOf(movedOne, ship2).x, two.x, 4) << "player 2 moved with player 1's key";
+
+    hold("z", 0.8);
+    const Picture movedTwo = look();
+    EXPECT_LT(blobOf(movedTwo, ship2).x, two.x - 30) << "player 2 did not fly left";
+    EXPECT_NEAR(blobOf(movedTwo, ship1).x, blobOf(movedOne, ship1).x, 4) << "player 1 moved with player 2's key";
+
+    x.key("Escape");
+    sleepSeconds(2.0);
+    x.key("Escape");
+    EXPECT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+}
+
+// A normal end remembers the window's state in the settings file, changing
+// only its line; a run ended by a signal writes nothing.
+TEST_F(XvfbGame, ANormalEndRemembersFullscreenInTheSettings)
+{
+    const std::string ini = dir.file("soulrescue/soulrescue.ini");
+    std::filesystem::create_directories(dir.file("soulrescue"));
+    writeText(ini, "; mine\n[keys]\np2_up = W\n");
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--scale", "1"}, x.env, dir.file("game.log"));
+    ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
+    sleepSeconds(1.0);
+    x.key("alt+Return");
+    sleepSeconds(0.5);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+    EXPECT_EQ(readBytes(ini), "; mine\n[keys]\np2_up = W\n\n[window]\nfullscreen = true\n");
+    EXPECT_FALSE(std::filesystem::exists(ini + ".part"));
+
+    Process again = spawn({SR_GAME, "--data", SR_DATA_DIR}, x.env, dir.file("again.log"));
+    ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
+    sleepSeconds(1.0);
+    x.key("alt+Return");  // back to a window, but then a signal ends it
+    sleepSeconds(0.5);
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.waitFor(30), 143);
+    EXPECT_EQ(readBytes(ini), "; mine\n[keys]\np2_up = W\n\n[window]\nfullscreen = true\n");
 }

@@ -32,7 +32,7 @@ TEST_F(GameTest, CompletingLevelOneGivesFastTimeOrLevelCompleteByTimeLeft)
         SCOPED_TRACE(slow ? "slow" : "fast");
         links.clear();
         ended.clear();
-        platform::init(platform::Options{platform::Backend::Headless, false, 0, false, "", ""});
+        platform::init(platform::Options{platform::Backend::Headless, false, 0, false, "", "", true, ""});
         installKeyboardInt();
         maxLinks = 2;
         int decidedAt = -1;

@@ -1,8 +1,9 @@
 // The art generator: writes every palette, the small font and every
 // picture of the game through the game's own writers into a data
-// directory, then compiles the large font. With --contact-sheet it draws
-// review sheets of the finished game tree instead, and with --contrast it
-// reports how well the actors stand out from each level's flames.
+// directory, then compiles the large font and draws the program's icons.
+// With --contact-sheet it draws review sheets of the finished game tree
+// instead, and with --contrast it reports how well the actors stand out
+// from each level's flames.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "glyphs.hpp"
 #include "graphics/makespri.hpp"
 #include "graphics/sprite.hpp"
+#include "icons.hpp"
 #include "palettes.hpp"
 #include "sheet.hpp"
 
@@ -62,6 +64,7 @@ int generate(const fs::path& root)
     }
     fontCompiler(String("font"));
     pathToReal();
+    ok = art::writeIcons(root.string()) && ok;
     if (!ok) {
         std::cerr << "assetgen: some files could not be written\n";
         return 1;

@@ -10,19 +10,18 @@
 #include <set>
 
 #include "platform/display.hpp"
+#include "platform/inspection.hpp"
 #include "platform/meter.hpp"
 #include "platform/scaler.hpp"
+#include "platform/scene.hpp"
+#include "platform/sdl/key_bindings.hpp"
+#include "platform/sdl/sdl_icon.hpp"
 #include "platform/sdl/sdl_keys.hpp"
-
-// The desktop libraries SDL loads (the session bus, input methods, GL
-// drivers it opens and closes again) keep small caches for the life of the
-// process. Under the leak checker those would fail every windowed run, so
-// what SDL allocates while it starts, opens the window and shuts down is
-// not counted; the game's own allocations still are.
-extern "C" {
-void __lsan_disable() __attribute__((weak));
-void __lsan_enable() __attribute__((weak));
-}
+#include "platform/sdl/sdl_leaks.hpp"
+#include "platform/sdl/sdl_pads.hpp"
+#include "platform/settings.hpp"
+#include "platform/sound.hpp"
+#include "platform/window_screenshot.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -51,6 +50,8 @@ struct Window {
     std::vector<std::uint32_t> meterPixels;
     std::vector<std::uint32_t> lastFrame = std::vector<std::uint32_t>(PICTURE_BYTES, 0xFF000000u);
     std::set<int> held;  // scancodes down, so focus loss can release them
+    KeyBindings bindings;
+    bool cursorHidden = false;
     int openedScale = 0;
     bool closed = false, closedFullscreen = false;
     int closedScale = 0;
@@ -287,10 +288,27 @@ void toggleFullscreen()
     tellPacer();
 }
 
+// The game's keys a key of the keyboard sends, through the player's bindings.
+void sendKey(int code, bool down, std::vector<KeyEvent>* keys)
+{
+    KeyCode key;
+    if (!translateScancode(code, &key)) return;
+    for (KeyCode sent : W.bindings.translate(key)) keys->push_back(KeyEvent{sent, down});
+}
+
 void keyEvent(const SDL_KeyboardEvent& e, std::vector<KeyEvent>* keys)
 {
     int code = e.keysym.scancode;
     bool down = e.type == SDL_KEYDOWN;
+    // The window's own keys: the game never sees them.
+    if (code == SDL_SCANCODE_F12) {
+        if (down && !e.repeat) saveWindowScreenshot(W.lastFrame.data(), currentScale());
+        return;
+    }
+    if (code == SDL_SCANCODE_M) {
+        if (down && !e.repeat) toggleMute();
+        return;
+    }
     if (down && !e.repeat && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
         (e.keysym.mod & KMOD_ALT))
         toggleFullscreen();
@@ -299,39 +317,43 @@ void keyEvent(const SDL_KeyboardEvent& e, std::vector<KeyEvent>* keys)
         if (down && !e.repeat) W.meter = !W.meter;
         return;
     }
-    KeyCode key;
-    if (!translateScancode(code, &key)) return;
+    if (!translateScancode(code, nullptr)) return;
     if (down) {
         W.held.insert(code);
     } else {
         // A release of a key pressed before the window had the focus.
         if (W.held.erase(code) == 0) return;
     }
-    keys->push_back(KeyEvent{key, down});
+    sendKey(code, down, keys);
 }
 
 void releaseHeld(std::vector<KeyEvent>* keys)
 {
-    for (int code : W.held) {
-        KeyCode key;
-        if (translateScancode(code, &key)) keys->push_back(KeyEvent{key, false});
-    }
+    for (int code : W.held) sendKey(code, false, keys);
     W.held.clear();
 }
 
-class LeakChecksOffForSdl {
-  public:
-    LeakChecksOffForSdl()
-    {
-        if (__lsan_disable) __lsan_disable();
-    }
-    ~LeakChecksOffForSdl()
-    {
-        if (__lsan_enable) __lsan_enable();
-    }
-    LeakChecksOffForSdl(const LeakChecksOffForSdl&) = delete;
-    LeakChecksOffForSdl& operator=(const LeakChecksOffForSdl&) = delete;
-};
+// A level left in play while the player is away pauses itself, as P would.
+void focusLost(std::vector<KeyEvent>* keys)
+{
+    releaseHeld(keys);
+    releasePads(keys);
+    const std::string& when = settings().word("window.pause_on_focus_loss");
+    if (currentScene() != Scene::Level || when == "off" || (when == "auto" && scenePlayers() != 1)) return;
+    const KeyCode pause = gameKey("keys.pause");
+    keys->push_back(KeyEvent{pause, true});
+    keys->push_back(KeyEvent{pause, false});
+}
+
+// No pointer over the picture while a level plays, nor in fullscreen.
+void showCursorWhenIdle()
+{
+    const Scene scene = currentScene();
+    const bool hide = W.window && (scene == Scene::Level || scene == Scene::Paused || isFullscreen());
+    if (hide == W.cursorHidden) return;
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+    W.cursorHidden = hide;
+}
 
 }  // namespace
 
@@ -371,6 +393,8 @@ bool start(std::string* error)
         return false;
     }
     W.started = true;
+    W.bindings = KeyBindings(settings());
+    startPads();
     return true;
 }
 
@@ -378,6 +402,7 @@ void stop()
 {
     LeakChecksOffForSdl sdlOwnCaches;
     closeWindow();
+    stopPads();
     // All of it: the video subsystem alone leaves its desktop-bus link behind.
     if (W.started) SDL_Quit();
     W.started = false;
@@ -466,6 +491,7 @@ bool openWindow(bool fullscreen, int scale, std::string* error)
         return false;
     }
     SDL_SetWindowMinimumSize(W.window, PICTURE_WIDTH, logicalHeight());
+    setWindowIcon(W.window);
     W.cpu = false;
     if (!choosePath()) {
         if (error) *error = sdlError("cannot draw into the window");
@@ -536,6 +562,8 @@ void closeWindow()
     W.cpu = false;
     W.meter = false;
     W.held.clear();
+    if (W.cursorHidden) SDL_ShowCursor(SDL_ENABLE);
+    W.cursorHidden = false;
 }
 
 void show(const unsigned char* picture, const std::uint32_t palette[256])
@@ -560,6 +588,7 @@ void show(const unsigned char* picture, const std::uint32_t palette[256])
 void pump(std::vector<KeyEvent>* keys, bool* quit)
 {
     if (!W.started) return;
+    if (PadDriver drive = padDriver()) drive(framesPresented());
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -572,7 +601,7 @@ void pump(std::vector<KeyEvent>* keys, bool* quit)
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) *quit = true;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseHeld(keys);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost(keys);
                 if (W.window &&
                     (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
                     W.exposed = true;
@@ -581,9 +610,12 @@ void pump(std::vector<KeyEvent>* keys, bool* quit)
                 }
                 break;
             default:
+                padEvent(e, keys);
                 break;
         }
     }
+    updatePads(keys);
+    showCursorWhenIdle();
 }
 
 bool lastWindowState(bool* fullscreen, int* scale)

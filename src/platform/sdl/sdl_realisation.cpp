@@ -1,8 +1,10 @@
 #include "platform/sdl/sdl_realisation.hpp"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/display.hpp"
+#include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_display.hpp"
 
 namespace platform::sdl {
@@ -42,7 +44,13 @@ class Window final : public Realisation {
 
     void pump(std::vector<KeyEvent>* keys, bool* quit) override { sdl::pump(keys, quit); }
     Clock& clock() override { return clock_; }
-    void stop() override { sdl::stop(); }
+    bool hasSoundDevice() const override { return audioOpen(); }
+    void playSound(const std::int16_t* stereo, int frames) override { queueAudio(stereo, frames); }
+    void stop() override
+    {
+        closeAudio();
+        sdl::stop();
+    }
 
   private:
     bool fullscreen_;
@@ -55,6 +63,9 @@ class Window final : public Realisation {
 std::unique_ptr<Realisation> startRealisation(const Options& options, std::string* error)
 {
     if (!start(error)) return nullptr;
+    // A machine without sound still plays, silently.
+    std::string why;
+    if (options.sound && !openAudio(&why)) std::fprintf(stderr, "sound: off (%s)\n", why.c_str());
     // The clock counts from here, once the display answered.
     return std::make_unique<Window>(options);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -147,6 +149,63 @@ TEST(Fire, FixedSeedGivesTheSameFlames)
     randomize(100u);
     for (int frame = 0; frame < 100; ++frame) c.animate(10);
     EXPECT_NE(grid(a), grid(c));
+}
+
+// Every vector path the processor runs against the plain code, on grids of
+// any byte values (not only the flame range), over both steps.
+TEST(Fire, EveryVectorPathMatchesThePlainCode)
+{
+    std::uint32_t seed = 99;
+    auto next = [&] { return static_cast<unsigned char>((seed = seed * 1664525u + 1013904223u) >> 24); };
+    for (platform::SimdPath path : platform::ALL_SIMD_PATHS) {
+        if (!platform::simdPathRuns(path)) {
+            std::printf("skipped: this processor cannot run the %s path\n", platform::simdPathName(path));
+            continue;
+        }
+        SCOPED_TRACE(platform::simdPathName(path));
+        for (int trial = 0; trial < 20; ++trial) {
+            Fire plain, vector;
+            for (int r = 0; r < Fire::yCells_; ++r)
+                for (int c = 0; c < Fire::xCells_; ++c)
+                    plain.currentCell(r, c) = vector.currentCell(r, c) =
+                        trial % 2 == 0 ? next() : static_cast<unsigned char>(192 + next() % 64);
+            plain.calculateWorking(platform::SimdPath::plain);
+            vector.calculateWorking(path);
+            for (int r = 0; r < Fire::yCells_; ++r)
+                for (int c = 0; c < Fire::xCells_; ++c)
+                    ASSERT_EQ(vector.workingCell(r, c), plain.workingCell(r, c)) << r << "," << c;
+            std::vector<unsigned char> drawnPlain(64000, 1), drawnVector(64000, 2);
+            plain.drawInto(drawnPlain.data(), platform::SimdPath::plain);
+            vector.drawInto(drawnVector.data(), path);
+            ASSERT_EQ(drawnVector, drawnPlain);
+        }
+    }
+}
+
+// animate does its three steps in one pass; the grids must come out as the
+// steps one by one leave them, from a set-up grid and from one never set up.
+TEST(Fire, AnimateIsItsThreeStepsOneByOne)
+{
+    for (bool setUp : {true, false}) {
+        Fire fused, steps;
+        if (setUp) {
+            fused.setup();
+            steps.setup();
+        }
+        for (int frame = 0; frame < 200; ++frame) {
+            randomize(static_cast<unsigned>(frame));
+            fused.animate(FLAME_GAME);
+            randomize(static_cast<unsigned>(frame));
+            steps.setCurrentBottom(FLAME_GAME);
+            steps.calculateWorking(platform::SimdPath::plain);
+            steps.copyWorkingToCurrent();
+            for (int r = 0; r < Fire::yCells_; ++r)
+                for (int c = 0; c < Fire::xCells_; ++c) {
+                    ASSERT_EQ(fused.currentCell(r, c), steps.currentCell(r, c)) << frame << ": " << r << "," << c;
+                    ASSERT_EQ(fused.workingCell(r, c), steps.workingCell(r, c)) << frame << ": " << r << "," << c;
+                }
+        }
+    }
 }
 
 }  // namespace

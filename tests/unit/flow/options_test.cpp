@@ -88,6 +88,8 @@ TEST(CommandLine, HelpAndVersionAreFlags)
     ASSERT_TRUE(parse({"--version"}, &line, &error));
     EXPECT_TRUE(line.version);
     EXPECT_NE(usageText("soulrescue").find("--warp STAGE LEVEL"), std::string::npos);
+    for (const char* option : {"--config FILE", "--no-config", "--write-config"})
+        EXPECT_NE(usageText("soulrescue").find(option), std::string::npos) << option;
 }
 
 TEST(CommandLine, WarpAcceptsEveryLevelOfEachStage)
@@ -131,6 +133,10 @@ TEST(CommandLine, BadOptionsAreRefusedWithOneLine)
         {{"--input", ""}, "--input"},
         {{"--timedemo", "a", "--input", "b"}, "--timedemo"},
         {{"--timedemo", "a", "--record", "b"}, "--record"},
+        {{"--volume", "101"}, "0 to 100"},
+        {{"--volume", "-1"}, "0 to 100"},
+        {{"--no-sound", "--wav", "a.wav"}, "--no-sound"},
+        {{"--wav", ""}, "--wav"},
         {{"game"}, "game"},
         {{"--pacing", "fast"}, "auto, vsync or exact"},
         {{"--pacing"}, "--pacing"},
@@ -218,6 +224,31 @@ TEST(CommandLine, WindowOptionsWinOverTheSettingsAndTheSettingsOverTheDefaults)
     ASSERT_TRUE(parse({"--scale", "2"}, &line, &error));
     EXPECT_EQ(platformOptions(line).scale, 2);
     platform::resetSettings();
+    EXPECT_TRUE(warnings.empty());
+}
+
+// The sound likewise: on at full volume, the file can turn it off or down,
+// the command line over both; --wav writes the sound whatever the file says.
+TEST(CommandLine, SoundOptionsWinOverTheSettingsAndTheSettingsOverTheDefaults)
+{
+    std::vector<std::string> warnings;
+    platform::resetSettings();
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({}, &line, &error));
+    EXPECT_TRUE(platformOptions(line).sound);
+    EXPECT_EQ(soundVolume(line), 100);
+    platform::settings().read("[audio]\nsound = off\nvolume = 40\n", "test.ini", &warnings);
+    EXPECT_FALSE(platformOptions(line).sound);
+    EXPECT_EQ(soundVolume(line), 40);
+    ASSERT_TRUE(parse({"--volume", "0", "--wav", "run.wav"}, &line, &error)) << error;
+    EXPECT_EQ(soundVolume(line), 0);
+    EXPECT_EQ(platformOptions(line).soundCapture, "run.wav");
+    resolveUserPaths(&line, "/home/player");
+    EXPECT_EQ(line.wav, "/home/player/run.wav");
+    platform::resetSettings();
+    ASSERT_TRUE(parse({"--no-sound"}, &line, &error)) << error;
+    EXPECT_FALSE(platformOptions(line).sound);
     EXPECT_TRUE(warnings.empty());
 }
 

@@ -28,11 +28,17 @@ class DataDirectory : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(DataDirectory, AnExplicitDirectoryIsEntered)
+TEST_F(DataDirectory, AnExplicitDirectoryIsEnteredWhenItHoldsTheGamesFolders)
 {
     CommandLine line;
     line.data = (root / "other").string();
     std::string error;
+    EXPECT_FALSE(enterDataDirectory(line, (root / "bin").string(), &error));
+    EXPECT_NE(error.find("no game data in " + line.data), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(std::filesystem::current_path(), start);
+
+    std::filesystem::create_directories(root / "other" / "resource");
     ASSERT_TRUE(enterDataDirectory(line, (root / "bin").string(), &error)) << error;
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), root / "other"));
 }
@@ -49,18 +55,27 @@ TEST_F(DataDirectory, AMissingExplicitDirectoryIsAnErrorNamingIt)
 
 TEST_F(DataDirectory, DefaultIsTheDataDirectoryBesideTheExecutable)
 {
+    std::filesystem::create_directories(root / "bin" / "data" / "sprites");
     CommandLine line;
     std::string error;
-    ASSERT_TRUE(enterDataDirectory(line, (root / "bin").string(), &error));
+    ASSERT_TRUE(enterDataDirectory(line, (root / "bin").string(), &error)) << error;
     EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), root / "bin" / "data"));
 }
 
-TEST_F(DataDirectory, WithoutOneBesideTheExecutableItStaysWhereItWasStarted)
+TEST_F(DataDirectory, WithNoDataAnywhereOneLineNamesEveryFolderTried)
 {
+    setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (root / "system").c_str(), 1);
+    std::filesystem::current_path(root / "other");
     CommandLine line;
     std::string error;
-    ASSERT_TRUE(enterDataDirectory(line, (root / "other").string(), &error));
-    EXPECT_EQ(std::filesystem::current_path(), start);
+    EXPECT_FALSE(enterDataDirectory(line, (root / "bin").string(), &error));
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_DATA_DIRS");
+    EXPECT_EQ(std::filesystem::current_path(), root / "other");
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    for (const char* tried : {"bin/data", "home/soulrescue", "system/soulrescue", "share/soulrescue", "other"})
+        EXPECT_NE(error.find((root / tried).lexically_normal().string()), std::string::npos) << tried << ": " << error;
 }
 
 TEST(TimedemoLimit, IsTheLastEventAndATailSaturatingAtTheTop)
@@ -83,6 +98,7 @@ TEST_F(DataDirectory, OutputsOverTheInputOrIntoTheAssetFoldersAreRefused)
     struct Case {
         std::string record, screenshot;
         bool accepted;
+        std::string wav = "";
     };
     const Case cases[] = {
         {(root / "out.script").string(), (root / "shot.png").string(), true},
@@ -93,14 +109,20 @@ TEST_F(DataDirectory, OutputsOverTheInputOrIntoTheAssetFoldersAreRefused)
         {"", (root / "other" / "palettes" / ".." / ".." / "shot.png").string(), true},
         {(root / "other" / "palettes" / "rec.script").string(), "", false},
         {"", (root / "other" / "shot.png").string(), true},
+        {"", "", true, (root / "other" / "run.wav").string()},
+        {"", "", false, keys},
+        {"", "", false, (root / "linked.script").string()},
+        {(root / "out.script").string(), "", false, (root / "out.script").string()},
+        {"", "", false, (root / "other" / "palettes" / "run.wav").string()},
     };
     for (const Case& c : cases) {
         CommandLine line;
         line.input = keys;
         line.record = c.record;
+        line.wav = c.wav;
         if (!c.screenshot.empty()) line.screenshots.emplace_back(1, c.screenshot);
         std::string error;
-        EXPECT_EQ(checkOutputs(line, &error), c.accepted) << c.record << " " << c.screenshot;
+        EXPECT_EQ(checkOutputs(line, &error), c.accepted) << c.record << " " << c.screenshot << " " << c.wav;
         EXPECT_EQ(error.empty(), c.accepted) << error;
     }
 }

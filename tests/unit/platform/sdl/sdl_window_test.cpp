@@ -26,19 +26,7 @@
 #include "platform/replay.hpp"
 #include "platform/sdl/sdl_display.hpp"
 #include "platform/startup.hpp"
-
-// The window library and the desktop libraries it loads keep a few caches
-// for the life of the process; they are not ours to free.
-#if defined(__SANITIZE_ADDRESS__)
-#define SR_LEAK_CHECKS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SR_LEAK_CHECKS 1
-#endif
-#endif
-#ifdef SR_LEAK_CHECKS
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "x_server.hpp"
 
 // Last: the X headers define short macro names (Bool, None, Status).
 #include <X11/Xlib.h>
@@ -46,80 +34,8 @@
 
 namespace {
 
-bool onPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::string all = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= all.size()) {
-        std::size_t end = all.find(':', start);
-        if (end == std::string::npos) end = all.size();
-        std::filesystem::path candidate = std::filesystem::path(all.substr(start, end - start)) / program;
-        if (access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// A virtual X server of our own; it picks a free display number itself.
-class PrivateXServer {
-  public:
-    bool start(std::string* why)
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return fail(why, "pipe failed");
-        pid_ = fork();
-        if (pid_ < 0) return fail(why, "fork failed");
-        if (pid_ == 0) {
-            // The server goes with the test even if the test dies.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            // -noreset: each test closes its window and opens a new one; a
-            // server that resets when its last client leaves refuses the next
-            // connection for a moment, and under load the test fails on it.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        // The server writes its display number once it accepts clients.
-        while (number.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
-            char buf[16];
-            ssize_t n = read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<std::size_t>(n));
-        }
-        close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
-        if (number.empty()) {
-            stop();
-            return fail(why, "Xvfb did not start");
-        }
-        display_ = ":" + number;
-        return true;
-    }
-    void stop()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        pid_ = -1;
-    }
-    const std::string& display() const { return display_; }
-
-  private:
-    static bool fail(std::string* why, const char* what)
-    {
-        *why = what;
-        return false;
-    }
-    pid_t pid_ = -1;
-    std::string display_;
-};
+using xtest::onPath;
+using xtest::PrivateXServer;
 
 // Takes a screenshot of an X window through the X library itself, loaded at
 // run time so the test needs no link-time dependency.
@@ -418,8 +334,9 @@ TEST_F(SdlWindow, RealKeyPressesReachTheHandlerAsScanCodes)
     EXPECT_EQ(KEYLIST[75], 1);
     EXPECT_EQ(KEYPRESS, 75);
     ASSERT_EQ(std::system("xdotool keyup Left"), 0);
+    // A release in the frame of its press waits for the next frame.
     for (int i = 0; i < 100 && KEYLIST[75] == 1; ++i) {
-        platform::pumpEvents();
+        platform::presentPicture(picture.data());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(KEYLIST[75], 0);

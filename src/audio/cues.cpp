@@ -1,0 +1,112 @@
+#include "audio/cues.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "audio/mixer.hpp"
+#include "platform/display.hpp"
+#include "platform/sound.hpp"
+
+namespace audio {
+namespace {
+
+constexpr int MAX_CUES = 64;  // per frame; a frame with more keeps the first
+// Pixels beyond the edge of the screen over which a sound fades out.
+constexpr float OFFSCREEN_FADE = 160.0f;
+// Every voice's share of full scale: room for a few loud ones at once
+// before the sum saturates.
+constexpr float VOICE_LEVEL = 0.7f;
+
+struct Cue {
+    Sound sound;
+    float x, y;
+};
+
+class GameSound final : public platform::SoundSource {
+  public:
+    explicit GameSound(int volume)
+    {
+        for (int s = 0; s < NUM_SOUNDS; ++s) buffers_[s] = audio::render(effectInfo(static_cast<Sound>(s)).recipe);
+        mixer_.setVolume(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
+        std::fill(std::begin(lastFrame_), std::end(lastFrame_), NEVER);
+    }
+
+    void post(const Cue& c)
+    {
+        if (queued_ < MAX_CUES) queue_[queued_++] = c;
+    }
+
+    void render(std::int16_t* stereo, int frames) override
+    {
+        for (int i = 0; i < queued_; ++i) startVoice(queue_[i]);
+        queued_ = 0;
+        mixer_.mix(stereo, frames);
+        ++frame_;
+    }
+
+    const std::vector<float>& samples(Sound s) const { return buffers_[static_cast<int>(s)]; }
+
+  private:
+    static constexpr std::int64_t NEVER = -1000000;
+
+    void startVoice(const Cue& c)
+    {
+        const int s = static_cast<int>(c.sound);
+        const EffectInfo& info = effectInfo(c.sound);
+        if (frame_ - lastFrame_[s] < info.gapFrames) return;
+        const float w = static_cast<float>(platform::PICTURE_WIDTH);
+        const float h = static_cast<float>(platform::PICTURE_HEIGHT);
+        const float outside = std::max({-c.x, c.x - w, -c.y, c.y - h, 0.0f});
+        const float gain = 1.0f - outside / OFFSCREEN_FADE;
+        if (gain <= 0.0f) return;
+        const std::vector<float>& b = buffers_[s];
+        if (mixer_.play(b.data(), static_cast<int>(b.size()), info.priority, gain * VOICE_LEVEL, c.x / w, s))
+            lastFrame_[s] = frame_;
+    }
+
+    std::vector<float> buffers_[NUM_SOUNDS];
+    Mixer mixer_;
+    Cue queue_[MAX_CUES];
+    int queued_ = 0;
+    std::int64_t frame_ = 0;
+    std::int64_t lastFrame_[NUM_SOUNDS];
+};
+
+std::unique_ptr<GameSound>& game()
+{
+    static std::unique_ptr<GameSound> g;
+    return g;
+}
+
+}  // namespace
+
+void cue(Sound sound, float x, float y)
+{
+    if (GameSound* g = game().get()) g->post(Cue{sound, x, y});
+}
+
+void start(int volume)
+{
+    stop();
+    game() = std::make_unique<GameSound>(volume);
+    platform::setSoundSource(game().get());
+}
+
+void stop()
+{
+    platform::setSoundSource(nullptr);
+    game().reset();
+}
+
+bool running()
+{
+    return game() != nullptr;
+}
+
+const std::vector<float>& samplesOf(Sound sound)
+{
+    static const std::vector<float> none;
+    return game() ? game()->samples(sound) : none;
+}
+
+}  // namespace audio

@@ -1,0 +1,206 @@
+// The game's sound from cue to WAV file, through the headless platform.
+#include "audio/cues.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/display.hpp"
+#include "platform/sound.hpp"
+#include "platform/startup.hpp"
+
+namespace {
+
+using audio::Sound;
+
+TEST(SoundFrames, SeventyFramesHoldExactlyOneSecondWhereverTheyStart)
+{
+    for (std::uint64_t first : {0ull, 1ull, 69ull, 12345ull, 1ull << 40}) {
+        SCOPED_TRACE(first);
+        int total = 0;
+        for (std::uint64_t f = first; f < first + 70; ++f) {
+            const int n = platform::soundFramesOf(f);
+            EXPECT_TRUE(n == 685 || n == 686) << n;
+            total += n;
+        }
+        EXPECT_EQ(total, 48000);
+    }
+}
+
+struct Wav {
+    int channels = 0, rate = 0, bits = 0;
+    std::uint32_t riffBytes = 0, dataBytes = 0;
+    std::vector<std::int16_t> samples;  // interleaved
+    std::size_t frames() const { return samples.size() / 2; }
+    std::int16_t left(std::size_t i) const { return samples[2 * i]; }
+    std::int16_t right(std::size_t i) const { return samples[2 * i + 1]; }
+};
+
+std::uint32_t le(const std::string& b, std::size_t at, int n)
+{
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+Wav readWav(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Wav w;
+    if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 8, "WAVEfmt ") != 0) return w;
+    w.riffBytes = le(b, 4, 4);
+    w.channels = static_cast<int>(le(b, 22, 2));
+    w.rate = static_cast<int>(le(b, 24, 4));
+    w.bits = static_cast<int>(le(b, 34, 2));
+    w.dataBytes = le(b, 40, 4);
+    w.samples.resize((b.size() - 44) / 2);
+    for (std::size_t i = 0; i < w.samples.size(); ++i) w.samples[i] = static_cast<std::int16_t>(le(b, 44 + 2 * i, 2));
+    return w;
+}
+
+class GameSound : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        path = std::filesystem::temp_directory_path() / ("sr_sound_" + std::to_string(getpid()) + ".wav");
+    }
+    void TearDown() override
+    {
+        audio::stop();
+        platform::shutdown();
+        std::filesystem::remove(path);
+    }
+    // A headless run writing its sound; the game's sound at `volume`, or none.
+    void begin(int volume = 100, bool withSound = true)
+    {
+        platform::Options o;
+        o.backend = platform::Backend::Headless;
+        o.soundCapture = path.string();
+        ASSERT_TRUE(platform::init(o));
+        ASSERT_TRUE(platform::startSoundCapture());
+        ASSERT_TRUE(platform::soundHeard());
+        if (withSound) audio::start(volume);
+    }
+    void present(int frames = 1)
+    {
+        std::vector<unsigned char> picture(platform::PICTURE_BYTES, 0);
+        for (int i = 0; i < frames; ++i) platform::presentPicture(picture.data());
+    }
+    Wav end()
+    {
+        audio::stop();
+        platform::shutdown();
+        return readWav(path.string());
+    }
+    std::filesystem::path path;
+};
+
+std::size_t firstSound(const Wav& w)
+{
+    for (std::size_t i = 0; i < w.frames(); ++i)
+        if (w.left(i) != 0 || w.right(i) != 0) return i;
+    return w.frames();
+}
+
+int loudest(const Wav& w, bool leftSide)
+{
+    int m = 0;
+    for (std::size_t i = 0; i < w.frames(); ++i) m = std::max(m, std::abs(leftSide ? w.left(i) : w.right(i)));
+    return m;
+}
+
+TEST_F(GameSound, ACueSoundsFromTheStartOfTheNextFrameAndTheFileSaysWhatItHolds)
+{
+    begin();
+    present(3);
+    audio::cue(Sound::ShotLaser, 160, 100);
+    present(67);
+    const Wav w = end();
+    EXPECT_EQ(w.channels, 2);
+    EXPECT_EQ(w.rate, 48000);
+    EXPECT_EQ(w.bits, 16);
+    EXPECT_EQ(w.frames(), 48000u);
+    EXPECT_EQ(w.dataBytes, 48000u * 4);
+    EXPECT_EQ(w.riffBytes, 48000u * 4 + 36);
+    const std::size_t blockOfFrame3 = 3 * 48000 / 70;
+    const std::size_t first = firstSound(w);
+    EXPECT_GE(first, blockOfFrame3);
+    EXPECT_LT(first, blockOfFrame3 + 48);
+}
+
+TEST_F(GameSound, ACueIsPannedByItsPlaceOnTheScreenAndFadesOffIt)
+{
+    struct Case {
+        float x, y;
+        bool leftHeard, rightHeard;
+    };
+    int onScreen = 0;
+    for (const Case& c : {Case{0, 100, true, false}, Case{320, 100, false, true}, Case{160, 100, true, true},
+                          Case{160, -80, true, true}, Case{-400, 100, false, false}, Case{160, 700, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        begin();
+        audio::cue(Sound::ExplosionMedium, c.x, c.y);
+        present(60);
+        const Wav w = end();
+        EXPECT_EQ(loudest(w, true) > 0, c.leftHeard);
+        EXPECT_EQ(loudest(w, false) > 0, c.rightHeard);
+        if (c.x == 160 && c.y == 100) onScreen = loudest(w, true);
+        if (c.y == -80) {
+            EXPECT_NEAR(loudest(w, true), onScreen / 2, onScreen / 50);  // half-way out of hearing
+        }
+    }
+}
+
+TEST_F(GameSound, TheSameEffectTwiceInAFrameIsOneVoiceAndTheVolumeScalesAll)
+{
+    begin();
+    audio::cue(Sound::BonusPoints);
+    present(40);
+    const Wav once = end();
+    begin();
+    audio::cue(Sound::BonusPoints);
+    audio::cue(Sound::BonusPoints);
+    present(40);
+    const Wav twice = end();
+    EXPECT_EQ(once.samples, twice.samples);
+    begin(50);
+    audio::cue(Sound::BonusPoints);
+    present(40);
+    const Wav half = end();
+    EXPECT_NEAR(loudest(half, true), loudest(once, true) / 2, 2);
+    begin(0);
+    audio::cue(Sound::BonusPoints);
+    present(40);
+    EXPECT_EQ(loudest(end(), true), 0);
+}
+
+TEST_F(GameSound, WithoutTheGamesSoundCuesDoNothingAndTheFileHoldsSilence)
+{
+    begin(100, false);
+    EXPECT_FALSE(audio::running());
+    audio::cue(Sound::ExplosionLarge);
+    present(70);
+    const Wav w = end();
+    EXPECT_EQ(w.frames(), 48000u);
+    EXPECT_EQ(firstSound(w), w.frames());
+}
+
+TEST_F(GameSound, MuteSilencesTheDeviceButNotTheFile)
+{
+    begin();
+    platform::toggleMute();
+    EXPECT_TRUE(platform::soundMuted());
+    audio::cue(Sound::MenuStart);
+    present(30);
+    EXPECT_GT(loudest(end(), true), 0);
+    EXPECT_FALSE(platform::soundMuted());  // a new start is not muted
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "platform/web/step_clock.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using platform::web::StepClock;
+
+// Refreshes at `hz` from `startMs` for `seconds`, taking every step that is
+// due at each; returns the steps taken.
+std::int64_t play(StepClock& clock, double hz, double startMs, double seconds, int* maxPerRefresh = nullptr)
+{
+    std::int64_t taken = 0;
+    const auto refreshes = static_cast<std::int64_t>(seconds * hz);
+    for (std::int64_t r = 0; r < refreshes; ++r) {
+        clock.refresh(startMs + r * 1000.0 / hz);
+        int now = 0;
+        while (clock.takeStep()) ++now;
+        taken += now;
+        if (maxPerRefresh && now > *maxPerRefresh) *maxPerRefresh = now;
+    }
+    return taken;
+}
+
+TEST(StepClock, SeventyStepsASecondAtAnyRefreshRate)
+{
+    for (double hz : {30.0, 59.94, 60.0, 75.0, 120.0, 144.0, 240.0}) {
+        StepClock clock;
+        int most = 0;
+        // Ten minutes; the first step is due at once, the last refresh at 600 s - 1/hz.
+        const std::int64_t taken = play(clock, hz, 12345.678, 600, &most);
+        const double lastRefreshMs = (static_cast<std::int64_t>(600 * hz) - 1) * 1000.0 / hz;
+        EXPECT_EQ(taken, static_cast<std::int64_t>(lastRefreshMs * 70 / 1000) + 1) << hz << " Hz";
+        EXPECT_EQ(clock.stepsDropped(), 0) << hz << " Hz";
+        // As many steps as fit in one refresh, rounded up: never a burst.
+        EXPECT_LE(most, static_cast<int>(70 / hz) + 1) << hz << " Hz";
+    }
+}
+
+TEST(StepClock, AFastRefreshWaitsBetweenSteps)
+{
+    StepClock clock;
+    clock.refresh(0);
+    EXPECT_TRUE(clock.takeStep());
+    EXPECT_FALSE(clock.takeStep());
+    clock.refresh(1000.0 / 144);  // before 1/70 s
+    EXPECT_FALSE(clock.takeStep());
+    clock.refresh(1000.0 / 70);
+    EXPECT_TRUE(clock.takeStep());
+    EXPECT_FALSE(clock.takeStep());
+}
+
+TEST(StepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
+{
+    StepClock clock;
+    play(clock, 60, 0, 10);
+    const std::int64_t before = clock.stepsTaken();
+    // Five seconds with no refresh (a hidden tab), then one.
+    clock.refresh(15000);
+    int burst = 0;
+    while (clock.takeStep()) ++burst;
+    EXPECT_EQ(burst, StepClock::MAX_CATCH_UP);
+    EXPECT_GT(clock.stepsDropped(), 5 * 70 - 10);
+    EXPECT_EQ(clock.stepsTaken(), before + burst);
+    // Then exactly 70 a second again.
+    const std::int64_t after = play(clock, 60, 15000 + 1000.0 / 60, 10);
+    EXPECT_NEAR(static_cast<double>(after), 700, 1);
+}
+
+TEST(StepClock, TimeThatGoesBackGivesNoSteps)
+{
+    StepClock clock;
+    clock.refresh(5000);
+    EXPECT_TRUE(clock.takeStep());
+    clock.refresh(4000);
+    EXPECT_FALSE(clock.takeStep());
+    clock.refresh(5000 + 1000.0 / 70);
+    EXPECT_TRUE(clock.takeStep());
+}
+
+}  // namespace

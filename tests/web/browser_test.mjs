@@ -1,0 +1,181 @@
+// The page in a real browser: a seeded script replayed in the page presents
+// the same pictures, frame by frame, as the native game headless; and real
+// key presses, not the test mode, fly the ship on the canvas.
+//
+// node browser_test.mjs PAGE_DIR NATIVE_GAME DATA_DIR CHROMIUM SCRIPT FRAMES
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { servePage, startBrowser, openPage } from "./page.mjs";
+
+const [pageDir, game, dataDir, chromium, scriptFile, framesText] = process.argv.slice(2);
+const frames = Number(framesText);
+const script = readFileSync(scriptFile, "utf8");
+let failures = 0;
+
+function check(ok, what) {
+  console.log((ok ? "ok: " : "FAILED: ") + what);
+  if (!ok) failures++;
+}
+
+function nativeHashes() {
+  const out = execFileSync(game, ["--headless", "--input", scriptFile, "--frames", String(frames), "--hash-every", "1", "--data", dataDir], {
+    encoding: "utf8",
+    maxBuffer: 64 << 20,
+  });
+  return out.split("\n").filter((l) => l.startsWith("hash "));
+}
+
+// The script's text in the address, or (`path`) a file below the page.
+async function replayInPage(browser, url, path = null, length = frames) {
+  const query = new URLSearchParams({ script: path ?? script, "hash-every": "1", frames: String(length) });
+  const page = await openPage(browser, url + "?" + query.toString());
+  await page.waitForFunction(() => window.soulrescue.done, { timeout: 240000, polling: 500 });
+  const result = await page.evaluate(() => ({ hashes: window.soulrescue.hashes, status: window.soulrescue.exitStatus }));
+  await page.close();
+  return result;
+}
+
+function compareHashes(native, web) {
+  const n = Math.min(native.length, web.length);
+  let first = -1;
+  for (let i = 0; i < n && first < 0; ++i) if (native[i] !== web[i]) first = i;
+  console.log(`frames compared: ${n} (native ${native.length}, page ${web.length}); first difference: ${first < 0 ? "none" : native[first] + " vs " + web[first]}`);
+  check(native.length === frames + 1, `the native game presented frames 0 to ${frames}`);
+  check(web.length === native.length, "the page presented as many frames");
+  check(first < 0, "every frame's picture and palette hash the same in the page");
+}
+
+// Where player 1's ship is on the canvas: the middle of the pixels drawn in
+// its colours (palette 120..124 and 126, those no other entry shares), below
+// the status bar. null when none is there.
+async function shipPosition(page) {
+  return page.evaluate(() => {
+    const dac = Module.HEAPU8.subarray(Module._sr_web_dac(), Module._sr_web_dac() + 768);
+    const widen = (v) => ((v & 63) << 2) | ((v & 63) >> 4);
+    const rgb = (i) => (widen(dac[i * 3]) << 16) | (widen(dac[i * 3 + 1]) << 8) | widen(dac[i * 3 + 2]);
+    const counts = new Map();
+    for (let i = 0; i < 256; ++i) counts.set(rgb(i), (counts.get(rgb(i)) || 0) + 1);
+    const ship = new Set([120, 121, 122, 123, 124, 126].map(rgb).filter((c) => counts.get(c) === 1));
+    const canvas = document.getElementById("canvas");
+    const pixels = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+    let sx = 0, sy = 0, n = 0;
+    for (let y = 20; y < 200; ++y)
+      for (let x = 0; x < 320; ++x) {
+        const o = (y * 320 + x) * 4;
+        if (ship.has((pixels[o] << 16) | (pixels[o + 1] << 8) | pixels[o + 2])) {
+          sx += x;
+          sy += y;
+          ++n;
+        }
+      }
+    return n < 8 ? null : { x: sx / n, y: sy / n, pixels: n };
+  });
+}
+
+async function flyWithRealKeys(browser, url) {
+  const page = await openPage(browser, url);
+  // Small enough that the page itself could scroll.
+  await page.setViewport({ width: 900, height: 500 });
+  await page.click("#canvas");
+  await page.keyboard.down("Digit1");
+  await new Promise((r) => setTimeout(r, 100));
+  await page.keyboard.up("Digit1");
+  await page.waitForFunction(() => true);
+  let start = null;
+  for (let i = 0; i < 100 && !start; ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+    start = await shipPosition(page);
+  }
+  check(start !== null, "the level came up and the ship is on the canvas");
+  if (!start) return page.close();
+  await new Promise((r) => setTimeout(r, 500));
+  start = await shipPosition(page);
+  for (const key of ["ArrowDown", "Space", "PageDown"]) await page.keyboard.press(key);
+  await page.keyboard.down("ArrowRight");
+  await page.keyboard.down("ControlLeft");
+  await new Promise((r) => setTimeout(r, 800));
+  await page.keyboard.up("ArrowRight");
+  await page.keyboard.up("ControlLeft");
+  const end = await shipPosition(page);
+  console.log(`ship before ${JSON.stringify(start)}, after ${JSON.stringify(end)}`);
+  check(end !== null && end.x - start.x > 10, "holding the right arrow flew the ship right on the canvas");
+  const scrolled = await page.evaluate(() => window.scrollY);
+  check(scrolled === 0, "arrows, Space and Page Down did not scroll the page");
+  const rate = await page.evaluate(() => window.soulrescue.stepsPerSecond(2));
+  console.log(`steps per second over the last 2 s: ${rate.toFixed(2)}`);
+  await page.close();
+}
+
+// A game pad the page sees through the Gamepad API, set by the test.
+function fakePad() {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  window.testPad = { id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0, axes: [0, 0, 0, 0], buttons };
+  window.setPad = (button, down) => {
+    buttons[button].pressed = down;
+    buttons[button].value = down ? 1 : 0;
+    window.testPad.timestamp++;
+  };
+  navigator.getGamepads = () => [window.testPad, null, null, null];
+}
+
+async function padAndFullscreen(browser, url) {
+  const page = await openPage(browser, url, 60000, (p) => p.evaluateOnNewDocument(fakePad));
+  // Start on the title: one player.
+  await page.evaluate(() => window.setPad(9, true));
+  await new Promise((r) => setTimeout(r, 200));
+  await page.evaluate(() => window.setPad(9, false));
+  let start = null;
+  for (let i = 0; i < 100 && !start; ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+    start = await shipPosition(page);
+  }
+  check(start !== null, "the pad's Start began a game");
+  if (start) {
+    await new Promise((r) => setTimeout(r, 500));
+    start = await shipPosition(page);
+    await page.evaluate(() => (window.testPad.axes[0] = 0.9));
+    await new Promise((r) => setTimeout(r, 800));
+    await page.evaluate(() => (window.testPad.axes[0] = 0));
+    const end = await shipPosition(page);
+    console.log(`pad: ship before ${JSON.stringify(start)}, after ${JSON.stringify(end)}`);
+    check(end !== null && end.x - start.x > 10, "the pad's stick flew the ship right");
+  }
+  // The button shows it fullscreen (and hides itself); Alt+Enter goes back.
+  const becomes = (id) =>
+    page.waitForFunction((want) => (document.fullscreenElement?.id ?? null) === want, { timeout: 10000 }, id).then(
+      () => true,
+      () => false,
+    );
+  await page.click("#fullscreen");
+  check(await becomes("screen"), "the Fullscreen button showed the game fullscreen");
+  await page.keyboard.down("AltLeft");
+  await page.keyboard.press("Enter");
+  await page.keyboard.up("AltLeft");
+  check(await becomes(null), "Alt+Enter left fullscreen");
+  await page.close();
+}
+
+const server = await servePage(pageDir, { "/tests/flight.script": scriptFile });
+const { browser, close } = await startBrowser(chromium);
+try {
+  const native = nativeHashes();
+  const web = await replayInPage(browser, server.url);
+  check(web.status === 0, "the page's game ended normally");
+  compareHashes(native, web.hashes);
+  const byPath = await replayInPage(browser, server.url, "tests/flight.script", 200);
+  // Frame 200 is the picture on the way out there: the frames before it compare.
+  check(byPath.hashes.length === 201 && byPath.hashes.slice(0, 200).join() === native.slice(0, 200).join(), `a script named by its path below the page replays alike (${byPath.hashes.length} frames, status ${byPath.status})`);
+  const refused = await openPage(browser, server.url + "?script=../secret.txt").then(
+    () => null,
+    (e) => e.message,
+  );
+  check(/path below the page/.test(refused ?? ""), "a script path that leaves the page is refused: " + refused);
+  await flyWithRealKeys(browser, server.url);
+  await padAndFullscreen(browser, server.url);
+} catch (e) {
+  check(false, String(e.stack || e));
+} finally {
+  await close();
+  server.close();
+}
+process.exit(failures === 0 ? 0 : 1);
