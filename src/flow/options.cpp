@@ -104,8 +104,40 @@ class Parser {
         return true;
     }
 
+    // A word of a fixed set, through the platform's parser of that set.
+    template <typename T>
+    bool choice(const std::string& name, bool (*parse)(const std::string&, T*), const char* words, std::string* out)
+    {
+        T parsed;
+        if (!value(name, out)) return false;
+        if (!parse(*out, &parsed))
+            return fail("option " + name + " is " + words + ", not " + platform::quotedText(*out));
+        return true;
+    }
+
+    bool presentation(const std::string& a, bool* known)
+    {
+        *known = true;
+        if (a == "--pacing")
+            return choice<platform::PacingMode>(a, platform::parsePacingMode, "auto, vsync or exact", &line->pacing);
+        if (a == "--renderer")
+            return choice<platform::Renderer>(a, platform::parseRenderer, "auto, gpu or cpu", &line->renderer);
+        if (a == "--aspect") return choice<platform::Aspect>(a, platform::parseAspect, "4:3 or square", &line->aspect);
+        if (a == "--scaling")
+            return choice<platform::Scaling>(a, platform::parseScaling, "integer or fill", &line->scaling);
+        if (a == "--refresh70") {
+            line->refresh70 = true;
+            return true;
+        }
+        *known = false;
+        return true;
+    }
+
     bool option(const std::string& a)
     {
+        bool known = false;
+        bool ok = presentation(a, &known);
+        if (known) return ok;
         std::uint64_t n = 0;
         if (a == "--headless") {
             line->headless = true;
@@ -246,6 +278,13 @@ platform::Options platformOptions(const CommandLine& line)
     o.paced = line.timedemo.empty();
     o.inputScript = line.timedemo.empty() ? line.input : line.timedemo;
     o.recordScript = line.record;
+    // The settings table allows only the words these parse.
+    auto word = [&](const std::string& given, const char* key) { return given.empty() ? s.word(key) : given; };
+    platform::parsePacingMode(word(line.pacing, "display.pacing"), &o.pacing);
+    platform::parseRenderer(word(line.renderer, "display.renderer"), &o.renderer);
+    platform::parseAspect(word(line.aspect, "display.aspect"), &o.aspect);
+    platform::parseScaling(word(line.scaling, "display.scaling"), &o.scaling);
+    o.refresh70 = line.refresh70 || s.flag("display.refresh70");
     o.sound = !line.noSound && s.flag("audio.sound");
     o.soundCapture = line.wav;
     return o;
@@ -267,6 +306,14 @@ std::string usageText(const char* program)
            "Window:\n"
            "  --fullscreen           start in fullscreen (Alt+Enter toggles)\n"
            "  --scale N              window scale factor\n"
+           "  --pacing MODE          auto (default): in step with a 70 Hz display, else the latest\n"
+           "                         picture at each refresh; vsync: every step in sync (70 Hz or\n"
+           "                         variable-refresh displays); exact: own 70 Hz clock, no vsync.\n"
+           "                         On a 60 Hz monitor keep auto; the game always steps 70 a second\n"
+           "  --refresh70            fullscreen asks the display for a 70 Hz mode, if it has one\n"
+           "  --aspect A             4:3 (default, as the CRT showed it) or square pixels\n"
+           "  --scaling S            integer (default, sharp, black borders) or fill (sharp bilinear)\n"
+           "  --renderer R           auto (default), gpu (textures) or cpu (drawn into the window)\n"
            "\n"
            "Game:\n"
            "  --data DIR             read the game's data below DIR\n"
@@ -297,7 +344,8 @@ std::string usageText(const char* program)
            "  --version              show the version and exit\n"
            "\n"
            "Keys: 1 one player, 2 two players, S stage, Escape back or quit, F10 quit,\n"
-           "      P pause, F6 frame rate, F7 effects, F8 retrace wait, M mute, F12 screenshot;\n"
+           "      P pause, F6 frame rate, F7 effects, F8 retrace wait, M mute, F11 pacing meter,\n"
+           "      F12 screenshot;\n"
            "      player 1: cursor keys and Ctrl; player 2: F C Z X and Space;\n"
            "      pads: D-pad or stick, south or right shoulder fire, Start pause (1/2 on the title),\n"
            "      Back Escape; keys of your choice in the settings file\n"

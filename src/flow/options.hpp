@@ -21,6 +21,10 @@ struct CommandLine {
     std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG path
     bool fullscreen = false;
     int scale = 0;  // 0: the platform's choice
+    // How the window presents, never a picture or a rule of the game; the
+    // words as given ("": the settings file's).
+    std::string pacing, renderer, aspect, scaling;
+    bool refresh70 = false;
     std::string data;
     bool noSound = false;
     std::string wav;  // write the sound of the run here

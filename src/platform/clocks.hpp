@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/pacing.hpp"
+
 namespace platform {
 
 class Clock {
@@ -19,8 +21,20 @@ class Clock {
     virtual std::uint32_t milliseconds() const = 0;
 };
 
+// The machine's steady clock in microseconds from the clock's creation.
+class SteadyTime final : public TimeSource {
+  public:
+    std::uint64_t nowMicros() override;
+    void sleepUntilMicros(std::uint64_t micros) override;
+
+  private:
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point epoch_ = Steady::now();
+};
+
 // Time of the machine, counted from the clock's creation. Paced, a
-// presentation sleeps until its period begins; unpaced it never waits.
+// presentation sleeps until its step is due (the pacer says how the picture
+// then reaches the display); unpaced it never waits.
 class RealClock final : public Clock {
   public:
     explicit RealClock(bool paced);
@@ -28,16 +42,12 @@ class RealClock final : public Clock {
     // Sleeps towards the next retrace rather than spinning.
     bool pollRetrace() override;
     std::uint32_t milliseconds() const override;
+    Pacer& pacer() { return pacer_; }
 
   private:
-    using Steady = std::chrono::steady_clock;
-    std::uint64_t nowMicros() const;
-    void sleepUntilMicros(std::uint64_t micros) const;
-
     bool paced_;
-    Steady::time_point epoch_ = Steady::now();
-    std::int64_t lastPeriod_ = -1;
-    bool lastPollInRetrace_ = false;
+    mutable SteadyTime time_;
+    Pacer pacer_{time_};
 };
 
 // Virtual time that moves only when a frame is presented or the retrace is

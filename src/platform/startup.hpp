@@ -4,10 +4,19 @@
 
 #include <string>
 
+#include "platform/pacing.hpp"
+#include "platform/scaler.hpp"
+
 namespace platform {
 
 // Sdl: the window (the page's canvas in the WebAssembly build, which reports Web).
 enum class Backend { Sdl, Headless, Web };
+
+// How the window draws: through the GPU's textures, or on the CPU straight
+// into the window (auto: the CPU where the only renderer is a software one).
+enum class Renderer { Auto, Gpu, Cpu };
+const char* rendererName(Renderer renderer);
+bool parseRenderer(const std::string& text, Renderer* renderer);
 
 struct Options {
     Backend backend = Backend::Sdl;
@@ -18,6 +27,12 @@ struct Options {
     std::string recordScript;  // write the keys delivered to this file (see recordSeed)
     bool sound = true;         // window only: open the audio device
     std::string soundCapture;  // write the sound into this WAV file (see startSoundCapture)
+    // The window's presentation; none of these changes a picture or a rule.
+    PacingMode pacing = PacingMode::Auto;
+    Renderer renderer = Renderer::Auto;
+    Aspect aspect = Aspect::FourThree;
+    Scaling scaling = Scaling::Integer;
+    bool refresh70 = false;  // fullscreen asks for a 70 Hz mode of the desktop's size
 };
 
 // Chooses the realisation. Must be called before any other operation; the

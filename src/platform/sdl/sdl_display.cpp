@@ -4,10 +4,15 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "platform/display.hpp"
 #include "platform/inspection.hpp"
+#include "platform/meter.hpp"
+#include "platform/scaler.hpp"
 #include "platform/scene.hpp"
 #include "platform/sdl/key_bindings.hpp"
 #include "platform/sdl/sdl_icon.hpp"
@@ -37,9 +42,6 @@ extern "C" const char* __asan_default_options()
 namespace platform::sdl {
 namespace {
 
-// The picture is shown on a 4:3 monitor: 320 x 240 square pixels per scale.
-constexpr int LOGICAL_WIDTH = PICTURE_WIDTH;
-constexpr int LOGICAL_HEIGHT = 240;
 constexpr int DEFAULT_SCALE = 4;
 
 struct Window {
@@ -47,6 +49,21 @@ struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // Fill scaling on the GPU: the picture scaled up by whole factors first.
+    SDL_Texture* prescaled = nullptr;
+    int prescaledW = 0, prescaledH = 0;
+    SDL_Texture* meterTexture = nullptr;
+    int meterW = 0, meterH = 0;
+    bool cpu = false;  // drawn on the CPU into the window's own surface
+    bool vsync = false;
+    Presentation presentation;
+    Scaler scaler;
+    bool meter = false;
+    bool firstShown = false;
+    // What the CPU path last drew into, so a still picture is not redrawn.
+    SDL_Surface* drawnSurface = nullptr;
+    bool exposed = false, meterDrawn = false;
+    std::vector<std::uint32_t> meterPixels;
     std::vector<std::uint32_t> lastFrame = std::vector<std::uint32_t>(PICTURE_BYTES, 0xFF000000u);
     std::set<int> held;  // scancodes down, so focus loss can release them
     KeyBindings bindings;
@@ -63,42 +80,228 @@ std::string sdlError(const char* what)
     return std::string(what) + ": " + SDL_GetError();
 }
 
+int logicalHeight()
+{
+    return platform::logicalHeight(W.presentation.aspect);
+}
+
 int scaleThatFits()
 {
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return DEFAULT_SCALE;
-    int fit = std::min(bounds.w / LOGICAL_WIDTH, bounds.h / LOGICAL_HEIGHT);
+    int fit = std::min(bounds.w / PICTURE_WIDTH, bounds.h / logicalHeight());
     return std::clamp(fit, 1, DEFAULT_SCALE);
 }
 
-SDL_Rect pictureRect(int outWidth, int outHeight)
+void outputSize(int* w, int* h)
 {
-    int scale = std::max(1, std::min(outWidth / LOGICAL_WIDTH, outHeight / LOGICAL_HEIGHT));
+    *w = *h = 0;
+    if (W.renderer) {
+        SDL_GetRendererOutputSize(W.renderer, w, h);
+    } else if (W.window) {
+        SDL_GetWindowSizeInPixels(W.window, w, h);
+    }
+}
+
+// Without a render device the system's GL can only be a software one, and
+// creating it is most of the start-up: no need to try.
+bool hardwareRenderDevice()
+{
+    const char* soft = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (soft && *soft && SDL_strcmp(soft, "0") != 0) return false;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+// SDL's own software renderer, or a GL driver that rasterises on the CPU.
+bool softwareRenderer(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+    if (SDL_strcmp(info.name, "software") == 0) return true;
+    if (SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+    if (!name) return false;
+    std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (gl.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+double reportedRefreshHz()
+{
+    SDL_DisplayMode mode;
+    int index = W.window ? SDL_GetWindowDisplayIndex(W.window) : 0;
+    if (SDL_GetCurrentDisplayMode(std::max(index, 0), &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+// The pacer learns of the display the pictures now go to.
+void tellPacer()
+{
+    if (!W.presentation.pacer) return;
+    W.presentation.pacer->setDisplay(W.presentation.pacing, reportedRefreshHz(), W.vsync);
+}
+
+std::vector<std::string> meterText()
+{
+    PacingStats stats;
+    if (W.presentation.pacer) stats = W.presentation.pacer->lastSecond();
+    return meterLines(stats);
+}
+
+int meterScale(int outW)
+{
+    return outW >= 640 ? 2 : 1;
+}
+
+// Top right, clear of the frame-rate figure the game draws at the top left.
+SDL_Rect meterRect(const std::vector<std::string>& lines, int outW)
+{
+    int scale = meterScale(outW);
     SDL_Rect r;
-    r.w = LOGICAL_WIDTH * scale;
-    r.h = LOGICAL_HEIGHT * scale;
-    r.x = (outWidth - r.w) / 2;
-    r.y = (outHeight - r.h) / 2;
+    meterSize(lines, scale, &r.w, &r.h);
+    r.x = std::max(0, outW - r.w - 4 * scale);
+    r.y = 4 * scale;
     return r;
+}
+
+void renderCpu()
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(W.window);
+    if (!surface) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+    const int pitch = surface->pitch / 4;
+    W.scaler.setOutput(surface->w, surface->h, W.presentation.aspect, W.presentation.scaling);
+    // The surface keeps what was drawn into it, unless it is a new one (the
+    // window was resized), the desktop lost it (exposed) or the meter was over it.
+    const bool whole = surface != W.drawnSurface || W.exposed || W.meter || W.meterDrawn;
+    W.scaler.draw(W.lastFrame.data(), pixels, pitch, whole);
+    W.drawnSurface = surface;
+    W.exposed = false;
+    W.meterDrawn = W.meter;
+    if (W.meter) {
+        std::vector<std::string> lines = meterText();
+        SDL_Rect r = meterRect(lines, surface->w);
+        drawMeter(lines, meterScale(surface->w), pixels, surface->w, surface->h, pitch, r.x, r.y);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void drawMeterGpu(int outW)
+{
+    std::vector<std::string> lines = meterText();
+    SDL_Rect r = meterRect(lines, outW);
+    if (!W.meterTexture || W.meterW != r.w || W.meterH != r.h) {
+        if (W.meterTexture) SDL_DestroyTexture(W.meterTexture);
+        W.meterTexture = SDL_CreateTexture(W.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+        W.meterW = r.w;
+        W.meterH = r.h;
+        if (!W.meterTexture) return;
+    }
+    W.meterPixels.assign(static_cast<std::size_t>(r.w) * r.h, 0);
+    drawMeter(lines, meterScale(outW), W.meterPixels.data(), r.w, r.h, r.w, 0, 0);
+    SDL_UpdateTexture(W.meterTexture, nullptr, W.meterPixels.data(), r.w * 4);
+    SDL_RenderCopy(W.renderer, W.meterTexture, nullptr, &r);
+}
+
+// Sharp bilinear on the GPU: nearest neighbour to the whole factor in a
+// texture of its own, then the last fraction filtered on the way out.
+bool renderPrescaled(const SDL_Rect& dst)
+{
+    int w = PICTURE_WIDTH * prescaleFactor(PICTURE_WIDTH, dst.w);
+    int h = PICTURE_HEIGHT * prescaleFactor(PICTURE_HEIGHT, dst.h);
+    if (!W.prescaled || W.prescaledW != w || W.prescaledH != h) {
+        if (W.prescaled) SDL_DestroyTexture(W.prescaled);
+        W.prescaled = SDL_CreateTexture(W.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        W.prescaledW = w;
+        W.prescaledH = h;
+        if (!W.prescaled) return false;
+        SDL_SetTextureScaleMode(W.prescaled, SDL_ScaleModeLinear);
+    }
+    if (SDL_SetRenderTarget(W.renderer, W.prescaled) != 0) return false;
+    SDL_RenderCopy(W.renderer, W.texture, nullptr, nullptr);
+    SDL_SetRenderTarget(W.renderer, nullptr);
+    return SDL_RenderCopy(W.renderer, W.prescaled, nullptr, &dst) == 0;
+}
+
+void renderGpu()
+{
+    SDL_UpdateTexture(W.texture, nullptr, W.lastFrame.data(), PICTURE_WIDTH * 4);
+    int w = 0, h = 0;
+    outputSize(&w, &h);
+    Rect r = pictureRect(w, h, W.presentation.aspect, W.presentation.scaling);
+    SDL_Rect dst{r.x, r.y, r.w, r.h};
+    SDL_SetRenderDrawColor(W.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(W.renderer);
+    if (W.presentation.scaling != Scaling::Fill || !renderPrescaled(dst))
+        SDL_RenderCopy(W.renderer, W.texture, nullptr, &dst);
+    if (W.meter) drawMeterGpu(w);
 }
 
 void render()
 {
-    SDL_UpdateTexture(W.texture, nullptr, W.lastFrame.data(), PICTURE_WIDTH * 4);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(W.renderer, &w, &h);
-    SDL_Rect dst = pictureRect(w, h);
-    SDL_SetRenderDrawColor(W.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(W.renderer);
-    SDL_RenderCopy(W.renderer, W.texture, nullptr, &dst);
+    if (W.cpu)
+        renderCpu();
+    else
+        renderGpu();
+}
+
+void presentRendered()
+{
+    if (W.cpu)
+        SDL_UpdateWindowSurface(W.window);
+    else
+        SDL_RenderPresent(W.renderer);
+}
+
+// A 70 Hz mode of the desktop's size, if the driver offers one.
+bool seventyHzMode(SDL_DisplayMode* out)
+{
+    int index = std::max(0, SDL_GetWindowDisplayIndex(W.window));
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(index, &desktop) != 0) return false;
+    for (int i = 0, n = SDL_GetNumDisplayModes(index); i < n; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(index, i, &m) != 0) continue;
+        if (m.w == desktop.w && m.h == desktop.h && m.refresh_rate == 70) {
+            *out = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+void enterFullscreen()
+{
+    SDL_DisplayMode seventy;
+    // Exclusive fullscreen in the 70 Hz mode; SDL returns to the desktop's
+    // mode when the window leaves fullscreen or closes.
+    if (W.presentation.refresh70 && seventyHzMode(&seventy) && SDL_SetWindowDisplayMode(W.window, &seventy) == 0 &&
+        SDL_SetWindowFullscreen(W.window, SDL_WINDOW_FULLSCREEN) == 0)
+        return;
+    SDL_SetWindowFullscreen(W.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void toggleFullscreen()
 {
     bool full = (SDL_GetWindowFlags(W.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(W.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full)
+        SDL_SetWindowFullscreen(W.window, 0);
+    else
+        enterFullscreen();
     // While fullscreen the desktop's shortcuts must not take the game's keys.
     SDL_SetWindowKeyboardGrab(W.window, full ? SDL_FALSE : SDL_TRUE);
+    // The refresh may have changed with the mode.
+    tellPacer();
 }
 
 // The game's keys a key of the keyboard sends, through the player's bindings.
@@ -125,6 +328,11 @@ void keyEvent(const SDL_KeyboardEvent& e, std::vector<KeyEvent>* keys)
     if (down && !e.repeat && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
         (e.keysym.mod & KMOD_ALT))
         toggleFullscreen();
+    // The pacing meter belongs to the window, not to the game's keys.
+    if (code == SDL_SCANCODE_F11) {
+        if (down && !e.repeat) W.meter = !W.meter;
+        return;
+    }
     if (!translateScancode(code, nullptr)) return;
     if (down) {
         W.held.insert(code);
@@ -214,7 +422,75 @@ void stop()
     // All of it: the video subsystem alone leaves its desktop-bus link behind.
     if (W.started) SDL_Quit();
     W.started = false;
+    // The pacer belongs to the realisation that is going.
+    W.presentation = Presentation();
 }
+
+void setPresentation(const Presentation& presentation)
+{
+    W.presentation = presentation;
+}
+
+namespace {
+
+// The texture path, vsynced unless pacing is exact. False if no renderer
+// can draw into the window.
+bool openRenderer()
+{
+    const bool wantVsync = W.presentation.pacing != PacingMode::Exact;
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (wantVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    W.renderer = SDL_CreateRenderer(W.window, -1, flags);
+    if (!W.renderer) W.renderer = SDL_CreateRenderer(W.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!W.renderer) return false;
+    W.texture = SDL_CreateTexture(W.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
+                                  PICTURE_HEIGHT);
+    SDL_RendererInfo info;
+    W.vsync = SDL_GetRendererInfo(W.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return W.texture != nullptr;
+}
+
+void closeRenderer()
+{
+    for (SDL_Texture** t : {&W.texture, &W.prescaled, &W.meterTexture}) {
+        if (*t) SDL_DestroyTexture(*t);
+        *t = nullptr;
+    }
+    if (W.renderer) SDL_DestroyRenderer(W.renderer);
+    W.renderer = nullptr;
+    W.prescaledW = W.prescaledH = W.meterW = W.meterH = 0;
+    W.vsync = false;
+}
+
+// The CPU path writes 0x00RRGGBB words: a 32-bit surface of that layout.
+bool openSurface()
+{
+    // The window's own pixels, not SDL's texture stand-in for them (and not
+    // its probe of the GL driver, as slow to start as the texture path).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(W.window);
+    if (!surface) return false;
+    Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool choosePath()
+{
+    const Renderer asked = W.presentation.renderer;
+    bool cpu = asked == Renderer::Cpu || (asked == Renderer::Auto && !hardwareRenderDevice());
+    if (!cpu) {
+        if (!openRenderer()) return false;
+        if (asked == Renderer::Gpu || !softwareRenderer(W.renderer)) return true;
+        closeRenderer();
+    }
+    if (openSurface()) {
+        W.cpu = true;
+        return true;
+    }
+    // A window surface of another layout: the texture path converts for us.
+    return openRenderer();
+}
+
+}  // namespace
 
 bool openWindow(bool fullscreen, int scale, std::string* error)
 {
@@ -223,48 +499,84 @@ bool openWindow(bool fullscreen, int scale, std::string* error)
     LeakChecksOffForSdl sdlOwnCaches;
     if (scale <= 0) scale = scaleThatFits();
     W.openedScale = scale;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    W.window = SDL_CreateWindow("Soul Rescue", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LOGICAL_WIDTH * scale,
-                                LOGICAL_HEIGHT * scale, flags);
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    W.window = SDL_CreateWindow("Soul Rescue", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PICTURE_WIDTH * scale,
+                                logicalHeight() * scale, flags);
     if (!W.window) {
         if (error) *error = sdlError("cannot open a window");
         return false;
     }
-    SDL_SetWindowMinimumSize(W.window, LOGICAL_WIDTH, LOGICAL_HEIGHT);
+    SDL_SetWindowMinimumSize(W.window, PICTURE_WIDTH, logicalHeight());
     setWindowIcon(W.window);
-    // Pacing is ours (70 Hz), so the monitor's refresh must not hold presents.
-    W.renderer = SDL_CreateRenderer(W.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!W.renderer) W.renderer = SDL_CreateRenderer(W.window, -1, SDL_RENDERER_SOFTWARE);
-    if (W.renderer)
-        W.texture = SDL_CreateTexture(W.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, PICTURE_WIDTH,
-                                      PICTURE_HEIGHT);
-    if (!W.renderer || !W.texture) {
+    W.cpu = false;
+    if (!choosePath()) {
         if (error) *error = sdlError("cannot draw into the window");
         closeWindow();
         return false;
     }
-    if (fullscreen) SDL_SetWindowKeyboardGrab(W.window, SDL_TRUE);
+    if (fullscreen) {
+        enterFullscreen();
+        SDL_SetWindowKeyboardGrab(W.window, SDL_TRUE);
+    }
     SDL_StopTextInput();
     std::fill(W.lastFrame.begin(), W.lastFrame.end(), 0xFF000000u);
+    tellPacer();
     render();
-    SDL_RenderPresent(W.renderer);
+    presentRendered();
     return true;
 }
 
+namespace {
+
+// SR_PACING_REPORT=1: when the first picture was shown (wall clock, for a
+// start-up measurement from outside) and, at the end, what the pacer did.
+bool reportAsked()
+{
+    const char* v = SDL_getenv("SR_PACING_REPORT");
+    return v && *v && SDL_strcmp(v, "0") != 0;
+}
+
+void reportFirstPicture()
+{
+    if (W.firstShown || !reportAsked()) return;
+    W.firstShown = true;
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    long long us = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
+    std::fprintf(stderr, "pacing: first picture at %lld.%06lld s, drawn %s\n", us / 1000000, us % 1000000,
+                 W.cpu ? "on the cpu" : "through textures");
+}
+
+void reportPacing()
+{
+    Pacer* pacer = W.presentation.pacer;
+    if (!W.window || !pacer || !reportAsked()) return;
+    PacingStats s = pacer->lastSecond();
+    std::fprintf(
+        stderr,
+        "pacing: %s, refresh %.2f Hz, %llu steps and %llu presents in all; last second: %d steps, "
+        "%d presents, %d late, %d dropped, %d repeated\n",
+        presentPathName(pacer->path()), pacer->refreshHz(), static_cast<unsigned long long>(pacer->stepsTaken()),
+        static_cast<unsigned long long>(pacer->presentsMade()), s.steps, s.presents, s.late, s.dropped, s.repeated);
+}
+
+}  // namespace
+
 void closeWindow()
 {
+    reportPacing();
     if (W.window) {
         W.closed = true;
         W.closedFullscreen = isFullscreen();
         const int scale = currentScale();
         W.closedScale = !W.closedFullscreen && scale != W.openedScale ? scale : 0;
     }
-    if (W.texture) SDL_DestroyTexture(W.texture);
-    if (W.renderer) SDL_DestroyRenderer(W.renderer);
+    W.firstShown = false;
+    W.drawnSurface = nullptr;
+    closeRenderer();
     if (W.window) SDL_DestroyWindow(W.window);
-    W.texture = nullptr;
-    W.renderer = nullptr;
     W.window = nullptr;
+    W.cpu = false;
+    W.meter = false;
     W.held.clear();
     if (W.cursorHidden) SDL_ShowCursor(SDL_ENABLE);
     W.cursorHidden = false;
@@ -275,8 +587,18 @@ void show(const unsigned char* picture, const std::uint32_t palette[256])
     // Straight into the frame kept for redraws on expose and resize.
     convertPicture(picture, palette, W.lastFrame.data());
     if (!W.window) return;
+    Pacer* pacer = W.presentation.pacer;
+    if (pacer && !pacer->shouldPresent()) return;
+    const std::uint64_t submitted = pacer ? pacer->clock().time().nowMicros() : 0;
     render();
-    SDL_RenderPresent(W.renderer);
+    presentRendered();
+    if (!pacer) return;
+    reportFirstPicture();
+    pacer->presented(submitted);
+    // Auto found no refresh to wait for: presents need not try.
+    if (W.vsync && !pacer->wantsVsync() && SDL_RenderSetVSync(W.renderer, 0) == 0) W.vsync = false;
+    std::string warning = pacer->takeWarning();
+    if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
 }
 
 void pump(std::vector<KeyEvent>* keys, bool* quit)
@@ -298,8 +620,9 @@ void pump(std::vector<KeyEvent>* keys, bool* quit)
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost(keys);
                 if (W.window &&
                     (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                    W.exposed = true;
                     render();
-                    SDL_RenderPresent(W.renderer);
+                    presentRendered();
                 }
                 break;
             default:
@@ -337,10 +660,38 @@ bool isFullscreen()
 
 int currentScale()
 {
-    if (!W.renderer) return 0;
+    if (!W.window) return 0;
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(W.renderer, &w, &h);
-    return pictureRect(w, h).w / LOGICAL_WIDTH;
+    outputSize(&w, &h);
+    return pictureRect(w, h, W.presentation.aspect, Scaling::Integer).w / PICTURE_WIDTH;
+}
+
+bool drawsOnCpu()
+{
+    return W.window && W.cpu;
+}
+
+bool presentsWithVsync()
+{
+    return W.window && W.vsync;
+}
+
+void pacingCounts(std::uint64_t* steps, std::uint64_t* presents, PresentPath* path)
+{
+    const Pacer* pacer = W.presentation.pacer;
+    *steps = pacer ? pacer->stepsTaken() : 0;
+    *presents = pacer ? pacer->presentsMade() : 0;
+    *path = pacer ? pacer->path() : PresentPath::Own;
+}
+
+void toggleMeter()
+{
+    W.meter = !W.meter;
+}
+
+bool meterShown()
+{
+    return W.meter;
 }
 
 unsigned long x11WindowId()

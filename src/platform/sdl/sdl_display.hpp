@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/pacing.hpp"
 #include "platform/realisation.hpp"
+#include "platform/scaler.hpp"
+#include "platform/startup.hpp"
 
 namespace platform::sdl {
 
@@ -16,6 +19,18 @@ using platform::KeyEvent;
 // display to talk to.
 bool start(std::string* error);
 void stop();
+
+// How the window shows its pictures, set before it opens. The pacer (of the
+// realisation's clock) decides when to present; null presents every picture.
+struct Presentation {
+    PacingMode pacing = PacingMode::Auto;
+    Renderer renderer = Renderer::Auto;
+    Aspect aspect = Aspect::FourThree;
+    Scaling scaling = Scaling::Integer;
+    bool refresh70 = false;
+    Pacer* pacer = nullptr;
+};
+void setPresentation(const Presentation& presentation);
 
 bool openWindow(bool fullscreen, int scale, std::string* error);
 void closeWindow();
@@ -37,6 +52,15 @@ void resizeWindow(int width, int height);
 bool isFullscreen();
 // The integer scale the picture is shown at in the window as it is now.
 int currentScale();
+// Whether the picture is drawn on the CPU into the window, and whether
+// presents wait for the display's refresh.
+bool drawsOnCpu();
+bool presentsWithVsync();
+// What the pacer has done since the window opened, and the path it took.
+void pacingCounts(std::uint64_t* steps, std::uint64_t* presents, PresentPath* path);
+// The pacing meter (F11).
+void toggleMeter();
+bool meterShown();
 // The X11 window id of the window, 0 when not on X11.
 unsigned long x11WindowId();
 

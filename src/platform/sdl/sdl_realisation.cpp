@@ -15,6 +15,15 @@ class Window final : public Realisation {
     explicit Window(const Options& options)
         : fullscreen_(options.fullscreen), scale_(options.scale), clock_(options.paced)
     {
+        Presentation p;
+        // Unpaced runs present every picture at once.
+        p.pacing = options.paced ? options.pacing : PacingMode::Exact;
+        p.renderer = options.renderer;
+        p.aspect = options.aspect;
+        p.scaling = options.scaling;
+        p.refresh70 = options.refresh70;
+        p.pacer = options.paced ? &clock_.pacer() : nullptr;
+        setPresentation(p);
     }
 
     Backend backend() const override { return Backend::Sdl; }

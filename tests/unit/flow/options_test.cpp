@@ -138,6 +138,11 @@ TEST(CommandLine, BadOptionsAreRefusedWithOneLine)
         {{"--no-sound", "--wav", "a.wav"}, "--no-sound"},
         {{"--wav", ""}, "--wav"},
         {{"game"}, "game"},
+        {{"--pacing", "fast"}, "auto, vsync or exact"},
+        {{"--pacing"}, "--pacing"},
+        {{"--renderer", "GPU"}, "GPU"},
+        {{"--aspect", "16:9"}, "16:9"},
+        {{"--scaling", "smooth"}, "smooth"},
     };
     for (const Case& c : cases) {
         CommandLine line;
@@ -245,4 +250,43 @@ TEST(CommandLine, SoundOptionsWinOverTheSettingsAndTheSettingsOverTheDefaults)
     ASSERT_TRUE(parse({"--no-sound"}, &line, &error)) << error;
     EXPECT_FALSE(platformOptions(line).sound);
     EXPECT_TRUE(warnings.empty());
+}
+
+// The presentation settings: the command line over the file, the file over
+// the defaults; both take only the words of their set.
+TEST(CommandLine, PresentationOptionsWinOverTheSettings)
+{
+    std::vector<std::string> warnings;
+    platform::resetSettings();
+    CommandLine line;
+    std::string error;
+    ASSERT_TRUE(parse({}, &line, &error));
+    platform::Options o = platformOptions(line);
+    EXPECT_EQ(o.pacing, platform::PacingMode::Auto);
+    EXPECT_EQ(o.renderer, platform::Renderer::Auto);
+    EXPECT_EQ(o.aspect, platform::Aspect::FourThree);
+    EXPECT_EQ(o.scaling, platform::Scaling::Integer);
+    EXPECT_FALSE(o.refresh70);
+    platform::settings().read(
+        "[display]\npacing = exact\nrenderer = cpu\naspect = square\nscaling = fill\nrefresh70 = on\n", "test.ini",
+        &warnings);
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+    o = platformOptions(line);
+    EXPECT_EQ(o.pacing, platform::PacingMode::Exact);
+    EXPECT_EQ(o.renderer, platform::Renderer::Cpu);
+    EXPECT_EQ(o.aspect, platform::Aspect::Square);
+    EXPECT_EQ(o.scaling, platform::Scaling::Fill);
+    EXPECT_TRUE(o.refresh70);
+    ASSERT_TRUE(
+        parse({"--pacing", "vsync", "--renderer", "gpu", "--aspect", "4:3", "--scaling", "integer"}, &line, &error))
+        << error;
+    o = platformOptions(line);
+    EXPECT_EQ(o.pacing, platform::PacingMode::Vsync);
+    EXPECT_EQ(o.renderer, platform::Renderer::Gpu);
+    EXPECT_EQ(o.aspect, platform::Aspect::FourThree);
+    EXPECT_EQ(o.scaling, platform::Scaling::Integer);
+    platform::settings().read("[display]\npacing = sometimes\n", "bad.ini", &warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("bad.ini:2"), std::string::npos) << warnings[0];
+    platform::resetSettings();
 }

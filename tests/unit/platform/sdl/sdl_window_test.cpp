@@ -7,17 +7,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "display/keyint.hpp"
+#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
 #include "platform/sdl/sdl_display.hpp"
@@ -425,6 +429,209 @@ TEST_F(SdlWindow, RecordingWritesTheKeysInScriptFormat)
     EXPECT_FALSE(script.events[1].down);
     EXPECT_GE(script.events[0].frame, 3u);
     EXPECT_LE(script.events[0].frame, script.events[1].frame);
+}
+
+// ---- picture shapes, pacing modes and the meter ----
+
+struct Shape {
+    platform::Aspect aspect;
+    platform::Scaling scaling;
+    platform::Renderer renderer;
+};
+
+std::string shapeName(const Shape& s)
+{
+    return std::string(platform::aspectName(s.aspect)) + " " + platform::scalingName(s.scaling) + " " +
+           platform::rendererName(s.renderer);
+}
+
+// Opens the window afresh with these presentation options.
+void reopen(const Shape& shape, platform::PacingMode pacing = platform::PacingMode::Auto, int scale = 0)
+{
+    platform::Options o;
+    o.backend = platform::Backend::Sdl;
+    o.aspect = shape.aspect;
+    o.scaling = shape.scaling;
+    o.renderer = shape.renderer;
+    o.pacing = pacing;
+    o.scale = scale;
+    ASSERT_TRUE(platform::init(o)) << platform::lastError();
+    ASSERT_TRUE(platform::setVideoMode(0x13)) << platform::lastError();
+    const unsigned char dac[9] = {0, 0, 0, 63, 0, 0, 0, 0, 63};
+    platform::writeDacEntries(0, 3, dac);
+}
+
+TEST_F(SdlWindow, AspectAndScalingShapeThePictureAtEveryWindowSize)
+{
+    if (!server_) GTEST_SKIP() << "needs our own display of a known size";
+    const Shape shapes[] = {
+        {platform::Aspect::FourThree, platform::Scaling::Integer, platform::Renderer::Cpu},
+        {platform::Aspect::Square, platform::Scaling::Integer, platform::Renderer::Cpu},
+        {platform::Aspect::FourThree, platform::Scaling::Fill, platform::Renderer::Cpu},
+        {platform::Aspect::Square, platform::Scaling::Fill, platform::Renderer::Cpu},
+        {platform::Aspect::FourThree, platform::Scaling::Integer, platform::Renderer::Gpu},
+        {platform::Aspect::Square, platform::Scaling::Fill, platform::Renderer::Gpu},
+        {platform::Aspect::FourThree, platform::Scaling::Fill, platform::Renderer::Gpu},
+    };
+    const std::pair<int, int> sizes[] = {{1400, 1000}, {1000, 700}, {700, 620}};
+    for (const Shape& shape : shapes) {
+        reopen(shape);
+        EXPECT_EQ(platform::sdl::drawsOnCpu(), shape.renderer == platform::Renderer::Cpu) << shapeName(shape);
+        for (auto [ww, wh] : sizes) {
+            platform::sdl::resizeWindow(ww, wh);
+            ASSERT_TRUE(waitForWindowSize(ww, wh)) << shapeName(shape);
+            std::vector<std::uint32_t> shot;
+            int w = 0, h = 0;
+            showAndShoot(&shot, &w, &h, RED);
+            const platform::Rect r = platform::pictureRect(w, h, shape.aspect, shape.scaling);
+            const std::string what = shapeName(shape) + " at " + std::to_string(w) + "x" + std::to_string(h);
+            // The far corners mark the picture's rectangle; black around it.
+            Box corners = boxOf(shot, w, BLUE);
+            EXPECT_NEAR(corners.left, r.x, 1) << what;
+            EXPECT_NEAR(corners.top, r.y, 1) << what;
+            EXPECT_NEAR(corners.right, r.x + r.w - 1, 1) << what;
+            EXPECT_NEAR(corners.bottom, r.y + r.h - 1, 1) << what;
+            if (r.x > 0) {
+                EXPECT_EQ(shot[static_cast<std::size_t>(h / 2) * w] & 0xFFFFFF, 0u) << what;
+            }
+            if (r.y > 0) {
+                EXPECT_EQ(shot[static_cast<std::size_t>(w / 2)] & 0xFFFFFF, 0u) << what;
+            }
+            // The 10 x 10 block where the shape puts it; fill may filter one
+            // row or column at each edge.
+            Box b = boxOf(shot, w, RED);
+            const double sx = r.w / 320.0, sy = r.h / 200.0;
+            const double slack = shape.scaling == platform::Scaling::Fill ? 1.5 : 1.0;
+            EXPECT_NEAR(b.left, r.x + 100 * sx, slack) << what;
+            EXPECT_NEAR(b.top, r.y + 50 * sy, slack) << what;
+            EXPECT_NEAR(b.width(), 10 * sx, 2 * slack) << what;
+            EXPECT_NEAR(b.height(), 10 * sy, 2 * slack) << what;
+        }
+    }
+}
+
+// Each step's picture is one colour of its own, so a window that shows two
+// at once shows a torn picture.
+struct ModeCase {
+    platform::PacingMode mode;
+    platform::Renderer renderer;
+};
+
+class SdlPacing : public SdlWindow, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(SdlPacing, SeventyStepsASecondAndOnlyWholePicturesShown)
+{
+    const ModeCase c = GetParam();
+    reopen({platform::Aspect::FourThree, platform::Scaling::Integer, c.renderer}, c.mode, 1);
+    std::vector<unsigned char> dac(768);
+    for (int i = 0; i < 256; ++i) {
+        dac[i * 3] = static_cast<unsigned char>(i & 63);
+        dac[i * 3 + 1] = static_cast<unsigned char>((i >> 6) * 21);
+        dac[i * 3 + 2] = 40;
+    }
+    platform::writeDacEntries(0, 256, dac.data());
+    // Past auto's first second, in which it measures the display.
+    picture.assign(platform::PICTURE_BYTES, 1);
+    for (int i = 0; i < 90; ++i) platform::presentPicture(picture.data());
+    const unsigned long id = platform::sdl::x11WindowId();
+    int w = 0, h = 0;
+    platform::sdl::windowSize(&w, &h);
+    ASSERT_EQ(w, 320);
+
+    // Another connection reads the window back while the steps run.
+    std::atomic<bool> running{true};
+    int shots = 0, torn = 0;
+    std::string tornAt;
+    std::thread reader([&] {
+        XScreenshot x;
+        if (!x.ready()) return;
+        std::vector<std::uint32_t> shot;
+        while (running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            if (!x.take(id, w, h, &shot)) continue;
+            std::set<std::uint32_t> colours;
+            for (std::uint32_t p : shot) colours.insert(p & 0xFFFFFF);
+            ++shots;
+            if (colours.size() != 1) {
+                ++torn;
+                tornAt = std::to_string(colours.size()) + " colours";
+            }
+        }
+    });
+    std::uint64_t steps0 = 0, presents0 = 0, steps1 = 0, presents1 = 0;
+    platform::PresentPath path;
+    platform::sdl::pacingCounts(&steps0, &presents0, &path);
+    const auto start = std::chrono::steady_clock::now();
+    int n = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        picture.assign(platform::PICTURE_BYTES, static_cast<unsigned char>(2 + n % 250));
+        platform::presentPicture(picture.data());
+        ++n;
+    }
+    running = false;
+    reader.join();
+    platform::sdl::pacingCounts(&steps1, &presents1, &path);
+    const long steps = static_cast<long>(steps1 - steps0), presents = static_cast<long>(presents1 - presents0);
+    std::printf("pacing %s, renderer %s: %s; %ld steps, %ld presents in 5 s; %d readbacks\n",
+                platform::pacingModeName(c.mode), platform::rendererName(c.renderer), platform::presentPathName(path),
+                steps, presents, shots);
+    EXPECT_NEAR(steps, 350, 3.5);
+    EXPECT_LE(presents, steps);
+    // Xvfb's pretended refresh is 62.5 Hz: synced paths show at most one
+    // picture at each.
+    if (path != platform::PresentPath::Own) {
+        EXPECT_LE(presents, 5 * 64);
+    } else {
+        EXPECT_EQ(presents, steps);
+    }
+    EXPECT_GT(presents, 5 * 50);
+    EXPECT_GT(shots, 20);
+    EXPECT_EQ(torn, 0) << tornAt;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SdlPacing,
+                         ::testing::Values(ModeCase{platform::PacingMode::Auto, platform::Renderer::Gpu},
+                                           ModeCase{platform::PacingMode::Vsync, platform::Renderer::Gpu},
+                                           ModeCase{platform::PacingMode::Exact, platform::Renderer::Gpu},
+                                           ModeCase{platform::PacingMode::Auto, platform::Renderer::Cpu},
+                                           ModeCase{platform::PacingMode::Exact, platform::Renderer::Cpu}),
+                         [](const ::testing::TestParamInfo<ModeCase>& i) {
+                             return std::string(platform::pacingModeName(i.param.mode)) + "_" +
+                                    platform::rendererName(i.param.renderer);
+                         });
+
+TEST_F(SdlWindow, F11ShowsTheMeterOverTheWindowAndNeverReachesTheGame)
+{
+    if (!server_ || !onPath("xdotool")) GTEST_SKIP() << "needs our own display and xdotool";
+    installKeyboardInt();
+    std::vector<std::uint32_t> before, after;
+    int w = 0, h = 0;
+    showAndShoot(&before, &w, &h, RED);
+    ASSERT_EQ(std::system("xdotool mousemove 640 480 key F11"), 0);
+    for (int i = 0; i < 100 && !platform::sdl::meterShown(); ++i) {
+        platform::presentPicture(picture.data());
+    }
+    EXPECT_TRUE(platform::sdl::meterShown());
+    EXPECT_EQ(KEYLIST[87], 0);
+    EXPECT_NE(KEYPRESS, 87);
+    for (int i = 0; i < 80; ++i) platform::presentPicture(picture.data());
+    showAndShoot(&after, &w, &h, RED);
+    // White figures in the top right corner of the window only; the game's
+    // picture itself is as it was.
+    int white = 0, changedElsewhere = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if ((after[i] & 0xFFFFFF) == 0xFFFFFF) ++white;
+            if (after[i] != before[i] && (x < w / 2 || y > h / 4)) ++changedElsewhere;
+        }
+    EXPECT_GT(white, 200);
+    EXPECT_EQ(changedElsewhere, 0);
+    EXPECT_EQ(platform::lastPicture(), picture);
+    ASSERT_EQ(std::system("xdotool key F11"), 0);
+    for (int i = 0; i < 100 && platform::sdl::meterShown(); ++i) platform::presentPicture(picture.data());
+    EXPECT_FALSE(platform::sdl::meterShown());
+    uninstallKeyboardInt();
 }
 
 TEST(SdlNoDisplay, InitFailsWithOneClearLine)
