@@ -1,6 +1,7 @@
 #include "audio/cues.hpp"
 
 #include <algorithm>
+#include <future>
 #include <memory>
 
 #include "audio/mixer.hpp"
@@ -26,10 +27,14 @@ class GameSound final : public platform::SoundSource {
   public:
     explicit GameSound(int volume)
     {
-        for (int s = 0; s < NUM_SOUNDS; ++s) {
-            buffers_[s] = audio::render(effectInfo(static_cast<Sound>(s)).recipe);
-            clips_[s] = Clip(buffers_[s]);
-        }
+        // Making the effects takes tens of milliseconds; the first picture
+        // need not wait for them, only the first sound does. The page has
+        // no threads.
+#ifdef __EMSCRIPTEN__
+        makeEffects();
+#else
+        made_ = std::async(std::launch::async, [this] { makeEffects(); });
+#endif
         mixer_.setVolume(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
         std::fill(std::begin(lastFrame_), std::end(lastFrame_), NEVER);
     }
@@ -39,18 +44,43 @@ class GameSound final : public platform::SoundSource {
         if (queued_ < MAX_CUES) queue_[queued_++] = c;
     }
 
+    ~GameSound() override
+    {
+        waitForEffects();
+    }
+    GameSound(const GameSound&) = delete;
+    GameSound& operator=(const GameSound&) = delete;
+
     void render(std::int16_t* stereo, int frames) override
     {
+        if (queued_ > 0) waitForEffects();
         for (int i = 0; i < queued_; ++i) startVoice(queue_[i]);
         queued_ = 0;
         mixer_.mix(stereo, frames);
         ++frame_;
     }
 
-    const std::vector<float>& samples(Sound s) const { return buffers_[static_cast<int>(s)]; }
+    const std::vector<float>& samples(Sound s)
+    {
+        waitForEffects();
+        return buffers_[static_cast<int>(s)];
+    }
 
   private:
     static constexpr std::int64_t NEVER = -1000000;
+
+    void makeEffects()
+    {
+        for (int s = 0; s < NUM_SOUNDS; ++s) {
+            buffers_[s] = audio::render(effectInfo(static_cast<Sound>(s)).recipe);
+            clips_[s] = Clip(buffers_[s]);
+        }
+    }
+
+    void waitForEffects()
+    {
+        if (made_.valid()) made_.get();
+    }
 
     void startVoice(const Cue& c)
     {
@@ -65,6 +95,7 @@ class GameSound final : public platform::SoundSource {
         if (mixer_.play(clips_[s], info.priority, gain * VOICE_LEVEL, c.x / w, s)) lastFrame_[s] = frame_;
     }
 
+    std::future<void> made_;
     std::vector<float> buffers_[NUM_SOUNDS];
     Clip clips_[NUM_SOUNDS];  // the same, as the mixer reads them
     Mixer mixer_;

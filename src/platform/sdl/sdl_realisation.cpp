@@ -13,7 +13,7 @@ namespace {
 class Window final : public Realisation {
   public:
     explicit Window(const Options& options)
-        : fullscreen_(options.fullscreen), scale_(options.scale), clock_(options.paced)
+        : fullscreen_(options.fullscreen), scale_(options.scale), soundWanted_(options.sound), clock_(options.paced)
     {
         Presentation p;
         // Unpaced runs present every picture at once.
@@ -40,11 +40,13 @@ class Window final : public Realisation {
         std::uint32_t palette[256];
         paletteArgb(palette);
         sdl::show(picture, palette);
+        if (soundWanted_ && !soundTried_) openSound();
     }
 
     void pump(std::vector<KeyEvent>* keys, bool* quit) override { sdl::pump(keys, quit); }
     Clock& clock() override { return clock_; }
-    bool hasSoundDevice() const override { return audioOpen(); }
+    // Until the device is tried the sound is made as if it will be heard.
+    bool hasSoundDevice() const override { return audioOpen() || (soundWanted_ && !soundTried_); }
     void playSound(const std::int16_t* stereo, int frames) override { queueAudio(stereo, frames); }
     void stop() override
     {
@@ -53,8 +55,20 @@ class Window final : public Realisation {
     }
 
   private:
+    // Looking for a device can take a tenth of a second where there is no
+    // sound card, so it waits until the first picture is on the screen. A
+    // machine without sound still plays, silently.
+    void openSound()
+    {
+        soundTried_ = true;
+        std::string why;
+        if (!openAudio(&why)) std::fprintf(stderr, "sound: off (%s)\n", why.c_str());
+    }
+
     bool fullscreen_;
     int scale_;
+    bool soundWanted_;
+    bool soundTried_ = false;
     RealClock clock_;
 };
 
@@ -63,9 +77,6 @@ class Window final : public Realisation {
 std::unique_ptr<Realisation> startRealisation(const Options& options, std::string* error)
 {
     if (!start(error)) return nullptr;
-    // A machine without sound still plays, silently.
-    std::string why;
-    if (options.sound && !openAudio(&why)) std::fprintf(stderr, "sound: off (%s)\n", why.c_str());
     // The clock counts from here, once the display answered.
     return std::make_unique<Window>(options);
 }
