@@ -20,24 +20,6 @@ using namespace worldtest;
 
 namespace {
 
-struct Digest {
-    std::uint64_t h = 1469598103934665603ull;
-    long count = 0;
-    void add(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xFFu;
-            h *= 1099511628211ull;
-        }
-    }
-    void add(float f)
-    {
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        add(bits);
-    }
-};
-
 // Steps back and changes its picture on every hit, so a later test in the
 // same pass sees another position and another size.
 class Shover : public Probe {

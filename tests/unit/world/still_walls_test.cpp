@@ -23,23 +23,6 @@ using namespace worldtest;
 
 namespace {
 
-struct Digest {
-    std::uint64_t h = 1469598103934665603ull;
-    void add(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (v >> (8 * i)) & 0xFFu;
-            h *= 1099511628211ull;
-        }
-    }
-    void add(float f)
-    {
-        std::uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        add(bits);
-    }
-};
-
 // Reports the walls that touch it as well, and steps back from them.
 class Feeler : public Probe {
   public:

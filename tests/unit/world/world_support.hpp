@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +14,25 @@
 #include "world/movingobject.hpp"
 
 namespace worldtest {
+
+// A running hash of what a walk saw, byte by byte, and how many things it saw.
+struct Digest {
+    std::uint64_t h = 1469598103934665603ull;
+    long count = 0;
+    void add(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (v >> (8 * i)) & 0xFFu;
+            h *= 1099511628211ull;
+        }
+    }
+    void add(float f)
+    {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        add(bits);
+    }
+};
 
 using support::maskedSprite;
 using support::solidSprite;
