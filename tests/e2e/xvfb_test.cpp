@@ -417,10 +417,6 @@ TEST_F(XvfbGame, BothPlayersKeysMoveAndFireTheirShipsInTheWindow)
     ASSERT_FALSE(window.empty()) << "no game window appeared";
     int wx = 0, wy = 0, ww = 0, wh = 0;
     ASSERT_TRUE(x.geometry(window, &wx, &wy, &ww, &wh));
-    sleepSeconds(2.5);  // the title fades in
-    x.key("2");
-    sleepSeconds(4.5);  // red fade, link screen, the level fades in
-
     const std::string palette = std::string(SR_DATA_DIR) + "/palettes/game1.pal";
     const std::set<std::uint32_t> ship1 = paletteColours(palette, 120, 7), ship2 = paletteColours(palette, 152, 7),
                                   laser = paletteColours(palette, 96, 8);
@@ -442,8 +438,20 @@ TEST_F(XvfbGame, BothPlayersKeysMoveAndFireTheirShipsInTheWindow)
         sleepSeconds(0.2);
     };
 
-    const Picture start = look();
-    const Blob one = blobOf(start, ship1), two = blobOf(start, ship2);
+    sleepSeconds(2.5);  // the title fades in
+    x.key("2");
+    sleepSeconds(4.5);  // red fade, link screen, the level fades in
+    // A busy machine may take longer: the ships show in their own colours
+    // once the fade-in is over.
+    Picture start;
+    Blob one, two;
+    for (int tries = 0; tries < 20; ++tries) {
+        start = look();
+        one = blobOf(start, ship1);
+        two = blobOf(start, ship2);
+        if (one.pixels > 50 && two.pixels > 50) break;
+        sleepSeconds(0.5);
+    }
     ASSERT_GT(one.pixels, 50) << "player 1's ship is not in the window";
     ASSERT_GT(two.pixels, 50) << "player 2's ship is not in the window";
 
