@@ -253,6 +253,18 @@ void blendRowOnto(unsigned char* __restrict dst, const unsigned char* __restrict
     for (int i = 0; i < width; ++i) dst[i] = src[i] != 0 ? src[i] : dst[i];
 }
 
+// Most of a frame's images are whole rows of 16 or 32 pixels: a width known to
+// the compiler turns each row into a few vector blends with no loop around them.
+template <int Width>
+void blendRowsOnto(unsigned char* __restrict dst, const unsigned char* __restrict src, int rows, int srcStride)
+{
+    for (int row = 0; row < rows; ++row) {
+        for (int i = 0; i < Width; ++i) dst[i] = src[i] != 0 ? src[i] : dst[i];
+        src += srcStride;
+        dst += SCREEN_WIDTH;
+    }
+}
+
 }  // namespace
 
 void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const
@@ -260,6 +272,8 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
     const unsigned char* src = pixels + (yStart - y) * xSize + (xStart - x);
     unsigned char* dst = screenRow(xStart, yStart);
     const int width = xEnd - xStart;
+    if (width == 32) return blendRowsOnto<32>(dst, src, yEnd - yStart, xSize);
+    if (width == 16) return blendRowsOnto<16>(dst, src, yEnd - yStart, xSize);
     for (int row = yStart; row < yEnd; ++row) {
         blendRowOnto(dst, src, width);
         src += xSize;
