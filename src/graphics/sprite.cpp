@@ -8,6 +8,12 @@
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
 #include "platform/platform.hpp"
+#include "platform/simd.hpp"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define SR_SPRITE_AVX2 1
+#endif
 
 unsigned char* SWIRL_BUFFER = nullptr;
 unsigned char* SWIRL_LUT = nullptr;
@@ -265,6 +271,29 @@ void blendRowsOnto(unsigned char* __restrict dst, const unsigned char* __restric
     }
 }
 
+#ifdef SR_SPRITE_AVX2
+// A 32-pixel row is one 256-bit blend: half the instructions of the SSE2 rows.
+__attribute__((target("avx2"))) void blendRows32Avx2(unsigned char* dst, const unsigned char* src, int rows,
+                                                     int srcStride)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    for (int row = 0; row < rows; ++row) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+        const __m256i keep = _mm256_cmpeq_epi8(s, zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_blendv_epi8(s, d, keep));
+        src += srcStride;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+bool rows32Avx2()
+{
+    static const bool runs = platform::simdPathRuns(platform::SimdPath::avx2);
+    return runs;
+}
+#endif
+
 }  // namespace
 
 void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const
@@ -272,7 +301,12 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
     const unsigned char* src = pixels + (yStart - y) * xSize + (xStart - x);
     unsigned char* dst = screenRow(xStart, yStart);
     const int width = xEnd - xStart;
-    if (width == 32) return blendRowsOnto<32>(dst, src, yEnd - yStart, xSize);
+    if (width == 32) {
+#ifdef SR_SPRITE_AVX2
+        if (rows32Avx2()) return blendRows32Avx2(dst, src, yEnd - yStart, xSize);
+#endif
+        return blendRowsOnto<32>(dst, src, yEnd - yStart, xSize);
+    }
     if (width == 16) return blendRowsOnto<16>(dst, src, yEnd - yStart, xSize);
     for (int row = yStart; row < yEnd; ++row) {
         blendRowOnto(dst, src, width);
