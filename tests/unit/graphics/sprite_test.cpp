@@ -250,7 +250,7 @@ bool scatteredZero(int i, int j)
 // Rows of 16 and 32 pixels (and their neighbours) take their own blends.
 TEST_F(SpriteTest, OntoGivesTheSamePixelsAtEveryRowWidth)
 {
-    for (const int w : {8, 15, 16, 17, 31, 32, 33, 48, 64}) {
+    for (const int w : {8, 15, 16, 17, 24, 31, 32, 33, 40, 47, 48, 64, 65}) {
         const Sprite s = makeSprite(w, 9, scatteredZero);
         for (const int x : {-5, 3, 300}) {
             fillBackground();
