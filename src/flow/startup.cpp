@@ -259,6 +259,9 @@ int runGame(const CommandLine& given)
     platform::setFrameLimit(frameLimit);
     platform::setHashEvery(line.hashEvery);
     for (const auto& shot : line.screenshots) platform::addScreenshot(shot.first, shot.second);
+    // A timedemo measures the game's frames: without hashes or screenshots
+    // nothing reads the kept picture.
+    if (!line.timedemo.empty() && line.hashEvery == 0 && line.screenshots.empty()) platform::keepPictures(false);
 
     if (!enterDataDirectory(line, executableDirectory(), &error)) {
         platform::shutdown();

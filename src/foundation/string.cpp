@@ -1,5 +1,7 @@
 #include "foundation/string.hpp"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <istream>
@@ -35,7 +37,14 @@ String::String(const String& other) : text(duplicate(other.text)) {}
 String::String(float value)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", static_cast<double>(value));
+    // A whole number below 1e9 prints as its digits under %.10g, and scores
+    // and timers are drawn every frame: the integer conversion is much faster.
+    if (std::fabs(value) < 1e9f && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer - 1, static_cast<long>(value)).ptr;
+        *end = 0;
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.10g", static_cast<double>(value));
+    }
     text = duplicate(buffer);
 }
 

@@ -8,6 +8,12 @@
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
 #include "platform/platform.hpp"
+#include "platform/simd.hpp"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define SR_SPRITE_X86 1
+#endif
 
 unsigned char* SWIRL_BUFFER = nullptr;
 unsigned char* SWIRL_LUT = nullptr;
@@ -253,6 +259,71 @@ void blendRowOnto(unsigned char* __restrict dst, const unsigned char* __restrict
     for (int i = 0; i < width; ++i) dst[i] = src[i] != 0 ? src[i] : dst[i];
 }
 
+// Most of a frame's images are whole rows of 16 or 32 pixels: a width known to
+// the compiler turns each row into a few vector blends with no loop around them.
+template <int Width>
+void blendRowsOnto(unsigned char* __restrict dst, const unsigned char* __restrict src, int rows, int srcStride)
+{
+    for (int row = 0; row < rows; ++row) {
+        for (int i = 0; i < Width; ++i) dst[i] = src[i] != 0 ? src[i] : dst[i];
+        src += srcStride;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+#ifdef SR_SPRITE_X86
+// Rows of 16 pixels or more blend a vector at a time, the last vector ending
+// at the row's end. It is blended from the screen as it was before the row,
+// so where it overlaps the one before it gives the same bytes, and it is
+// read before anything is stored (no store has to be forwarded to it).
+__attribute__((target("avx2"))) void blendRowsWideAvx2(unsigned char* dst, const unsigned char* src, int width,
+                                                       int rows, int srcStride)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    auto blended = [zero](const unsigned char* d, const unsigned char* s) __attribute__((target("avx2")))
+    {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        return _mm256_blendv_epi8(sv, dv, _mm256_cmpeq_epi8(sv, zero));
+    };
+    const int last = width - 32;
+    for (int row = 0; row < rows; ++row) {
+        const __m256i tail = blended(dst + last, src + last);
+        for (int i = 0; i < last; i += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blended(dst + i, src + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + last), tail);
+        src += srcStride;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+void blendRowsWideSse2(unsigned char* dst, const unsigned char* src, int width, int rows, int srcStride)
+{
+    const __m128i zero = _mm_setzero_si128();
+    auto blended = [zero](const unsigned char* d, const unsigned char* s) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        const __m128i keep = _mm_cmpeq_epi8(sv, zero);
+        return _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, sv));
+    };
+    const int last = width - 16;
+    for (int row = 0; row < rows; ++row) {
+        const __m128i tail = blended(dst + last, src + last);
+        for (int i = 0; i < last; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blended(dst + i, src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + last), tail);
+        src += srcStride;
+        dst += SCREEN_WIDTH;
+    }
+}
+
+bool rowsAvx2()
+{
+    static const bool runs = platform::simdPathRuns(platform::SimdPath::avx2);
+    return runs;
+}
+#endif
+
 }  // namespace
 
 void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const
@@ -260,6 +331,13 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
     const unsigned char* src = pixels + (yStart - y) * xSize + (xStart - x);
     unsigned char* dst = screenRow(xStart, yStart);
     const int width = xEnd - xStart;
+#ifdef SR_SPRITE_X86
+    if (width >= 32 && rowsAvx2()) return blendRowsWideAvx2(dst, src, width, yEnd - yStart, xSize);
+    if (width >= 16) return blendRowsWideSse2(dst, src, width, yEnd - yStart, xSize);
+#else
+    if (width == 32) return blendRowsOnto<32>(dst, src, yEnd - yStart, xSize);
+    if (width == 16) return blendRowsOnto<16>(dst, src, yEnd - yStart, xSize);
+#endif
     for (int row = yStart; row < yEnd; ++row) {
         blendRowOnto(dst, src, width);
         src += xSize;

@@ -21,6 +21,7 @@ struct Display {
     unsigned char pelMask = 0xFF;
     std::uint64_t frames = 0;
     std::uint64_t frameLimit = 0;
+    bool keepPictures = true;
 };
 
 Display& display()
@@ -67,7 +68,7 @@ void presentPicture(const unsigned char* picture)
     realisation().clock().present();
     pumpEvents();
     produceSound();
-    std::copy(picture, picture + PICTURE_BYTES, d.picture.begin());
+    if (d.keepPictures) std::copy(picture, picture + PICTURE_BYTES, d.picture.begin());
     realisation().show(picture);
     takeScreenshots(d.frames);
     if (presentObserver != nullptr) presentObserver(d.frames, picture);
@@ -108,6 +109,11 @@ void paletteArgb(std::uint32_t out[256])
 std::uint64_t framesPresented()
 {
     return display().frames;
+}
+
+void keepPictures(bool keep)
+{
+    display().keepPictures = keep;
 }
 
 const std::vector<unsigned char>& lastPicture()

@@ -14,6 +14,10 @@ std::uint64_t framesPresented();
 
 // The last presented picture and the current DAC (256 x 3 six-bit values).
 const std::vector<unsigned char>& lastPicture();
+// Whether each presented picture is copied for lastPicture(), the hashes and
+// the screenshots (on until switched off): a run that reads none of them can
+// spare the copy, a twentieth of a timedemo's frame.
+void keepPictures(bool keep);
 const std::vector<unsigned char>& currentDac();
 unsigned char currentPelMask();
 // Writes the last presented picture through the palette as a 320 x 200 PNG,

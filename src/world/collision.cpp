@@ -2,6 +2,8 @@
 // read-only queries.
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/general.hpp"
@@ -197,11 +199,16 @@ void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, 
                  [&](const StillChildren::Run& run) { visitNearRange(*still, run, x, y, enterStill); });
 }
 
-// The grid as one array: sector i holds cells[first[i]] .. cells[first[i + 1] - 1],
-// each sector in the order its entries were made.
+// The grid as one array of entry numbers: sector i holds at(first[i]) ..
+// at(first[i + 1] - 1), each sector in the order its entries were made. The
+// entries stay where they were made: sorting numbers copies far less.
 struct Grid {
-    std::vector<Cell> cells;
+    std::vector<Cell> entered;
+    std::vector<std::uint32_t> order;
     std::vector<std::size_t> first;
+
+    Cell& at(std::size_t k) { return entered[order[k]]; }
+    std::size_t size() const { return order.size(); }
 };
 
 // Entries of the last pass, to size the next one in one go.
@@ -217,17 +224,17 @@ std::vector<Cell> enterCells(const Object& root, int xSectors, int numSectors, f
 }
 
 // A stable counting sort by sector keeps each sector's order.
-void sortIntoGrid(const std::vector<Cell>& entered, Grid& grid, int numSectors)
+void sortIntoGrid(std::vector<Cell>&& entered, Grid& grid, int numSectors)
 {
+    grid.entered = std::move(entered);
+    const std::vector<Cell>& cells = grid.entered;
     grid.first.assign(static_cast<std::size_t>(numSectors) + 1, 0);
-    for (const Cell& c : entered) ++grid.first[static_cast<std::size_t>(c.sector) + 1];
+    for (const Cell& c : cells) ++grid.first[static_cast<std::size_t>(c.sector) + 1];
     for (std::size_t i = 1; i < grid.first.size(); ++i) grid.first[i] += grid.first[i - 1];
     std::vector<std::size_t> next(grid.first.begin(), grid.first.end() - 1);
-    std::vector<std::size_t> order(entered.size());
-    for (std::size_t i = 0; i < entered.size(); ++i) order[next[static_cast<std::size_t>(entered[i].sector)]++] = i;
-    grid.cells.clear();
-    grid.cells.reserve(entered.size());
-    for (std::size_t i : order) grid.cells.push_back(entered[i]);
+    grid.order.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        grid.order[next[static_cast<std::size_t>(cells[i].sector)]++] = static_cast<std::uint32_t>(i);
 }
 
 void buildGrid(const Object& root, Grid& grid, int xSectors, int numSectors)
@@ -257,23 +264,23 @@ void Object::a_testAllDescendantsUsingSectors()
     // of its row is skipped.
     // Two walls are never tested: a wall's row goes from one entry that is
     // not a wall to the next (nextOther, within the sector).
-    std::vector<std::size_t> nextOther(grid.cells.size());
+    std::vector<std::size_t> nextOther(grid.size());
     for (int s = 0; s < numSectors; ++s) {
         std::size_t other = grid.first[static_cast<std::size_t>(s) + 1];
         for (std::size_t i = other; i-- > grid.first[static_cast<std::size_t>(s)];) {
             nextOther[i] = other;
-            if (!grid.cells[i].wall) other = i;
+            if (!grid.at(i).wall) other = i;
         }
     }
     std::size_t generation = 1;
     for (int s = 0; s < numSectors; ++s) {
         const std::size_t end = grid.first[static_cast<std::size_t>(s) + 1];
         for (std::size_t i = grid.first[static_cast<std::size_t>(s)]; i < end; ++i) {
-            Cell& a = grid.cells[i];
+            Cell& a = grid.at(i);
             a.refresh(generation);
             if (a.ended) continue;
             for (std::size_t j = a.wall ? nextOther[i] : i + 1; j < end; j = a.wall ? nextOther[j] : j + 1) {
-                Cell& b = grid.cells[j];
+                Cell& b = grid.at(j);
                 // Looking b up is harmless even for a wall pair that is
                 // skipped; the tests are combined without branches.
                 b.refresh(generation);
@@ -295,7 +302,7 @@ std::size_t Object::buildSectorGridOnly() const
     sectorCounts(xSectors, ySectors, numSectors);
     Grid grid;
     buildGrid(*this, grid, xSectors, numSectors);
-    return grid.cells.size();
+    return grid.size();
 }
 
 Bool Object::b_testAllDescendantsUsingSectors() const
@@ -310,11 +317,11 @@ Bool Object::b_testAllDescendantsUsingSectors() const
     for (int s = 0; s < numSectors; ++s) {
         const std::size_t end = grid.first[static_cast<std::size_t>(s) + 1];
         for (std::size_t i = grid.first[static_cast<std::size_t>(s)]; i < end; ++i) {
-            Cell& a = grid.cells[i];
+            Cell& a = grid.at(i);
             a.refresh(1);
             if (a.ended) continue;
             for (std::size_t j = i + 1; j < end; ++j) {
-                Cell& b = grid.cells[j];
+                Cell& b = grid.at(j);
                 b.refresh(1);
                 if ((!b.ended & boxesOverlap(a, b)) && pixelsMeet(a, b)) return TRUE;
             }
@@ -327,12 +334,12 @@ void Object::putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, in
                                    int numSectors, float x, float y) const
 {
     (void)ySectors;
-    const std::vector<Cell> entered = enterCells(*this, xSectors, numSectors, x, y);
+    std::vector<Cell> entered = enterCells(*this, xSectors, numSectors, x, y);
     // Index the array in entry order first: it grows exactly as it would
     // when filled entry by entry.
     for (const Cell& c : entered) (void)sectors[c.sector];
     Grid grid;
-    sortIntoGrid(entered, grid, numSectors);
+    sortIntoGrid(std::move(entered), grid, numSectors);
     for (int s = 0; s < numSectors; ++s) {
         const std::size_t begin = grid.first[static_cast<std::size_t>(s)];
         std::size_t end = grid.first[static_cast<std::size_t>(s) + 1];
@@ -340,9 +347,9 @@ void Object::putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, in
         TList<ObjectAddEntry>& list = sectors[s];
         if (list.isEmpty()) {
             // Front insertion from the last entry gives the entry order.
-            while (end > begin) list.add(grid.cells[--end].entry);
+            while (end > begin) list.add(grid.at(--end).entry);
         } else {
-            for (std::size_t i = begin; i < end; ++i) list.addToBack(grid.cells[i].entry);
+            for (std::size_t i = begin; i < end; ++i) list.addToBack(grid.at(i).entry);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -44,6 +45,23 @@ TEST(String, OtherNumbersGoThroughTheFloatText)
     EXPECT_STREQ(String(-17).charString(), "-17");
     EXPECT_STREQ(String(123456789).charString(), "123456792");
     EXPECT_STREQ(String(static_cast<short>(300)).charString(), "300");
+}
+
+TEST(String, WholeNumbersPrintAsThePrintfTextDoes)
+{
+    const float values[] = {0.0f,      -0.0f,        1.0f, -1.0f, 7.0f, 4096.0f, 16777216.0f, 16777218.0f,
+                            -99999.0f, 999999936.0f, 1e9f, -1e9f, 0.5f, -2.5f,   1e10f,       3.4e38f};
+    for (const float v : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.10g", static_cast<double>(v));
+        EXPECT_STREQ(String(v).charString(), expected) << expected;
+    }
+    for (int i = -200000; i <= 200000; i += 7) {
+        const float v = static_cast<float>(i) * 3.0f;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.10g", static_cast<double>(v));
+        ASSERT_STREQ(String(v).charString(), expected) << expected;
+    }
 }
 
 TEST(String, CopyIsIndependent)

@@ -242,6 +242,24 @@ TEST_F(SpriteTest, OntoKeepsTheScreenUnderZerosOverWritesThem)
     EXPECT_EQ(at(31, 40), s.pixel(1, 0));
 }
 
+bool scatteredZero(int i, int j)
+{
+    return (i * 5 + j * 11) % 7 < 3;
+}
+
+// Rows of 16 and 32 pixels (and their neighbours) take their own blends.
+TEST_F(SpriteTest, OntoGivesTheSamePixelsAtEveryRowWidth)
+{
+    for (const int w : {8, 15, 16, 17, 24, 31, 32, 33, 40, 47, 48, 64, 65}) {
+        const Sprite s = makeSprite(w, 9, scatteredZero);
+        for (const int x : {-5, 3, 300}) {
+            fillBackground();
+            s.draw(x, 20, DRAW_ONTO);
+            expectDrawn(s, x, 20, true);
+        }
+    }
+}
+
 TEST_F(SpriteTest, EmptyAndDegenerateSpritesDrawNothing)
 {
     const auto before = screenCopy();

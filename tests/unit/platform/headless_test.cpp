@@ -139,6 +139,20 @@ TEST_F(Headless, KeepsThePictureAndSixBitDac)
     EXPECT_EQ(platform::currentDac()[2], 3);
 }
 
+TEST_F(Headless, APictureNotKeptLeavesTheLastKeptOneAndStillCounts)
+{
+    std::vector<unsigned char> kept(platform::PICTURE_BYTES, 5);
+    platform::presentPicture(kept.data());
+    platform::keepPictures(false);
+    std::vector<unsigned char> spared(platform::PICTURE_BYTES, 9);
+    platform::presentPicture(spared.data());
+    EXPECT_EQ(platform::lastPicture(), kept);
+    EXPECT_EQ(platform::framesPresented(), 2u);
+    platform::keepPictures(true);
+    platform::presentPicture(spared.data());
+    EXPECT_EQ(platform::lastPicture(), spared);
+}
+
 TEST_F(Headless, PaletteWidensAndAppliesThePelMask)
 {
     EXPECT_EQ(platform::widenDac(63), 255);
