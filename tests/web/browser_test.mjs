@@ -203,9 +203,13 @@ async function padAndFullscreen(browser, url) {
     await sleep(500);
     const stillPaused = await shipPosition(page);
     await tapStart();
-    await sleep(500);
+    // Held until the ship has gone a way (a busy machine may stall the page).
+    let resumed = null;
+    for (let i = 0; i < 30 && !(resumed && paused && paused.x - resumed.x > 10); ++i) {
+      await sleep(100);
+      resumed = await shipPosition(page);
+    }
     await page.evaluate(() => (window.testPad.axes[0] = 0));
-    const resumed = await shipPosition(page);
     console.log(`pad: paused ${JSON.stringify(paused)}, stick held ${JSON.stringify(stillPaused)}, Start again ${JSON.stringify(resumed)}`);
     check(paused && stillPaused && stillPaused.x === paused.x, "the pad's Start paused the level");
     check(resumed && paused && paused.x - resumed.x > 10, "Start again went on, flying left");
