@@ -325,14 +325,13 @@ void keyEvent(const SDL_KeyboardEvent& e, std::vector<KeyEvent>* keys)
         if (down && !e.repeat) toggleMute();
         return;
     }
+    if (code == SDL_SCANCODE_F11) {
+        if (down && !e.repeat) toggleMeter();
+        return;
+    }
     if (down && !e.repeat && (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
         (e.keysym.mod & KMOD_ALT))
         toggleFullscreen();
-    // The pacing meter belongs to the window, not to the game's keys.
-    if (code == SDL_SCANCODE_F11) {
-        if (down && !e.repeat) W.meter = !W.meter;
-        return;
-    }
     if (!translateScancode(code, nullptr)) return;
     if (down) {
         W.held.insert(code);
