@@ -46,12 +46,6 @@ void Animation::write(DiskFile& file) const
     spriteSet.write(file);
 }
 
-Sprite* Animation::getSpritePtr(int frame) const
-{
-    // Outside the script the index is -1, which the set answers with null.
-    return spriteSet.getSpritePtr(frames.getSpriteIndex(frame));
-}
-
 Bool Animation::update(int& frame, int& count) const
 {
     const int n = frames.getNumFrames();

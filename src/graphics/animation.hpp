@@ -28,7 +28,8 @@ class Animation {
 
     // Null when the frame is outside the script or its sprite index outside
     // the set.
-    Sprite* getSpritePtr(int frame) const;
+    // Outside the script the index is -1, which the set answers with null.
+    Sprite* getSpritePtr(int frame) const { return spriteSet.getSpritePtr(frames.getSpriteIndex(frame)); }
     // Advances a playback position by one update; TRUE when a holding
     // script has run out and stays on its last frame.
     Bool update(int& frame, int& count) const;

@@ -56,11 +56,6 @@ void AnimationSet::write(DiskFile& file) const
     animations.write(file);
 }
 
-Animation* AnimationSet::getAnimationPtr(int index) const
-{
-    return animations.get(index);
-}
-
 Sprite* AnimationSet::getSpritePtr(int index, int frame) const
 {
     const Animation* animation = getAnimationPtr(index);

@@ -31,7 +31,7 @@ class AnimationSet {
     void write(DiskFile& file) const;
 
     // Null outside 0..getNumAnimations() - 1.
-    Animation* getAnimationPtr(int index) const;
+    Animation* getAnimationPtr(int index) const { return animations.get(index); }
     // Null when the animation or its frame does not exist.
     Sprite* getSpritePtr(int index, int frame) const;
     // As SpriteSet::validate, against getNumAnimations().

@@ -49,18 +49,6 @@ void Frames::write(DiskFile& file) const
     file.write(holdLastFrame);
 }
 
-bool Frames::inScript(int frame) const
-{
-    // The arrays may be shorter than numFrames only through a failed growth,
-    // but checking both keeps every read inside them.
-    return frame >= 0 && frame < numFrames && frame < spriteIndex.size() && frame < delay.size();
-}
-
-int Frames::getSpriteIndex(int frame) const
-{
-    return inScript(frame) ? spriteIndex[frame] : -1;
-}
-
 int Frames::getDelay(int frame) const
 {
     return inScript(frame) ? delay[frame] : 0;

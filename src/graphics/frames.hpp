@@ -33,7 +33,7 @@ class Frames {
 
     int getNumFrames() const { return numFrames; }
     // -1 for a frame outside the script.
-    int getSpriteIndex(int frame) const;
+    int getSpriteIndex(int frame) const { return inScript(frame) ? spriteIndex[frame] : -1; }
     // 0 for a frame outside the script.
     int getDelay(int frame) const;
     unsigned char getHoldLastFrame() const { return holdLastFrame; }
@@ -46,7 +46,12 @@ class Frames {
     void setHoldLastFrame(unsigned char hold) { holdLastFrame = hold; }
 
   private:
-    bool inScript(int frame) const;
+    // The arrays may be shorter than numFrames only through a failed growth,
+    // but checking both keeps every read inside them.
+    bool inScript(int frame) const
+    {
+        return frame >= 0 && frame < numFrames && frame < spriteIndex.size() && frame < delay.size();
+    }
 
     unsigned char numFrames;
     TArrayExt<unsigned char> spriteIndex;

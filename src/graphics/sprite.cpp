@@ -236,13 +236,11 @@ void Sprite::draw(int x, int y, DrawType type) const
     if (xSize == 0 || ySize == 0 || !pixels || !SCREEN) return;
     ClipRect r;
     if (!clip(x, y, r)) return;
-    const bool wholeRows = r.xStart == x && r.xEnd == x + xSize;
     if (type == DRAW_ONTO) {
-        if (wholeRows)
-            drawOntoClipY(x, y, r.yStart, r.yEnd);
-        else
-            drawOntoClipXY(x, y, r.xStart, r.xEnd, r.yStart, r.yEnd);
+        // The row-only worker is the XY one with the whole width: one call less.
+        drawOntoClipXY(x, y, r.xStart, r.xEnd, r.yStart, r.yEnd);
     } else {
+        const bool wholeRows = r.xStart == x && r.xEnd == x + xSize;
         if (wholeRows)
             drawOverClipY(x, y, r.yStart, r.yEnd);
         else
@@ -272,48 +270,92 @@ void blendRowsOnto(unsigned char* __restrict dst, const unsigned char* __restric
 }
 
 #ifdef SR_SPRITE_X86
-// Rows of 16 pixels or more blend a vector at a time, the last vector ending
-// at the row's end. It is blended from the screen as it was before the row,
-// so where it overlaps the one before it gives the same bytes, and it is
-// read before anything is stored (no store has to be forwarded to it).
+// A row is blended in vectors, the last one ending at the row's end; all of
+// a row's vectors are blended from the screen as it was before the row, so
+// where two overlap they give the same bytes, and everything is read before
+// anything is stored (no store has to be forwarded to a load).
+inline __m128i blend16(__m128i sv, __m128i dv)
+{
+    const __m128i keep = _mm_cmpeq_epi8(sv, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, sv));
+}
+
+__attribute__((target("avx2"))) inline __m256i blend32(const unsigned char* d, const unsigned char* s)
+{
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    return _mm256_blendv_epi8(sv, dv, _mm256_cmpeq_epi8(sv, _mm256_setzero_si256()));
+}
+
+// A whole wall tile's row is one vector: no loop inside the row.
+__attribute__((target("avx2"))) void blendRows32Avx2(unsigned char* dst, const unsigned char* src, int rows,
+                                                     int srcStride)
+{
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += SCREEN_WIDTH)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), blend32(dst, src));
+}
+
 __attribute__((target("avx2"))) void blendRowsWideAvx2(unsigned char* dst, const unsigned char* src, int width,
                                                        int rows, int srcStride)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    auto blended = [zero](const unsigned char* d, const unsigned char* s) __attribute__((target("avx2")))
-    {
-        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-        return _mm256_blendv_epi8(sv, dv, _mm256_cmpeq_epi8(sv, zero));
-    };
     const int last = width - 32;
-    for (int row = 0; row < rows; ++row) {
-        const __m256i tail = blended(dst + last, src + last);
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += SCREEN_WIDTH) {
+        const __m256i tail = blend32(dst + last, src + last);
         for (int i = 0; i < last; i += 32)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blended(dst + i, src + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), blend32(dst + i, src + i));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + last), tail);
-        src += srcStride;
-        dst += SCREEN_WIDTH;
     }
 }
 
 void blendRowsWideSse2(unsigned char* dst, const unsigned char* src, int width, int rows, int srcStride)
 {
-    const __m128i zero = _mm_setzero_si128();
-    auto blended = [zero](const unsigned char* d, const unsigned char* s) {
-        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        const __m128i keep = _mm_cmpeq_epi8(sv, zero);
-        return _mm_or_si128(_mm_and_si128(keep, dv), _mm_andnot_si128(keep, sv));
+    auto blended = [](const unsigned char* d, const unsigned char* s) {
+        return blend16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
     };
     const int last = width - 16;
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += SCREEN_WIDTH) {
         const __m128i tail = blended(dst + last, src + last);
         for (int i = 0; i < last; i += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), blended(dst + i, src + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + last), tail);
-        src += srcStride;
-        dst += SCREEN_WIDTH;
+    }
+}
+
+// Letters, shots and the clipped edges of tiles: 8 to 15 pixels are two
+// overlapping halves of 8, 4 to 7 two of 4.
+template <int Bytes>
+__m128i loadPart(const unsigned char* p)
+{
+    if constexpr (Bytes == 8) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    } else {
+        int v;
+        std::memcpy(&v, p, sizeof v);
+        return _mm_cvtsi32_si128(v);
+    }
+}
+
+template <int Bytes>
+void storePart(unsigned char* p, __m128i v)
+{
+    if constexpr (Bytes == 8) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+    } else {
+        const int bytes = _mm_cvtsi128_si32(v);
+        std::memcpy(p, &bytes, sizeof bytes);
+    }
+}
+
+template <int Bytes>
+void blendRowsNarrow(unsigned char* dst, const unsigned char* src, int width, int rows, int srcStride)
+{
+    const int last = width - Bytes;
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += SCREEN_WIDTH) {
+        const __m128i head = blend16(loadPart<Bytes>(src), loadPart<Bytes>(dst));
+        const __m128i tail = blend16(loadPart<Bytes>(src + last), loadPart<Bytes>(dst + last));
+        storePart<Bytes>(dst, head);
+        storePart<Bytes>(dst + last, tail);
     }
 }
 
@@ -331,14 +373,20 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
     const unsigned char* src = pixels + (yStart - y) * xSize + (xStart - x);
     unsigned char* dst = screenRow(xStart, yStart);
     const int width = xEnd - xStart;
+    const int rows = yEnd - yStart;
 #ifdef SR_SPRITE_X86
-    if (width >= 32 && rowsAvx2()) return blendRowsWideAvx2(dst, src, width, yEnd - yStart, xSize);
-    if (width >= 16) return blendRowsWideSse2(dst, src, width, yEnd - yStart, xSize);
+    if (width >= 32 && rowsAvx2()) {
+        if (width == 32) return blendRows32Avx2(dst, src, rows, xSize);
+        return blendRowsWideAvx2(dst, src, width, rows, xSize);
+    }
+    if (width >= 16) return blendRowsWideSse2(dst, src, width, rows, xSize);
+    if (width >= 8) return blendRowsNarrow<8>(dst, src, width, rows, xSize);
+    if (width >= 4) return blendRowsNarrow<4>(dst, src, width, rows, xSize);
 #else
-    if (width == 32) return blendRowsOnto<32>(dst, src, yEnd - yStart, xSize);
-    if (width == 16) return blendRowsOnto<16>(dst, src, yEnd - yStart, xSize);
+    if (width == 32) return blendRowsOnto<32>(dst, src, rows, xSize);
+    if (width == 16) return blendRowsOnto<16>(dst, src, rows, xSize);
 #endif
-    for (int row = yStart; row < yEnd; ++row) {
+    for (int row = 0; row < rows; ++row) {
         blendRowOnto(dst, src, width);
         src += xSize;
         dst += SCREEN_WIDTH;

@@ -137,8 +137,11 @@ const Sprite* SpriteController::getSpritePtr() const
             return spriteSet != nullptr ? spriteSet->getSpritePtr(frame) : nullptr;
         case SOURCE_ANIMATION:
             return animation != nullptr ? animation->getSpritePtr(frame) : nullptr;
-        case SOURCE_ANIMATIONSET:
-            return animationSet != nullptr ? animationSet->getSpritePtr(animationIndex, frame) : nullptr;
+        case SOURCE_ANIMATIONSET: {
+            // AnimationSet::getSpritePtr, with the lookups inline.
+            const Animation* playing = chosenAnimation();
+            return playing != nullptr ? playing->getSpritePtr(frame) : nullptr;
+        }
         default:
             return nullptr;
     }

@@ -58,11 +58,6 @@ void SpriteSet::write(DiskFile& file) const
     sprites.write(file);
 }
 
-Sprite* SpriteSet::getSpritePtr(int index) const
-{
-    return sprites.get(index);
-}
-
 int SpriteSet::validate(int index) const
 {
     return sprites.validate(index);

@@ -29,7 +29,7 @@ class SpriteSet {
     void write(DiskFile& file) const;
 
     // Null for an index outside 0..getNumSprites() - 1, so also for an empty set.
-    Sprite* getSpritePtr(int index) const;
+    Sprite* getSpritePtr(int index) const { return sprites.get(index); }
     // index, or getNumSprites() - 1 for an index at or past the end of a
     // non-empty set; negative indices and empty sets leave it unchanged.
     int validate(int index) const;

@@ -102,24 +102,66 @@ const Sprite* Object::spriteOnScreen(float x, float y, int& sx, int& sy) const
     return placeOnScreen(spriteController.getSpritePtr(), x, y, sx, sy);
 }
 
+namespace {
+
+// The active range and the camera as the float sums of the range test and
+// the screen position use them, converted once for all the objects of a walk.
+struct Placing {
+    float left, right, top, bottom;
+    float xCamera, yCamera;
+};
+
+Placing currentPlacing()
+{
+    return Placing{static_cast<float>(Object::xRangePos_), static_cast<float>(Object::xRangePos_ + Object::xRangeSize_),
+                   static_cast<float>(Object::yRangePos_), static_cast<float>(Object::yRangePos_ + Object::yRangeSize_),
+                   static_cast<float>(X_CAMERA_POS),       static_cast<float>(Y_CAMERA_POS)};
+}
+
+// withinRange and the screen position of the top left for a sprite whose
+// centre stands at (ax, ay), the same float operations in the same order.
+inline bool place(const Placing& p, const Sprite& sprite, float ax, float ay, int& sx, int& sy)
+{
+    const float hx = static_cast<float>(sprite.xGetSize() >> 1);
+    const float hy = static_cast<float>(sprite.yGetSize() >> 1);
+    if (!(ax - hx >= p.left && ax + hx < p.right && ay - hy >= p.top && ay + hy < p.bottom)) return false;
+    sx = static_cast<int>(ax - p.xCamera - hx);
+    sy = static_cast<int>(ay - p.yCamera - hy);
+    return true;
+}
+
+// The camera window test that Sprite::draw makes first: a picture wholly
+// outside it draws nothing.
+inline bool meetsWindow(const Sprite& sprite, int sx, int sy)
+{
+    return X_CAMERA_MAX >= sx && X_CAMERA_MIN < sx + sprite.xGetSize() && Y_CAMERA_MAX >= sy &&
+           Y_CAMERA_MIN < sy + sprite.yGetSize();
+}
+
+}  // namespace
+
 const Sprite* Object::placeOnScreen(const Sprite* sprite, float x, float y, int& sx, int& sy) const
 {
-    if (sprite == nullptr || !spriteWithinRange(sprite, x, y)) return nullptr;
-    sx = static_cast<int>(xPos + x - X_CAMERA_POS - (sprite->xGetSize() >> 1));
-    sy = static_cast<int>(yPos + y - Y_CAMERA_POS - (sprite->yGetSize() >> 1));
+    if (sprite == nullptr || !place(currentPlacing(), *sprite, xPos + x, yPos + y, sx, sy)) return nullptr;
     return sprite;
 }
 
 void Object::drawAttached(float x, float y) const
 {
+    // Most objects have no children: nothing to set up for them.
+    if (attached.isEmpty()) return;
     const float cx = x + xPos, cy = y + yPos;
     auto drawChild = [&](Object* child) { child->draw(cx, cy); };
     // A still child draws as Object::draw does, its picture known and no
-    // children under it.
+    // children under it; most of those near the range are off the screen.
+    const Placing placing = currentPlacing();
     auto drawStill = [&](std::uint32_t number) {
-        int sx = 0, sy = 0;
         const Sprite* sprite = stillChildren->look(number).sprite;
-        if (stillChildren->child(number)->placeOnScreen(sprite, cx, cy, sx, sy)) sprite->draw(sx, sy, DRAW_ONTO);
+        if (sprite == nullptr) return;
+        const Object* child = stillChildren->child(number);
+        int sx = 0, sy = 0;
+        if (place(placing, *sprite, child->xPos + cx, child->yPos + cy, sx, sy) && meetsWindow(*sprite, sx, sy))
+            sprite->draw(sx, sy, DRAW_ONTO);
     };
     walkChildren(attached, stillChildren, drawChild,
                  [&](const StillChildren::Run& run) { visitNearRange(*stillChildren, run, cx, cy, drawStill); });

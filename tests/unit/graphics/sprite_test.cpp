@@ -247,10 +247,10 @@ bool scatteredZero(int i, int j)
     return (i * 5 + j * 11) % 7 < 3;
 }
 
-// Rows of 16 and 32 pixels (and their neighbours) take their own blends.
+// Each band of row widths has its own blend, a clipped row its own width.
 TEST_F(SpriteTest, OntoGivesTheSamePixelsAtEveryRowWidth)
 {
-    for (const int w : {8, 15, 16, 17, 24, 31, 32, 33, 40, 47, 48, 64, 65}) {
+    for (int w = 1; w <= 70; ++w) {
         const Sprite s = makeSprite(w, 9, scatteredZero);
         for (const int x : {-5, 3, 300}) {
             fillBackground();
