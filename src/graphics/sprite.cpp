@@ -322,12 +322,14 @@ void blendRowsWideSse2(unsigned char* dst, const unsigned char* src, int width, 
     }
 }
 
-// Letters, shots and the clipped edges of tiles: 8 to 15 pixels are two
-// overlapping halves of 8, 4 to 7 two of 4.
+// Letters, shots, ships and the clipped edges of tiles: a row of Bytes to
+// 2 x Bytes pixels is two overlapping parts of Bytes, with no loop.
 template <int Bytes>
 __m128i loadPart(const unsigned char* p)
 {
-    if constexpr (Bytes == 8) {
+    if constexpr (Bytes == 16) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    } else if constexpr (Bytes == 8) {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
     } else {
         int v;
@@ -339,7 +341,9 @@ __m128i loadPart(const unsigned char* p)
 template <int Bytes>
 void storePart(unsigned char* p, __m128i v)
 {
-    if constexpr (Bytes == 8) {
+    if constexpr (Bytes == 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    } else if constexpr (Bytes == 8) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
     } else {
         const int bytes = _mm_cvtsi128_si32(v);
@@ -379,7 +383,8 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
         if (width == 32) return blendRows32Avx2(dst, src, rows, xSize);
         return blendRowsWideAvx2(dst, src, width, rows, xSize);
     }
-    if (width >= 16) return blendRowsWideSse2(dst, src, width, rows, xSize);
+    if (width > 32) return blendRowsWideSse2(dst, src, width, rows, xSize);
+    if (width >= 16) return blendRowsNarrow<16>(dst, src, width, rows, xSize);
     if (width >= 8) return blendRowsNarrow<8>(dst, src, width, rows, xSize);
     if (width >= 4) return blendRowsNarrow<4>(dst, src, width, rows, xSize);
 #else
