@@ -81,21 +81,24 @@ bool pixelsMeet(const Object* a, const Shape& sa, int x, int y, const Object* b,
 // every sector it is entered into. Between two handler calls nothing in the
 // pass can change an object, so that state is looked up once and looked up
 // again only after a handler has run (`stamp` behind the pass's
-// `generation`, which only grows). An indexed still child never changes at
-// all: its stamp never falls behind.
-struct Cell {
-    static constexpr std::size_t never = SIZE_MAX;
+// `generation`, which grows with every handler call). An indexed still
+// child never changes at all: its stamp never falls behind. One cell fills
+// one cache line.
+struct alignas(64) Cell {
+    static constexpr std::uint32_t never = UINT32_MAX;
 
-    Object* object;
-    float x, y;  // its parent's origin, as its entries carry it
-    int ix, iy;  // the same, as the pair test truncates it
-    bool wall;   // a type query: fixed for the object's life
-    bool ended;
-    std::size_t stamp;
-    Shape shape;
-    // The box edges exactly as the box test computes them: centre plus or
-    // minus the exact half size, each rounded to float once.
+    // What the pair test reads of every pair, first. The box edges exactly
+    // as the box test computes them: centre plus or minus the exact half
+    // size, each rounded to float once.
     float left, right, top, bottom;
+    Object* object;
+    std::uint32_t stamp;
+    bool wall;  // a type query: fixed for the object's life
+    bool ended;
+    // What only a pair whose boxes meet reads.
+    int ix, iy;  // the parent's origin, as the pair test truncates it
+    Shape shape;
+    float x, y;  // the same, as its entries carry it
 
     // Looked up as entered: nothing runs between entering and the first
     // test that could change the object (the pass starts at generation 1).
@@ -115,7 +118,7 @@ struct Cell {
 
     ObjectAddEntry entry() const { return ObjectAddEntry(object, x, y); }
 
-    void refresh(std::size_t generation)
+    void refresh(std::uint32_t generation)
     {
         if (stamp >= generation) return;
         lookUp(object->xPos, object->yPos, shapeOf(object), object->isEnd() != FALSE);
@@ -123,7 +126,7 @@ struct Cell {
     }
 
   private:
-    static Cell origin(Object* o, float x, float y, bool wall, std::size_t stamp)
+    static Cell origin(Object* o, float x, float y, bool wall, std::uint32_t stamp)
     {
         Cell c;
         c.object = o;
@@ -150,6 +153,8 @@ struct Cell {
         bottom = cy + hh;
     }
 };
+
+static_assert(sizeof(Cell) == 64);
 
 // b is the other box, as in boxesOverlap above. Bitwise: the outcome is
 // hard to predict, one branch on the whole is cheaper than four.
@@ -328,6 +333,15 @@ void collectCells(const Object& parent, Grid& grid, float x, float y)
     });
 }
 
+// Lets every cell be looked up again from generation 1 on: the generation
+// after a pass's four billionth handler call.
+std::uint32_t lookUpAll(Grid& grid)
+{
+    for (Cell& c : grid.cells)
+        if (c.stamp != Cell::never) c.stamp = 0;
+    return 1;
+}
+
 void buildGrid(const Object& root, Grid& grid, int xSectors, int numSectors, float x, float y)
 {
     grid.xSectors = xSectors;
@@ -384,31 +398,37 @@ void Object::a_testAllDescendantsUsingSectors()
     // of its row is skipped.
     // Two walls are never tested: a wall's row goes from one entry that is
     // not a wall to the next (nextOther, within the sector).
-    std::vector<std::uint32_t>& nextOther = grid.scratch;
-    nextOther.resize(grid.size());
+    grid.scratch.resize(grid.size());
+    // Handlers cannot reach these buffers (a pass they start has its own),
+    // so they are read through plain pointers that calls leave alone.
+    std::uint32_t* const nextOther = grid.scratch.data();
+    const std::uint32_t* const first = grid.first.data();
+    const std::uint32_t* const order = grid.order.data();
+    Cell* const cells = grid.cells.data();
     for (int s = 0; s < numSectors; ++s) {
-        std::uint32_t other = grid.first[static_cast<std::size_t>(s) + 1];
-        for (std::uint32_t i = other; i-- > grid.first[static_cast<std::size_t>(s)];) {
+        std::uint32_t other = first[s + 1];
+        for (std::uint32_t i = other; i-- > first[s];) {
             nextOther[i] = other;
-            if (!grid.at(i).wall) other = i;
+            if (!cells[order[i]].wall) other = i;
         }
     }
-    std::size_t generation = 1;
+    std::uint32_t generation = 1;
     for (int s = 0; s < numSectors; ++s) {
-        const std::uint32_t end = grid.first[static_cast<std::size_t>(s) + 1];
-        for (std::uint32_t i = grid.first[static_cast<std::size_t>(s)]; i < end; ++i) {
-            Cell& a = grid.at(i);
+        const std::uint32_t end = first[s + 1];
+        for (std::uint32_t i = first[s]; i < end; ++i) {
+            Cell& a = cells[order[i]];
             a.refresh(generation);
             if (a.ended) continue;
             for (std::uint32_t j = a.wall ? nextOther[i] : i + 1; j < end; j = a.wall ? nextOther[j] : j + 1) {
-                Cell& b = grid.at(j);
+                Cell& b = cells[order[j]];
                 // Looking b up is harmless even for a wall pair that is
                 // skipped; the tests are combined without branches.
                 b.refresh(generation);
                 const bool candidate = !(a.wall & b.wall) & (b.object != a.object) & !b.ended & boxesOverlap(a, b);
                 if (!candidate || !pixelsMeet(a, b)) continue;
                 a.object->collision(b.object);
-                ++generation;  // the handler may have changed anything
+                // The handler may have changed anything.
+                if (++generation == Cell::never) generation = lookUpAll(grid);
                 a.refresh(generation);
                 if (a.ended) break;
             }
