@@ -1,5 +1,6 @@
 // The collision family of Object: the sector grid, the pair tests and the
 // read-only queries.
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -76,45 +77,74 @@ bool pixelsMeet(const Object* a, const Shape& sa, int x, int y, const Object* b,
 
 // ------------------------------------------------------------ the grid
 
-// One grid entry together with what the pair test reads of its object.
-// Between two handler calls nothing in the pass can change an object, so
-// that state is looked up once per entry and looked up again only after a
-// handler has run (`stamp` behind the pass's `generation`).
-struct Cell {
+// One entered object together with what the pair test reads of it, shared by
+// every sector it is entered into. Between two handler calls nothing in the
+// pass can change an object, so that state is looked up once and looked up
+// again only after a handler has run (`stamp` behind the pass's
+// `generation`, which grows with every handler call). An indexed still
+// child never changes at all: its stamp never falls behind. One cell fills
+// one cache line.
+struct alignas(64) Cell {
+    static constexpr std::uint32_t never = UINT32_MAX;
+
+    // What the pair test reads of every pair, first. The box edges exactly
+    // as the box test computes them: centre plus or minus the exact half
+    // size, each rounded to float once.
+    float left, right, top, bottom;
+    Object* object;
+    std::uint32_t stamp;
+    bool wall;  // a type query: fixed for the object's life
+    bool ended;
+    // What only a pair whose boxes meet reads.
+    int ix, iy;  // the parent's origin, as the pair test truncates it
+    Shape shape;
+    float x, y;  // the same, as its entries carry it
+
     // Looked up as entered: nothing runs between entering and the first
     // test that could change the object (the pass starts at generation 1).
-    Cell(Object* o, float x, float y, const Shape& shape)
-        : entry(o, x, y), ix(truncToInt(x)), iy(truncToInt(y)), sector(0), wall(o->isWall() != FALSE)
+    static Cell moving(Object* o, float x, float y, const Shape& shape)
     {
-        lookUp(shape);
+        Cell c = origin(o, x, y, o->isWall() != FALSE, 1);
+        c.lookUp(o->xPos, o->yPos, shape, o->isEnd() != FALSE);
+        return c;
     }
 
-    ObjectAddEntry entry;
-    int ix, iy;  // the parent origin as the pair test truncates it
-    int sector;
-    bool wall;  // a type query: fixed for the object's life
-
-    std::size_t stamp = 1;
-    bool ended = false;
-    Shape shape{nullptr, 0, 0};
-    // The box edges exactly as the box test computes them: centre plus or
-    // minus the exact half size, each rounded to float once.
-    float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
-
-    void refresh(std::size_t generation)
+    static Cell still(Object* o, float x, float y, const StillChildren::Look& look)
     {
-        if (stamp == generation) return;
-        lookUp(shapeOf(entry.object));
+        Cell c = origin(o, x, y, look.wall, never);
+        c.lookUp(look.x, look.y, Shape{look.sprite, look.w, look.h}, false);
+        return c;
+    }
+
+    ObjectAddEntry entry() const { return ObjectAddEntry(object, x, y); }
+
+    void refresh(std::uint32_t generation)
+    {
+        if (stamp >= generation) return;
+        lookUp(object->xPos, object->yPos, shapeOf(object), object->isEnd() != FALSE);
         stamp = generation;
     }
 
-    void lookUp(const Shape& now)
+  private:
+    static Cell origin(Object* o, float x, float y, bool wall, std::uint32_t stamp)
     {
-        const Object* o = entry.object;
-        ended = o->isEnd() != FALSE;
+        Cell c;
+        c.object = o;
+        c.x = x;
+        c.y = y;
+        c.ix = truncToInt(x);
+        c.iy = truncToInt(y);
+        c.wall = wall;
+        c.stamp = stamp;
+        return c;
+    }
+
+    void lookUp(float xPos, float yPos, const Shape& now, bool isEnded)
+    {
+        ended = isEnded;
         shape = now;
-        const float cx = o->xPos + static_cast<float>(ix);
-        const float cy = o->yPos + static_cast<float>(iy);
+        const float cx = xPos + static_cast<float>(ix);
+        const float cy = yPos + static_cast<float>(iy);
         const float hw = static_cast<float>(shape.w) / 2.0f;
         const float hh = static_cast<float>(shape.h) / 2.0f;
         left = cx - hw;
@@ -123,6 +153,8 @@ struct Cell {
         bottom = cy + hh;
     }
 };
+
+static_assert(sizeof(Cell) == 64);
 
 // b is the other box, as in boxesOverlap above. Bitwise: the outcome is
 // hard to predict, one branch on the whole is cheaper than four.
@@ -133,114 +165,215 @@ bool boxesOverlap(const Cell& a, const Cell& b)
 
 bool pixelsMeet(const Cell& a, const Cell& b)
 {
-    return pixelsMeet(a.entry.object, a.shape, a.ix, a.iy, b.entry.object, b.shape, b.ix, b.iy);
+    return pixelsMeet(a.object, a.shape, a.ix, a.iy, b.object, b.shape, b.ix, b.iy);
 }
 
-void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, int numSectors, float x, float y);
+// The grid as one array of cell numbers: sector i holds at(first[i]) ..
+// at(first[i + 1] - 1), each sector in the order its entries were made.
+struct Grid {
+    struct Entry {
+        std::uint32_t sector;
+        std::uint32_t cell;
+    };
 
-// Enters `child`, whose parent's origin is (x, y) and which shows `shape`,
-// into the sectors under its corners.
-void enterBox(Object* child, const Shape& shape, std::vector<Cell>& cells, int xSectors, int numSectors, float x,
-              float y)
-{
-    int w = shape.w;
-    int h = shape.h;
-    int left = truncToInt(child->xPos + x) - (w >> 1);
-    int top = truncToInt(child->yPos + y) - (h >> 1);
-    int rx = left - Object::xRangePos_;
-    int ry = top - Object::yRangePos_;
-    if (rx + w < 0 || rx >= Object::xRangeSize_ || ry + h < 0 || ry >= Object::yRangeSize_) return;
+    int xSectors = 0;
+    int numSectors = 0;
+    std::vector<Cell> cells;
+    std::vector<Entry> entries;  // in the order the sector lists get them
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> first;
+    std::vector<std::uint32_t> scratch;
 
-    // Corners only, and the column is not clamped: a corner just left of
-    // the range wraps into the row above. Indices are kept below
-    // numSectors, so a wrapped corner never leaves the grid.
-    int sx0 = rx >> sectorShift;
-    int sx1 = (rx + w - 1) >> sectorShift;
-    int sy0 = ry >> sectorShift;
-    int sy1 = (ry + h - 1) >> sectorShift;
-    int corners[4] = {sx0 + sy0 * xSectors, sx1 + sy0 * xSectors, sx0 + sy1 * xSectors, sx1 + sy1 * xSectors};
-    const Cell entered(child, x, y, shape);
-    for (int c = 0; c < 4; ++c) {
-        int index = corners[c];
-        if (static_cast<unsigned>(index) >= static_cast<unsigned>(numSectors)) continue;
-        bool seen = false;
-        for (int d = 0; d < c; ++d) seen = seen || corners[d] == index;
-        if (seen) continue;
-        cells.push_back(entered);
-        cells.back().sector = index;
+    Cell& at(std::size_t k) { return cells[order[k]]; }
+    std::size_t size() const { return order.size(); }
+
+    // Enters the cell that `make()` gives into the sectors under the corners
+    // of its w x h box, whose top left lies at (left, top) in level pixels;
+    // nothing is made for a box that enters no sector.
+    template <typename Make>
+    void enter(int left, int top, int w, int h, Make make)
+    {
+        int rx = left - Object::xRangePos_;
+        int ry = top - Object::yRangePos_;
+        if (rx + w < 0 || rx >= Object::xRangeSize_ || ry + h < 0 || ry >= Object::yRangeSize_) return;
+
+        // Corners only, and the column is not clamped: a corner just left
+        // of the range wraps into the row above. Indices are kept below
+        // numSectors, so a wrapped corner never leaves the grid.
+        int sx0 = rx >> sectorShift;
+        int sx1 = (rx + w - 1) >> sectorShift;
+        int sy0 = ry >> sectorShift;
+        int sy1 = (ry + h - 1) >> sectorShift;
+        int corners[4] = {sx0 + sy0 * xSectors, sx1 + sy0 * xSectors, sx0 + sy1 * xSectors, sx1 + sy1 * xSectors};
+        const auto number = static_cast<std::uint32_t>(cells.size());
+        bool made = false;
+        for (int c = 0; c < 4; ++c) {
+            int index = corners[c];
+            if (static_cast<unsigned>(index) >= static_cast<unsigned>(numSectors)) continue;
+            bool seen = false;
+            for (int d = 0; d < c; ++d) seen = seen || corners[d] == index;
+            if (seen) continue;
+            if (!made) cells.push_back(make());
+            made = true;
+            entries.push_back(Entry{static_cast<std::uint32_t>(index), number});
+        }
     }
-}
+
+    // A stable counting sort by sector keeps each sector's order.
+    void sort()
+    {
+        first.assign(static_cast<std::size_t>(numSectors) + 1, 0);
+        for (const Entry& e : entries) ++first[e.sector + 1];
+        for (std::size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+        scratch.assign(first.begin(), first.end() - 1);
+        order.resize(entries.size());
+        for (const Entry& e : entries) order[scratch[e.sector]++] = e.cell;
+    }
+};
+
+void collectCells(const Object& parent, Grid& grid, float x, float y);
 
 // Enters `child`, whose parent's origin is (x, y), after its subtree.
-void enterChild(Object* child, std::vector<Cell>& cells, int xSectors, int numSectors, float x, float y)
+void enterChild(Object* child, Grid& grid, float x, float y)
 {
     if (child->isSolidRockWall()) return;  // interior rock: unreachable, never tested
     const Shape shape = shapeOf(child);
     // Descendants carry the whole-pixel centre as their origin.
-    collectCells(*child, cells, xSectors, numSectors, static_cast<float>(truncToInt(child->xPos + x)),
-                 static_cast<float>(truncToInt(child->yPos + y)));
-    enterBox(child, shape, cells, xSectors, numSectors, x, y);
+    const int cx = truncToInt(child->xPos + x);
+    const int cy = truncToInt(child->yPos + y);
+    if (!child->attached.isEmpty()) collectCells(*child, grid, static_cast<float>(cx), static_cast<float>(cy));
+    grid.enter(cx - (shape.w >> 1), cy - (shape.h >> 1), shape.w, shape.h,
+               [&] { return Cell::moving(child, x, y, shape); });
 }
+
+// The cells and entries that the still children of one index make, run by
+// run. They change only with the range, the grid's shape or the parent's
+// origin: while those stay, which is most frames, a pass copies them instead
+// of looking at the children.
+class StillEntries {
+  public:
+    // Ready for `still` with its parent's origin at (x, y), for the range of
+    // the grid now built.
+    void update(StillChildren& still, const Grid& grid, float x, float y)
+    {
+        const Key now{still.getSerial(),
+                      std::bit_cast<std::uint32_t>(x),
+                      std::bit_cast<std::uint32_t>(y),
+                      Object::xRangePos_,
+                      Object::yRangePos_,
+                      Object::xRangeSize_,
+                      Object::yRangeSize_,
+                      grid.xSectors,
+                      grid.numSectors};
+        if (now == key) return;
+        key = now;
+        made.xSectors = grid.xSectors;
+        made.numSectors = grid.numSectors;
+        made.cells.clear();
+        made.entries.clear();
+        runCells.assign(1, 0);
+        runEntries.assign(1, 0);
+        // A still child has no subtree and its picture and place are known.
+        auto enterStill = [&](std::uint32_t number) {
+            const StillChildren::Look& look = still.look(number);
+            if (look.solidRock) return;
+            made.enter(truncToInt(look.x + x) - (look.w >> 1), truncToInt(look.y + y) - (look.h >> 1), look.w, look.h,
+                       [&] { return Cell::still(still.child(number), x, y, look); });
+        };
+        for (const StillChildren::Run& run : still.getRuns()) {
+            visitNearRange(still, run, x, y, enterStill);
+            runCells.push_back(static_cast<std::uint32_t>(made.cells.size()));
+            runEntries.push_back(static_cast<std::uint32_t>(made.entries.size()));
+        }
+    }
+
+    // Enters the cells of run number `run` into `grid`.
+    void copy(std::size_t run, Grid& grid) const
+    {
+        const std::uint32_t firstCell = runCells[run];
+        const auto base = static_cast<std::uint32_t>(grid.cells.size());
+        grid.cells.insert(grid.cells.end(), made.cells.begin() + firstCell, made.cells.begin() + runCells[run + 1]);
+        for (std::uint32_t e = runEntries[run]; e < runEntries[run + 1]; ++e)
+            grid.entries.push_back(Grid::Entry{made.entries[e].sector, made.entries[e].cell - firstCell + base});
+    }
+
+  private:
+    struct Key {
+        std::uint64_t serial;  // 0 for none
+        std::uint32_t x, y;    // the origin's bits: -0 is kept apart from 0
+        int xRange, yRange, xRangeSize, yRangeSize, xSectors, numSectors;
+        bool operator==(const Key&) const = default;
+    };
+
+    Key key{0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Grid made;                              // cell numbers within `made`
+    std::vector<std::uint32_t> runCells;    // run r made cells runCells[r] .. runCells[r + 1] - 1
+    std::vector<std::uint32_t> runEntries;  // and the entries of the same numbers
+};
+
+// One index's still entries are kept; a tree with several indexes makes
+// some afresh, with the same outcome.
+StillEntries stillEntries;
 
 // Enters the descendants of `parent` in the order the sector lists get them:
 // a child's subtree before the child, children in list order. Of the still
 // children only those near the range can be entered.
-void collectCells(const Object& parent, std::vector<Cell>& cells, int xSectors, int numSectors, float x, float y)
+void collectCells(const Object& parent, Grid& grid, float x, float y)
 {
-    auto enter = [&](Object* child) { enterChild(child, cells, xSectors, numSectors, x, y); };
+    auto enter = [&](Object* child) { enterChild(child, grid, x, y); };
     StillChildren* still = parent.getStillChildren();
-    // A still child has no subtree and its picture is known.
-    auto enterStill = [&](std::uint32_t number) {
-        const StillChildren::Look& look = still->look(number);
-        if (!look.solidRock)
-            enterBox(still->child(number), Shape{look.sprite, look.w, look.h}, cells, xSectors, numSectors, x, y);
-    };
-    walkChildren(parent.attached, still, enter,
-                 [&](const StillChildren::Run& run) { visitNearRange(*still, run, x, y, enterStill); });
+    if (still == nullptr) {
+        for (TIterator<Object*> it(parent.attached); it.more();) enter(it.next());
+        return;
+    }
+    stillEntries.update(*still, grid, x, y);
+    const StillChildren::Run* runs = still->getRuns().data();
+    walkChildren(parent.attached, still, enter, [&](const StillChildren::Run& run) {
+        stillEntries.copy(static_cast<std::size_t>(&run - runs), grid);
+    });
 }
 
-// The grid as one array of entry numbers: sector i holds at(first[i]) ..
-// at(first[i + 1] - 1), each sector in the order its entries were made. The
-// entries stay where they were made: sorting numbers copies far less.
-struct Grid {
-    std::vector<Cell> entered;
-    std::vector<std::uint32_t> order;
-    std::vector<std::size_t> first;
+// Lets every cell be looked up again from generation 1 on: the generation
+// after a pass's four billionth handler call.
+std::uint32_t lookUpAll(Grid& grid)
+{
+    for (Cell& c : grid.cells)
+        if (c.stamp != Cell::never) c.stamp = 0;
+    return 1;
+}
 
-    Cell& at(std::size_t k) { return entered[order[k]]; }
-    std::size_t size() const { return order.size(); }
+void buildGrid(const Object& root, Grid& grid, int xSectors, int numSectors, float x, float y)
+{
+    grid.xSectors = xSectors;
+    grid.numSectors = numSectors;
+    grid.cells.clear();
+    grid.entries.clear();
+    collectCells(root, grid, x, y);
+    grid.sort();
+}
+
+// Every pass builds its grid in the same buffers, which keep their size from
+// one frame to the next; a pass started while another runs (from a handler)
+// gets buffers of its own.
+Grid sharedGrid;
+bool sharedGridBusy = false;
+
+class GridLease {
+  public:
+    GridLease() : shared(!sharedGridBusy) { sharedGridBusy = true; }
+    ~GridLease()
+    {
+        if (shared) sharedGridBusy = false;
+    }
+    GridLease(const GridLease&) = delete;
+    GridLease& operator=(const GridLease&) = delete;
+
+    Grid& grid() { return shared ? sharedGrid : own; }
+
+  private:
+    bool shared;
+    Grid own;
 };
-
-// Entries of the last pass, to size the next one in one go.
-std::size_t cellsHint = 0;
-
-std::vector<Cell> enterCells(const Object& root, int xSectors, int numSectors, float x, float y)
-{
-    std::vector<Cell> entered;
-    entered.reserve(cellsHint);
-    collectCells(root, entered, xSectors, numSectors, x, y);
-    if (entered.size() > cellsHint) cellsHint = entered.size();
-    return entered;
-}
-
-// A stable counting sort by sector keeps each sector's order.
-void sortIntoGrid(std::vector<Cell>&& entered, Grid& grid, int numSectors)
-{
-    grid.entered = std::move(entered);
-    const std::vector<Cell>& cells = grid.entered;
-    grid.first.assign(static_cast<std::size_t>(numSectors) + 1, 0);
-    for (const Cell& c : cells) ++grid.first[static_cast<std::size_t>(c.sector) + 1];
-    for (std::size_t i = 1; i < grid.first.size(); ++i) grid.first[i] += grid.first[i - 1];
-    std::vector<std::size_t> next(grid.first.begin(), grid.first.end() - 1);
-    grid.order.resize(cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        grid.order[next[static_cast<std::size_t>(cells[i].sector)]++] = static_cast<std::uint32_t>(i);
-}
-
-void buildGrid(const Object& root, Grid& grid, int xSectors, int numSectors)
-{
-    sortIntoGrid(enterCells(root, xSectors, numSectors, 0.0f, 0.0f), grid, numSectors);
-}
 
 }  // namespace
 
@@ -255,8 +388,9 @@ void Object::a_testAllDescendantsUsingSectors()
 {
     int xSectors, ySectors, numSectors;
     sectorCounts(xSectors, ySectors, numSectors);
-    Grid grid;
-    buildGrid(*this, grid, xSectors, numSectors);
+    GridLease lease;
+    Grid& grid = lease.grid();
+    buildGrid(*this, grid, xSectors, numSectors, 0.0f, 0.0f);
 
     // The pairs of each sector as a_testChildrenAgainstChildrenEntries walks
     // them, with a_testOneAgainstOne's guards and tests on the cached state.
@@ -264,31 +398,37 @@ void Object::a_testAllDescendantsUsingSectors()
     // of its row is skipped.
     // Two walls are never tested: a wall's row goes from one entry that is
     // not a wall to the next (nextOther, within the sector).
-    std::vector<std::size_t> nextOther(grid.size());
+    grid.scratch.resize(grid.size());
+    // Handlers cannot reach these buffers (a pass they start has its own),
+    // so they are read through plain pointers that calls leave alone.
+    std::uint32_t* const nextOther = grid.scratch.data();
+    const std::uint32_t* const first = grid.first.data();
+    const std::uint32_t* const order = grid.order.data();
+    Cell* const cells = grid.cells.data();
     for (int s = 0; s < numSectors; ++s) {
-        std::size_t other = grid.first[static_cast<std::size_t>(s) + 1];
-        for (std::size_t i = other; i-- > grid.first[static_cast<std::size_t>(s)];) {
+        std::uint32_t other = first[s + 1];
+        for (std::uint32_t i = other; i-- > first[s];) {
             nextOther[i] = other;
-            if (!grid.at(i).wall) other = i;
+            if (!cells[order[i]].wall) other = i;
         }
     }
-    std::size_t generation = 1;
+    std::uint32_t generation = 1;
     for (int s = 0; s < numSectors; ++s) {
-        const std::size_t end = grid.first[static_cast<std::size_t>(s) + 1];
-        for (std::size_t i = grid.first[static_cast<std::size_t>(s)]; i < end; ++i) {
-            Cell& a = grid.at(i);
+        const std::uint32_t end = first[s + 1];
+        for (std::uint32_t i = first[s]; i < end; ++i) {
+            Cell& a = cells[order[i]];
             a.refresh(generation);
             if (a.ended) continue;
-            for (std::size_t j = a.wall ? nextOther[i] : i + 1; j < end; j = a.wall ? nextOther[j] : j + 1) {
-                Cell& b = grid.at(j);
+            for (std::uint32_t j = a.wall ? nextOther[i] : i + 1; j < end; j = a.wall ? nextOther[j] : j + 1) {
+                Cell& b = cells[order[j]];
                 // Looking b up is harmless even for a wall pair that is
                 // skipped; the tests are combined without branches.
                 b.refresh(generation);
-                const bool candidate =
-                    !(a.wall & b.wall) & (b.entry.object != a.entry.object) & !b.ended & boxesOverlap(a, b);
+                const bool candidate = !(a.wall & b.wall) & (b.object != a.object) & !b.ended & boxesOverlap(a, b);
                 if (!candidate || !pixelsMeet(a, b)) continue;
-                a.entry.object->collision(b.entry.object);
-                ++generation;  // the handler may have changed anything
+                a.object->collision(b.object);
+                // The handler may have changed anything.
+                if (++generation == Cell::never) generation = lookUpAll(grid);
                 a.refresh(generation);
                 if (a.ended) break;
             }
@@ -300,8 +440,9 @@ std::size_t Object::buildSectorGridOnly() const
 {
     int xSectors, ySectors, numSectors;
     sectorCounts(xSectors, ySectors, numSectors);
-    Grid grid;
-    buildGrid(*this, grid, xSectors, numSectors);
+    GridLease lease;
+    Grid& grid = lease.grid();
+    buildGrid(*this, grid, xSectors, numSectors, 0.0f, 0.0f);
     return grid.size();
 }
 
@@ -309,20 +450,19 @@ Bool Object::b_testAllDescendantsUsingSectors() const
 {
     int xSectors, ySectors, numSectors;
     sectorCounts(xSectors, ySectors, numSectors);
-    Grid grid;
-    buildGrid(*this, grid, xSectors, numSectors);
+    GridLease lease;
+    Grid& grid = lease.grid();
+    buildGrid(*this, grid, xSectors, numSectors, 0.0f, 0.0f);
 
     // As b_testChildrenAgainstChildrenEntries per sector; no handler runs,
-    // so every cell is looked up once.
+    // so every cell stands as it was looked up.
     for (int s = 0; s < numSectors; ++s) {
-        const std::size_t end = grid.first[static_cast<std::size_t>(s) + 1];
-        for (std::size_t i = grid.first[static_cast<std::size_t>(s)]; i < end; ++i) {
-            Cell& a = grid.at(i);
-            a.refresh(1);
+        const std::uint32_t end = grid.first[static_cast<std::size_t>(s) + 1];
+        for (std::uint32_t i = grid.first[static_cast<std::size_t>(s)]; i < end; ++i) {
+            const Cell& a = grid.at(i);
             if (a.ended) continue;
-            for (std::size_t j = i + 1; j < end; ++j) {
-                Cell& b = grid.at(j);
-                b.refresh(1);
+            for (std::uint32_t j = i + 1; j < end; ++j) {
+                const Cell& b = grid.at(j);
                 if ((!b.ended & boxesOverlap(a, b)) && pixelsMeet(a, b)) return TRUE;
             }
         }
@@ -334,22 +474,22 @@ void Object::putObjectsIntoSectors(TArrayExt<TList<ObjectAddEntry>>& sectors, in
                                    int numSectors, float x, float y) const
 {
     (void)ySectors;
-    std::vector<Cell> entered = enterCells(*this, xSectors, numSectors, x, y);
+    GridLease lease;
+    Grid& grid = lease.grid();
+    buildGrid(*this, grid, xSectors, numSectors, x, y);
     // Index the array in entry order first: it grows exactly as it would
     // when filled entry by entry.
-    for (const Cell& c : entered) (void)sectors[c.sector];
-    Grid grid;
-    sortIntoGrid(std::move(entered), grid, numSectors);
+    for (const Grid::Entry& e : grid.entries) (void)sectors[static_cast<int>(e.sector)];
     for (int s = 0; s < numSectors; ++s) {
-        const std::size_t begin = grid.first[static_cast<std::size_t>(s)];
-        std::size_t end = grid.first[static_cast<std::size_t>(s) + 1];
+        const std::uint32_t begin = grid.first[static_cast<std::size_t>(s)];
+        std::uint32_t end = grid.first[static_cast<std::size_t>(s) + 1];
         if (begin == end) continue;
         TList<ObjectAddEntry>& list = sectors[s];
         if (list.isEmpty()) {
             // Front insertion from the last entry gives the entry order.
-            while (end > begin) list.add(grid.at(--end).entry);
+            while (end > begin) list.add(grid.at(--end).entry());
         } else {
-            for (std::size_t i = begin; i < end; ++i) list.addToBack(grid.at(i).entry);
+            for (std::uint32_t i = begin; i < end; ++i) list.addToBack(grid.at(i).entry());
         }
     }
 }

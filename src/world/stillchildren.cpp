@@ -28,7 +28,9 @@ int squareOf(double v, int size)
 
 StillChildren* StillChildren::build(TList<Object*>& list)
 {
+    static std::uint64_t built = 0;
     auto* still = new StillChildren;
+    still->serial = ++built;
     bool inRun = false;
     for (TIterator<Object*> it(list); it.more();) {
         const TListNode<Object*>* place = it.place();
@@ -45,7 +47,8 @@ StillChildren* StillChildren::build(TList<Object*>& list)
         run.end = number + 1;
         still->children.push_back(o);
         const Sprite* sprite = o->spriteController.getSpritePtr();
-        still->looks.push_back(Look{sprite, o->xGetSize(), o->yGetSize(), o->isSolidRockWall() != FALSE});
+        still->looks.push_back(Look{sprite, o->xGetSize(), o->yGetSize(), o->xGetPos(), o->yGetPos(),
+                                    o->isWall() != FALSE, o->isSolidRockWall() != FALSE});
         still->places.push_back(
             Place{squareOf(o->yGetPos(), bucketSize_), squareOf(o->xGetPos(), bucketSize_), number});
         still->margin = std::max({still->margin, o->xGetSize(), o->yGetSize()});

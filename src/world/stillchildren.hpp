@@ -47,6 +47,8 @@ class StillChildren {
     struct Look {
         const Sprite* sprite;
         int w, h;
+        float x, y;      // its position relative to the parent
+        bool wall;       // its isWall()
         bool solidRock;  // left out of collisions with its subtree
     };
 
@@ -54,6 +56,10 @@ class StillChildren {
     const Look& look(std::uint32_t number) const { return looks[number]; }
     const std::vector<Run>& getRuns() const { return runs; }
     std::uint32_t size() const { return static_cast<std::uint32_t>(children.size()); }
+
+    // Tells one index from every other built in this run of the program,
+    // even one built where a deleted one stood.
+    std::uint64_t getSerial() const { return serial; }
 
     // The checkFire walks of the parent that passed the children over.
     std::uint32_t checkFireWalks = 0;
@@ -66,6 +72,7 @@ class StillChildren {
     };
     static constexpr int bucketSize_ = 64;
 
+    std::uint64_t serial = 0;
     std::vector<Run> runs;
     std::vector<Object*> children;  // by number, in list order
     std::vector<Look> looks;        // by number

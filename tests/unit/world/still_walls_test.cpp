@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "actors/missile.hpp"
@@ -199,6 +200,82 @@ TEST_F(StillWalls, TheIndexChangesNoPairNoGridNoPixelAndNoWeapon)
     EXPECT_EQ(indexed.pictures, walked.pictures);
     EXPECT_EQ(indexed.shots, walked.shots);
     EXPECT_EQ(indexed.weapons, walked.weapons);
+}
+
+// The pass keeps what the still walls enter while the range stands. With
+// the camera held for stretches of frames, walls near it taken out and
+// others put in (the index built anew) and a second world tested in
+// between, the pairs must be those of the same worlds walked unindexed.
+TEST_F(StillWalls, KeptEntriesFollowTheRangeTheIndexAndTheWorld)
+{
+    auto run = [](bool indexed) {
+        journal().clear();
+        Object::idCounter_ = 1;
+        randomize(5u);
+        auto first = std::make_unique<Probe>(SpriteController{});
+        auto second = std::make_unique<Probe>(SpriteController{});
+        std::vector<Wall*> firstWalls, secondWalls;
+        build(*first, firstWalls);
+        build(*second, secondWalls);
+        if (indexed) {
+            first->indexStillChildren();
+            second->indexStillChildren();
+        }
+        TList<Player*> noPlayers;
+        auto frame = [&](Object& root) {
+            root.update(0.0f, 0.0f);
+            root.move(0.0f, 0.0f);
+            root.checkFire(noPlayers);
+            root.a_testAllDescendantsUsingSectors();
+            root.startRetrieveNewObjects();
+            root.removeRedundantAttached();
+        };
+        Digest pairs;
+        long reports = 0, swapped = 0;
+        for (int f = 0; f < 240; ++f) {
+            // Held for 8 frames, then a step across or a step down.
+            const int held = f / 8;
+            X_CAMERA_POS = static_cast<std::int16_t>(((held + 1) / 2 * 37) % (kColumns * 32 - 300) - 40);
+            Y_CAMERA_POS = static_cast<std::int16_t>((held / 2 * 23) % (kRows * 32 - 100) - 30);
+            Object::setRange(X_CAMERA_POS - 64, Y_CAMERA_POS - 64, X_CAMERA_SIZE + 128, upTo64(Y_CAMERA_SIZE + 128));
+            if (f == 120) {
+                // Unarmed edge walls inside the range go; new ones stand
+                // where rock was not.
+                if (indexed) first->forgetStillChildren();
+                for (Wall* w : firstWalls) {
+                    const bool inside = w->xGetPos() >= Object::xRangePos_ + 40 &&
+                                        w->xGetPos() < Object::xRangePos_ + Object::xRangeSize_ - 40 &&
+                                        w->yGetPos() >= Object::yRangePos_ + 40 &&
+                                        w->yGetPos() < Object::yRangePos_ + Object::yRangeSize_ - 40;
+                    if (!inside || w->isSolidRockWall() || !w->standsStill() || swapped >= 6) continue;
+                    first->attached.remove(w);
+                    const float x = w->xGetPos() + 16.0f, y = w->yGetPos() - 16.0f;
+                    delete w;
+                    first->attached.addToBack(new Wall(static_cast<WallType>(5), x, y, WEAPON_NONE, FIRE_NONE, 0, 0));
+                    ++swapped;
+                }
+                if (indexed) first->indexStillChildren();
+            }
+            frame(*first);
+            if (f % 3 == 0) frame(*second);
+            for (const Report& r : journal().reports) {
+                pairs.add(static_cast<std::uint32_t>(r.tested->getId()));
+                pairs.add(static_cast<std::uint32_t>(r.other->getId()));
+                ++reports;
+            }
+            journal().reports.clear();
+        }
+        first->removeAllAttached();
+        second->removeAllAttached();
+        return std::make_tuple(pairs.h, reports, swapped);
+    };
+    const auto [walkedPairs, walkedReports, walkedSwaps] = run(false);
+    const auto [indexedPairs, indexedReports, indexedSwaps] = run(true);
+    EXPECT_GT(walkedReports, 300);
+    EXPECT_EQ(walkedSwaps, 6);
+    EXPECT_EQ(indexedSwaps, walkedSwaps);
+    EXPECT_EQ(indexedReports, walkedReports);
+    EXPECT_EQ(indexedPairs, walkedPairs);
 }
 
 TEST_F(StillWalls, OnlyWallsThatNeverFireStandStillAndTheirRunsFollowTheList)
