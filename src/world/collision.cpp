@@ -1,9 +1,9 @@
 // The collision family of Object: the sector grid, the pair tests and the
 // read-only queries.
-#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -250,21 +250,22 @@ void enterChild(Object* child, Grid& grid, float x, float y)
 // run. They change only with the range, the grid's shape or the parent's
 // origin: while those stay, which is most frames, a pass copies them instead
 // of looking at the children.
+// The browser build's library has no std::bit_cast.
+std::uint32_t bitsOf(float v)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
 class StillEntries {
   public:
     // Ready for `still` with its parent's origin at (x, y), for the range of
     // the grid now built.
     void update(StillChildren& still, const Grid& grid, float x, float y)
     {
-        const Key now{still.getSerial(),
-                      std::bit_cast<std::uint32_t>(x),
-                      std::bit_cast<std::uint32_t>(y),
-                      Object::xRangePos_,
-                      Object::yRangePos_,
-                      Object::xRangeSize_,
-                      Object::yRangeSize_,
-                      grid.xSectors,
-                      grid.numSectors};
+        const Key now{still.getSerial(),   bitsOf(x),           bitsOf(y),     Object::xRangePos_, Object::yRangePos_,
+                      Object::xRangeSize_, Object::yRangeSize_, grid.xSectors, grid.numSectors};
         if (now == key) return;
         key = now;
         made.xSectors = grid.xSectors;
