@@ -532,7 +532,18 @@ Bool Sprite::pixelTest(const Sprite* other, int xOffset, int yOffset) const
     for (int y = yFirst; y < yLast; ++y) {
         const unsigned char* own = pixels + y * xSize;
         const unsigned char* theirs = other->pixels + (y - yOffset) * other->xSize;
-        for (int x = xFirst; x < xLast; ++x)
+        int x = xFirst;
+#ifdef SR_SPRITE_X86
+        // Sixteen pairs at a time: a pair meets where neither byte is zero.
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= xLast; x += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theirs + x - xOffset));
+            const __m128i empty = _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero));
+            if (_mm_movemask_epi8(empty) != 0xFFFF) return TRUE;
+        }
+#endif
+        for (; x < xLast; ++x)
             if (own[x] && theirs[x - xOffset]) return TRUE;
     }
     return FALSE;

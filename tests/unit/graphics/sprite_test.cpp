@@ -475,6 +475,31 @@ TEST(SpritePixelTest, NoCommonRectangleOrNoImageIsFalse)
     EXPECT_FALSE(empty.pixelTest(&a, 0, 0));
 }
 
+// One meeting pair anywhere in wide images, at every offset that leaves a
+// common rectangle, found exactly as a pair-by-pair walk finds it: a single
+// set pixel in each, so any pair read twice or missed shows.
+TEST(SpritePixelTest, WideImagesMeetExactlyWhereOnePairMeets)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        Sprite a, b;
+        const int aw = 1 + static_cast<int>(random() % 70), ah = 1 + static_cast<int>(random() % 6);
+        const int bw = 1 + static_cast<int>(random() % 70), bh = 1 + static_cast<int>(random() % 6);
+        a.newSize(aw, ah);
+        b.newSize(bw, bh);
+        std::memset(const_cast<unsigned char*>(a.getPixels()), 0, static_cast<std::size_t>(aw * ah));
+        std::memset(const_cast<unsigned char*>(b.getPixels()), 0, static_cast<std::size_t>(bw * bh));
+        const int ax = static_cast<int>(random() % aw), ay = static_cast<int>(random() % ah);
+        const int bx = static_cast<int>(random() % bw), by = static_cast<int>(random() % bh);
+        a.pixel(ax, ay) = static_cast<unsigned char>(1 + random() % 255);
+        b.pixel(bx, by) = static_cast<unsigned char>(1 + random() % 255);
+        for (int yo = -bh; yo <= ah; ++yo)
+            for (int xo = -bw; xo <= aw; ++xo)
+                ASSERT_EQ(a.pixelTest(&b, xo, yo) != FALSE, ax - xo == bx && ay - yo == by)
+                    << aw << "x" << ah << " against " << bw << "x" << bh << " at " << xo << "," << yo;
+    }
+}
+
 // ---- Copies -----------------------------------------------------------------------
 
 TEST(SpriteCopy, CopiesAreDeepAndSelfAssignmentKeepsThePixels)
