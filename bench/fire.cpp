@@ -64,11 +64,18 @@ void BM_Memset64000(benchmark::State& state)
 }
 BENCHMARK(BM_Memset64000);
 
-void BM_FireAnimate(benchmark::State& state)
+// The same flames for every benchmark: seeded, set up, `steps` frames in.
+void light(Fire& fire, int steps)
 {
     randomize(1u);
-    static Fire fire;
     fire.setup();
+    for (int i = 0; i < steps; ++i) fire.animate(FLAME_GAME);
+}
+
+void BM_FireAnimate(benchmark::State& state)
+{
+    static Fire fire;
+    light(fire, 0);
     const auto start = Clock::now();
     for (auto _ : state) {
         fire.animate(FLAME_GAME);
@@ -80,10 +87,8 @@ BENCHMARK(BM_FireAnimate);
 
 void BM_FireDraw(benchmark::State& state)
 {
-    randomize(1u);
     static Fire fire;
-    fire.setup();
-    for (int i = 0; i < 100; ++i) fire.animate(FLAME_GAME);
+    light(fire, 100);
     std::vector<unsigned char> buffer(kBytes);
     const auto start = Clock::now();
     for (auto _ : state) {
@@ -99,10 +104,8 @@ BENCHMARK(BM_FireDraw);
 // alternating in one loop so both see the same machine. Target: at most 2.
 void BM_FireFrameToMemsetRatio(benchmark::State& state)
 {
-    randomize(1u);
     static Fire fire;
-    fire.setup();
-    for (int i = 0; i < 100; ++i) fire.animate(FLAME_GAME);
+    light(fire, 100);
     std::vector<unsigned char> buffer(kBytes);
     constexpr int REPEATS = 16;
     double fireNs = 0, memsetNs = 0;

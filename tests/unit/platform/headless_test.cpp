@@ -14,6 +14,7 @@
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
 #include "platform/startup.hpp"
+#include "support/files.hpp"
 
 namespace {
 
@@ -38,12 +39,6 @@ class Headless : public ::testing::Test {
     std::optional<support::ScopedHeadless> headless;
     std::filesystem::path dir;
 };
-
-std::string readAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Reads a PNG back as 8-bit RGB rows.
 bool readPng(const std::string& path, int* w, int* h, std::vector<unsigned char>* rgb)
@@ -254,9 +249,9 @@ TEST_F(Headless, TheRecordingHoldsTheSeedAndEveryKeyDeliveredOnceComplete)
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
     ASSERT_TRUE(platform::recordSeed(4));
     for (int i = 0; i < 8; ++i) present();
-    EXPECT_EQ(readAll(target), "old\n");
+    EXPECT_EQ(support::fileText(target), "old\n");
     platform::shutdown();
-    EXPECT_EQ(readAll(target), "seed 4\n1 down S\n2 up S\n5 down ESC\n");
+    EXPECT_EQ(support::fileText(target), "seed 4\n1 down S\n2 up S\n5 down ESC\n");
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
     EXPECT_FALSE(platform::outputFailed());
 }

@@ -7,23 +7,15 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/inspection.hpp"
 #include "platform/platform.hpp"
+#include "support/files.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeText(const fs::path& path, const std::string& text)
 {
@@ -52,10 +44,10 @@ TEST_F(Outputs, TheTargetIsReplacedOnlyWhenTheFileIsComplete)
     ASSERT_TRUE(file.writeLine("seed 1"));
     ASSERT_TRUE(file.writeLine("5 down S"));
     // Handed to the system line by line: a crash now keeps both lines.
-    EXPECT_EQ(contents(target.string() + ".part"), "seed 1\n5 down S\n");
-    EXPECT_EQ(contents(target), "old\n");
+    EXPECT_EQ(support::fileText(target.string() + ".part"), "seed 1\n5 down S\n");
+    EXPECT_EQ(support::fileText(target), "old\n");
     ASSERT_TRUE(file.commit()) << file.error();
-    EXPECT_EQ(contents(target), "seed 1\n5 down S\n");
+    EXPECT_EQ(support::fileText(target), "seed 1\n5 down S\n");
     EXPECT_FALSE(fs::exists(target.string() + ".part"));
 }
 
@@ -66,7 +58,7 @@ TEST_F(Outputs, AnAbandonedFileLeavesTheTargetAsItWas)
         ASSERT_TRUE(file.open(target.string(), "screenshot"));
         file.writeLine("half");
         file.abandon(keep);
-        EXPECT_EQ(contents(target), "old\n");
+        EXPECT_EQ(support::fileText(target), "old\n");
         EXPECT_EQ(fs::exists(target.string() + ".part"), keep);
     }
 }
@@ -80,7 +72,7 @@ TEST_F(Outputs, ThroughALinkTheLinkedFileIsReplaced)
     file.writeLine("new");
     ASSERT_TRUE(file.commit()) << file.error();
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(contents(target), "new\n");
+    EXPECT_EQ(support::fileText(target), "new\n");
 }
 
 TEST_F(Outputs, ALinkLeftInPlaceOfTheTemporaryIsNotFollowed)
@@ -92,8 +84,8 @@ TEST_F(Outputs, ALinkLeftInPlaceOfTheTemporaryIsNotFollowed)
     ASSERT_TRUE(file.open(target.string(), "record file"));
     file.writeLine("new");
     ASSERT_TRUE(file.commit());
-    EXPECT_EQ(contents(victim), "keep\n");
-    EXPECT_EQ(contents(target), "new\n");
+    EXPECT_EQ(support::fileText(victim), "keep\n");
+    EXPECT_EQ(support::fileText(target), "new\n");
 }
 
 // As root, permission bits stop nothing; these places refuse everyone.
@@ -116,7 +108,7 @@ TEST_F(Outputs, EachFailureIsOneLineNamingTheFileAndTheReason)
         EXPECT_NE(file.error().find(c.reason), std::string::npos) << file.error();
         EXPECT_EQ(file.error().find('\n'), std::string::npos);
     }
-    EXPECT_EQ(contents(target), "old\n");
+    EXPECT_EQ(support::fileText(target), "old\n");
 }
 
 TEST_F(Outputs, ADeviceIsWrittenDirectlyAndAFullOneFails)
@@ -162,7 +154,7 @@ TEST_F(Outputs, AScreenshotThatDoesNotFitLeavesTheOldFileAndNoPart)
 
     EXPECT_FALSE(written);
     EXPECT_EQ(error.rfind("cannot write the screenshot " + png + ": ", 0), 0u) << error;
-    EXPECT_EQ(contents(png), "old picture");
+    EXPECT_EQ(support::fileText(png), "old picture");
     EXPECT_FALSE(fs::exists(png + ".part"));
     ASSERT_TRUE(platform::writePng(png, &error)) << error;
     EXPECT_GT(fs::file_size(png), 4096u);

@@ -7,24 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
 #include "platform/startup.hpp"
+#include "support/files.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contents(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Read {
     platform::Settings settings;
@@ -213,11 +205,11 @@ TEST_F(SettingsFiles, WriteConfigMakesTheFolderAndNeverOverwrites)
     const fs::path nested = dir / "a" / "b" / "soulrescue.ini";
     std::string error;
     ASSERT_TRUE(platform::writeDefaultSettings(nested.string(), &error)) << error;
-    EXPECT_EQ(contents(nested), platform::defaultSettingsText());
+    EXPECT_EQ(support::fileText(nested), platform::defaultSettingsText());
     std::ofstream(file) << "mine\n";
     EXPECT_FALSE(platform::writeDefaultSettings(file.string(), &error));
     EXPECT_NE(error.find("already exists"), std::string::npos) << error;
-    EXPECT_EQ(contents(file), "mine\n");
+    EXPECT_EQ(support::fileText(file), "mine\n");
 }
 
 // A write that dies before its rename leaves the old file whole; the next
@@ -236,10 +228,10 @@ TEST_F(SettingsFiles, AWriteInterruptedBeforeTheRenameLeavesTheOldFile)
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 7) << "the write did not reach its rename";
-    EXPECT_EQ(contents(file), "[window]\nscale = 2\n");
+    EXPECT_EQ(support::fileText(file), "[window]\nscale = 2\n");
     std::string error;
     ASSERT_TRUE(platform::writeSettingsFile(file.string(), "[window]\nscale = 3\n", &error)) << error;
-    EXPECT_EQ(contents(file), "[window]\nscale = 3\n");
+    EXPECT_EQ(support::fileText(file), "[window]\nscale = 3\n");
     EXPECT_FALSE(fs::exists(file.string() + ".part"));
 }
 

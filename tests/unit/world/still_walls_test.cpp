@@ -37,17 +37,6 @@ class Feeler : public Probe {
     }
 };
 
-struct Lcg {
-    std::uint32_t state;
-    std::uint32_t next()
-    {
-        state = state * 1103515245u + 12345u;
-        return (state >> 8) & 0xFFFFu;
-    }
-    float range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next()) / 65535.0f; }
-    int pick(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-};
-
 constexpr int kColumns = 48;  // cells of 32 pixels
 constexpr int kRows = 24;
 

@@ -34,6 +34,18 @@ struct Digest {
     }
 };
 
+// A small seeded generator: the same worlds on every run and every build.
+struct Lcg {
+    std::uint32_t state;
+    std::uint32_t next()
+    {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) & 0xFFFFu;
+    }
+    float range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(next()) / 65535.0f; }
+    int pick(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
+};
+
 using support::maskedSprite;
 using support::solidSprite;
 
