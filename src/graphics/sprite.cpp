@@ -220,8 +220,7 @@ Bool Sprite::readPCX(DiskFile& file)
 
 bool Sprite::clip(int x, int y, ClipRect& rect) const
 {
-    if (X_CAMERA_MAX < x || X_CAMERA_MIN >= x + xSize) return false;
-    if (Y_CAMERA_MAX < y || Y_CAMERA_MIN >= y + ySize) return false;
+    if (!meetsWindow(x, y)) return false;
     rect.xStart = std::max<int>(x, X_CAMERA_MIN);
     rect.yStart = std::max<int>(y, Y_CAMERA_MIN);
     rect.xEnd = X_CAMERA_MAX < x + xSize ? X_CAMERA_MAX + 1 : x + xSize;
@@ -236,11 +235,13 @@ void Sprite::draw(int x, int y, DrawType type) const
     if (xSize == 0 || ySize == 0 || !pixels || !SCREEN) return;
     ClipRect r;
     if (!clip(x, y, r)) return;
+    const bool wholeRows = r.xStart == x && r.xEnd == x + xSize;
     if (type == DRAW_ONTO) {
-        // The row-only worker is the XY one with the whole width: one call less.
-        drawOntoClipXY(x, y, r.xStart, r.xEnd, r.yStart, r.yEnd);
+        if (wholeRows)
+            drawOntoClipY(x, y, r.yStart, r.yEnd);
+        else
+            drawOntoClipXY(x, y, r.xStart, r.xEnd, r.yStart, r.yEnd);
     } else {
-        const bool wholeRows = r.xStart == x && r.xEnd == x + xSize;
         if (wholeRows)
             drawOverClipY(x, y, r.yStart, r.yEnd);
         else
@@ -396,11 +397,6 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
         src += xSize;
         dst += SCREEN_WIDTH;
     }
-}
-
-void Sprite::drawOntoClipY(int x, int y, int yStart, int yEnd) const
-{
-    drawOntoClipXY(x, y, x, x + xSize, yStart, yEnd);
 }
 
 void Sprite::drawOverClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "foundation/enums.hpp"
+#include "foundation/general.hpp"
 #include "foundation/string.hpp"
 
 class DiskFile;
@@ -59,6 +60,13 @@ class Sprite {
     // Copies the screen area under the sprite's rectangle into its pixels.
     void grabScreen(int x, int y);
 
+    // Whether any of the image drawn with its top left at (x, y) falls in the
+    // camera window: outside it a draw does nothing.
+    bool meetsWindow(int x, int y) const
+    {
+        return X_CAMERA_MAX >= x && X_CAMERA_MIN < x + xSize && Y_CAMERA_MAX >= y && Y_CAMERA_MIN < y + ySize;
+    }
+
     // True if some position is non-zero in both images with other's top left
     // at (xOffset, yOffset) of this one. A null other never touches.
     Bool pixelTest(const Sprite* other, int xOffset, int yOffset) const;
@@ -91,7 +99,8 @@ class Sprite {
     // The clipped workers; the rectangle is in screen coordinates, the end
     // bounds exclusive, and must lie inside the image and the screen.
     void drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const;
-    void drawOntoClipY(int x, int y, int yStart, int yEnd) const;
+    // The whole width: the XY worker's own blend, without a call between.
+    void drawOntoClipY(int x, int y, int yStart, int yEnd) const { drawOntoClipXY(x, y, x, x + xSize, yStart, yEnd); }
     void drawOverClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const;
     void drawOverClipY(int x, int y, int yStart, int yEnd) const;
     void swirlClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const;

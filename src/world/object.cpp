@@ -118,24 +118,22 @@ Placing currentPlacing()
                    static_cast<float>(X_CAMERA_POS),       static_cast<float>(Y_CAMERA_POS)};
 }
 
+// Left and top edges may touch the range border, right and bottom may not.
+inline bool insideRange(const Placing& p, float cx, float cy, float hx, float hy)
+{
+    return cx - hx >= p.left && cx + hx < p.right && cy - hy >= p.top && cy + hy < p.bottom;
+}
+
 // withinRange and the screen position of the top left for a sprite whose
-// centre stands at (ax, ay), the same float operations in the same order.
+// centre stands at (ax, ay).
 inline bool place(const Placing& p, const Sprite& sprite, float ax, float ay, int& sx, int& sy)
 {
     const float hx = static_cast<float>(sprite.xGetSize() >> 1);
     const float hy = static_cast<float>(sprite.yGetSize() >> 1);
-    if (!(ax - hx >= p.left && ax + hx < p.right && ay - hy >= p.top && ay + hy < p.bottom)) return false;
+    if (!insideRange(p, ax, ay, hx, hy)) return false;
     sx = static_cast<int>(ax - p.xCamera - hx);
     sy = static_cast<int>(ay - p.yCamera - hy);
     return true;
-}
-
-// The camera window test that Sprite::draw makes first: a picture wholly
-// outside it draws nothing.
-inline bool meetsWindow(const Sprite& sprite, int sx, int sy)
-{
-    return X_CAMERA_MAX >= sx && X_CAMERA_MIN < sx + sprite.xGetSize() && Y_CAMERA_MAX >= sy &&
-           Y_CAMERA_MIN < sy + sprite.yGetSize();
 }
 
 }  // namespace
@@ -160,7 +158,7 @@ void Object::drawAttached(float x, float y) const
         if (sprite == nullptr) return;
         const Object* child = stillChildren->child(number);
         int sx = 0, sy = 0;
-        if (place(placing, *sprite, child->xPos + cx, child->yPos + cy, sx, sy) && meetsWindow(*sprite, sx, sy))
+        if (place(placing, *sprite, child->xPos + cx, child->yPos + cy, sx, sy) && sprite->meetsWindow(sx, sy))
             sprite->draw(sx, sy, DRAW_ONTO);
     };
     walkChildren(attached, stillChildren, drawChild,
@@ -194,14 +192,9 @@ void Object::setRange(int xPos, int yPos, int xSize, int ySize)
 
 namespace {
 
-// Left and top edges may touch the range border, right and bottom may not.
 Bool boxWithinRange(float cx, float cy, float hx, float hy)
 {
-    bool inside = cx - hx >= static_cast<float>(Object::xRangePos_) &&
-                  cx + hx < static_cast<float>(Object::xRangePos_ + Object::xRangeSize_) &&
-                  cy - hy >= static_cast<float>(Object::yRangePos_) &&
-                  cy + hy < static_cast<float>(Object::yRangePos_ + Object::yRangeSize_);
-    return inside ? TRUE : FALSE;
+    return insideRange(currentPlacing(), cx, cy, hx, hy) ? TRUE : FALSE;
 }
 
 }  // namespace
