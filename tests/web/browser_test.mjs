@@ -189,8 +189,12 @@ async function padAndFullscreen(browser, url) {
     console.log(`pad: ship before ${JSON.stringify(start)}, after ${JSON.stringify(end)}`);
     check(end !== null && end.x - start.x > 10, "the pad's stick flew the ship right");
     // Start in a level pauses: the stick then moves nothing until Start again.
-    // (The level takes no P while it opens: a few seconds in, it does.)
+    // (The level takes no P while it opens: a few seconds in, it does.) A
+    // busy machine can stall the page with the stick held, and the ship that
+    // flew on into something is out of sight until it comes back: the pause
+    // waits for it.
     await sleep(4000);
+    for (let i = 0; i < 100 && !(await shipPosition(page)); ++i) await sleep(100);
     const tapStart = async () => {
       await page.evaluate(() => window.setPad(9, true));
       await sleep(100);
