@@ -683,6 +683,12 @@ void pacingCounts(std::uint64_t* steps, std::uint64_t* presents, PresentPath* pa
     *path = pacer ? pacer->path() : PresentPath::Own;
 }
 
+bool pacingMeasuring()
+{
+    const Pacer* pacer = W.presentation.pacer;
+    return pacer && pacer->measuring();
+}
+
 void toggleMeter()
 {
     W.meter = !W.meter;

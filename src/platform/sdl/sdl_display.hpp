@@ -58,6 +58,9 @@ bool drawsOnCpu();
 bool presentsWithVsync();
 // What the pacer has done since the window opened, and the path it took.
 void pacingCounts(std::uint64_t* steps, std::uint64_t* presents, PresentPath* path);
+// Whether auto pacing is still measuring the display (it may look again
+// on a busy machine), offering each step only while it is not yet late.
+bool pacingMeasuring();
 // The pacing meter (F11).
 void toggleMeter();
 bool meterShown();

@@ -530,9 +530,13 @@ TEST_P(SdlPacing, SeventyStepsASecondAndOnlyWholePicturesShown)
         dac[i * 3 + 2] = 40;
     }
     platform::writeDacEntries(0, 256, dac.data());
-    // Past auto's first second, in which it measures the display.
+    // Past auto's measuring of the display: a second, or up to three on a
+    // busy machine, in which a late step's picture is given up.
     picture.assign(platform::PICTURE_BYTES, 1);
-    for (int i = 0; i < 90; ++i) platform::presentPicture(picture.data());
+    for (int i = 0; i < 90 || (platform::sdl::pacingMeasuring() && i < 70 * 10); ++i) {
+        platform::presentPicture(picture.data());
+    }
+    ASSERT_FALSE(platform::sdl::pacingMeasuring());
     const unsigned long id = platform::sdl::x11WindowId();
     int w = 0, h = 0;
     platform::sdl::windowSize(&w, &h);
