@@ -24,7 +24,7 @@ using K = SettingKind;
 
 // Each setting, in the order --write-config writes them.
 // clang-format off
-const std::vector<SettingSpec> SETTINGS = {
+const std::vector<SettingRow> SETTINGS = {
     {"window.fullscreen", K::Flag, "false", 0, 0, nullptr, "start in fullscreen (Alt+Enter toggles; remembered at exit)"},
     {"window.scale", K::Number, "0", 0, 64, nullptr, "window scale factor; 0: 4 or the largest that fits (remembered at exit)"},
     {"window.pause_on_focus_loss", K::Choice, "auto", 0, 0, "auto|on|off", "pause a level when the window loses the focus; auto: in one-player games only"},
@@ -111,7 +111,7 @@ std::vector<std::string> words(const std::string& text, char separator)
 
 // The value as it is kept (a choice or key list in its canonical spelling),
 // or false with the reason.
-bool check(const SettingSpec& s, const std::string& text, std::string* kept, std::string* why)
+bool check(const SettingRow& s, const std::string& text, std::string* kept, std::string* why)
 {
     switch (s.kind) {
         case K::Flag: {
@@ -206,14 +206,14 @@ char* readLine(char* str, int num, void* stream)
 
 }  // namespace
 
-const std::vector<SettingSpec>& settingSpecs()
+const std::vector<SettingRow>& settingRows()
 {
     return SETTINGS;
 }
 
 Settings::Settings()
 {
-    for (const SettingSpec& s : SETTINGS) values_.push_back(Value{s.fallback, 0, false});
+    for (const SettingRow& s : SETTINGS) values_.push_back(Value{s.fallback, 0, false});
 }
 
 Settings::Value& Settings::at(std::string_view key)
@@ -258,16 +258,16 @@ int handleLine(void* user, const char* section, const char* name, const char* va
     };
     if (!value) return warn(std::string("not a setting (name = value): ") + name);
     const std::string key = lower(section) + "." + lower(name);
-    const SettingSpec* spec = nullptr;
-    for (const SettingSpec& s : SETTINGS)
-        if (key == s.key) spec = &s;
-    if (!spec && !*section) return warn(std::string("unknown setting ") + name + ": settings go below a [section]");
-    if (!spec) return warn("unknown setting " + key);
+    const SettingRow* row = nullptr;
+    for (const SettingRow& s : SETTINGS)
+        if (key == s.key) row = &s;
+    if (!row && !*section) return warn(std::string("unknown setting ") + name + ": settings go below a [section]");
+    if (!row) return warn("unknown setting " + key);
     for (std::size_t i = 0; i < r.seen.size(); ++i)
         if (r.seen[i] == key)
             return warn(key + " is already set on line " + std::to_string(r.seenLines[i]) + "; this line is ignored");
     std::string kept, why;
-    if (!check(*spec, value, &kept, &why)) return warn(key + " " + why + "; keeping " + r.settings->word(key));
+    if (!check(*row, value, &kept, &why)) return warn(key + " " + why + "; keeping " + r.settings->word(key));
     r.seen.push_back(key);
     r.seenLines.push_back(r.line);
     SettingsReader::set(r.settings, key, kept, r.line);
@@ -325,9 +325,9 @@ void Settings::resolveKeyClashes(std::vector<std::string>* warnings)
 
 bool Settings::override(std::string_view key, const std::string& value, std::string* error)
 {
-    const SettingSpec& spec = SETTINGS[indexOf(key)];
+    const SettingRow& row = SETTINGS[indexOf(key)];
     std::string kept, why;
-    if (!check(spec, value, &kept, &why)) {
+    if (!check(row, value, &kept, &why)) {
         if (error) *error = std::string(key) + " " + why;
         return false;
     }
@@ -409,7 +409,7 @@ std::string defaultSettingsText()
         "; Soul Rescue settings. Lines are name = value; ';' or '#' begins a comment.\n"
         "; The command line wins over this file, and this file over the defaults shown.\n";
     std::string section;
-    for (const SettingSpec& s : SETTINGS) {
+    for (const SettingRow& s : SETTINGS) {
         const std::string key = s.key;
         const std::string sec = key.substr(0, key.find('.'));
         if (sec != section) {

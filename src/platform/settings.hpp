@@ -36,7 +36,7 @@ enum class SettingKind {
     Keys,    // key names of the input scripts, space between, or "none"
 };
 
-struct SettingSpec {
+struct SettingRow {
     const char* key;
     SettingKind kind;
     const char* fallback;  // the default, as written in the file
@@ -45,7 +45,7 @@ struct SettingSpec {
     const char* help;      // one line
 };
 
-const std::vector<SettingSpec>& settingSpecs();
+const std::vector<SettingRow>& settingRows();
 
 class Settings {
   public:

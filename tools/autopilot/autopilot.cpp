@@ -105,18 +105,18 @@ void writeFile(const fs::path& p, const std::string& text)
 }
 
 // Every (level, players) run: easy 1-8, hard 1-9 (the finale), one and two players.
-std::vector<RunSpec> everyRun(const std::string& data, const std::string& only)
+std::vector<RunPlan> everyRun(const std::string& data, const std::string& only)
 {
     std::set<std::string> wanted;
     std::stringstream in(only);
     for (std::string x; std::getline(in, x, ',');)
         if (!x.empty()) wanted.insert(x);
-    std::vector<RunSpec> out;
+    std::vector<RunPlan> out;
     for (int stage = 0; stage < 2; ++stage) {
         const bool easy = stage == 0;
         for (int level = 1; level <= Game::stageLength(easy ? TRUE : FALSE); ++level)
             for (int players = 1; players <= 2; ++players) {
-                RunSpec s;
+                RunPlan s;
                 s.easy = easy;
                 s.level = level;
                 s.players = players;
@@ -127,13 +127,13 @@ std::vector<RunSpec> everyRun(const std::string& data, const std::string& only)
     return out;
 }
 
-fs::path goldenPath(const fs::path& dir, const RunSpec& s, const char* ext, bool helped = false)
+fs::path goldenPath(const fs::path& dir, const RunPlan& s, const char* ext, bool helped = false)
 {
     return dir / (std::string(helped ? HELPED_PREFIX : GOLDEN_PREFIX) + runName(s) + ext);
 }
 
 // The seed of a recorded golden replay (or of a helped one), if there is one.
-bool goldenSeed(const fs::path& dir, const RunSpec& s, unsigned* seed, bool helped = false)
+bool goldenSeed(const fs::path& dir, const RunPlan& s, unsigned* seed, bool helped = false)
 {
     if (dir.empty()) return false;
     std::istringstream in(readFile(goldenPath(dir, s, ".script", helped)));
@@ -210,7 +210,7 @@ std::string helpedReplay(const std::string& data, const fs::path& script)
                          shellQuote(script.string()));
 }
 
-std::vector<std::string> goldenArgs(const RunSpec& s, const RunOutcome& o)
+std::vector<std::string> goldenArgs(const RunPlan& s, const RunOutcome& o)
 {
     std::vector<std::string> args = runArgs(s, o.endFrame + 20);
     args.push_back("--hash-every");
@@ -226,7 +226,7 @@ std::string workDir(const Args& a)
     return w;
 }
 
-std::string label(const RunSpec& s)
+std::string label(const RunPlan& s)
 {
     return std::string(s.easy ? "easy " : "hard ") + std::to_string(s.level);
 }
@@ -235,7 +235,7 @@ std::string label(const RunSpec& s)
 
 int cmdRun(const Args& a)
 {
-    RunSpec s;
+    RunPlan s;
     s.data = absolute(need(a, "--data"));
     s.easy = a.get("--stage", "easy") == "easy";
     s.level = a.num("--level", 1);
@@ -263,17 +263,17 @@ int cmdTable(const Args& a)
     const fs::path goldens = a.get("--goldens");
     const int jobs = a.num("--jobs", 2);
     const std::string work = workDir(a);
-    std::vector<RunSpec> runs = everyRun(data, a.get("--only"));
-    for (RunSpec& s : runs) {
+    std::vector<RunPlan> runs = everyRun(data, a.get("--only"));
+    for (RunPlan& s : runs) {
         unsigned seed = 1;
         if (goldenSeed(goldens, s, &seed)) s.seed = seed;
     }
     std::vector<RunOutcome> plain = runAll(runs, jobs, work);
-    std::vector<RunSpec> again;
+    std::vector<RunPlan> again;
     std::vector<std::size_t> againIndex;
     for (std::size_t i = 0; i < runs.size(); ++i)
         if (!plain[i].completed) {
-            RunSpec h = runs[i];
+            RunPlan h = runs[i];
             h.helped = true;
             again.push_back(h);
             againIndex.push_back(i);
@@ -281,11 +281,11 @@ int cmdTable(const Args& a)
     std::vector<RunOutcome> helped = runAll(again, jobs, work);
     // A helped run that still fails gets more seeds.
     for (int retry = 1; retry <= HELPED_RETRIES; ++retry) {
-        std::vector<RunSpec> more;
+        std::vector<RunPlan> more;
         std::vector<std::size_t> moreIndex;
         for (std::size_t k = 0; k < again.size(); ++k)
             if (!helped[k].completed) {
-                RunSpec h = again[k];
+                RunPlan h = again[k];
                 h.seed += static_cast<unsigned>(retry);
                 more.push_back(h);
                 moreIndex.push_back(k);
@@ -330,11 +330,11 @@ int cmdSurvey(const Args& a)
 {
     const std::string data = absolute(need(a, "--data"));
     const int seeds = a.num("--seeds", 6);
-    const std::vector<RunSpec> runs = everyRun(data, a.get("--only"));
-    std::vector<RunSpec> all;
-    for (const RunSpec& r : runs)
+    const std::vector<RunPlan> runs = everyRun(data, a.get("--only"));
+    std::vector<RunPlan> all;
+    for (const RunPlan& r : runs)
         for (int k = 1; k <= seeds; ++k) {
-            RunSpec s = r;
+            RunPlan s = r;
             s.seed = static_cast<unsigned>(k);
             s.helped = a.flags.count("--helped") > 0;
             all.push_back(s);
@@ -366,7 +366,7 @@ int cmdSurvey(const Args& a)
 // replay presents the same pictures, else why not.
 // A helped run cannot replay in the binary (its ships would meet what the
 // help took away), so it replays here, with the same help.
-std::string checkReplay(const RunSpec& s, const RunOutcome& o, const std::string& game, const fs::path& script,
+std::string checkReplay(const RunPlan& s, const RunOutcome& o, const std::string& game, const fs::path& script,
                         const std::string& hashFile, std::vector<std::string>* hashes)
 {
     const std::vector<std::string> inProcess = hashLines(readFile(hashFile));
@@ -382,7 +382,7 @@ std::string checkReplay(const RunSpec& s, const RunOutcome& o, const std::string
     return "";
 }
 
-std::string goldenScript(const RunSpec& s, const RunOutcome& o)
+std::string goldenScript(const RunPlan& s, const RunOutcome& o)
 {
     const std::string name = std::string(s.helped ? HELPED_PREFIX : GOLDEN_PREFIX) + runName(s);
     std::string head = "# golden replay " + name + ": the autopilot's" + (s.helped ? " helped" : "") +
@@ -398,7 +398,7 @@ std::string goldenScript(const RunSpec& s, const RunOutcome& o)
 
 int cmdVerify(const Args& a)
 {
-    RunSpec s;
+    RunPlan s;
     s.data = absolute(need(a, "--data"));
     const std::string game = absolute(need(a, "--game"));
     s.easy = a.get("--stage", "easy") == "easy";
@@ -428,7 +428,7 @@ int cmdRecord(const Args& a)
     const int seeds = a.num("--seeds", 64);
     const int jobs = a.num("--jobs", 2);
     const std::string work = workDir(a);
-    std::vector<RunSpec> runs = everyRun(data, a.get("--only"));
+    std::vector<RunPlan> runs = everyRun(data, a.get("--only"));
     // Seeds to try per run: the one recorded before, then 1, 2, ...
     std::vector<std::vector<unsigned>> tries(runs.size());
     for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -443,11 +443,11 @@ int cmdRecord(const Args& a)
     // the first completed run whose replay agrees.
     auto search = [&](bool help, const std::vector<std::vector<unsigned>>& seedsOf) {
         for (std::size_t round = 0;; ++round) {
-            std::vector<RunSpec> batch;
+            std::vector<RunPlan> batch;
             std::vector<std::size_t> index;
             for (std::size_t i = 0; i < runs.size(); ++i) {
                 if (recorded[i] || round >= seedsOf[i].size()) continue;
-                RunSpec s = runs[i];
+                RunPlan s = runs[i];
                 s.seed = seedsOf[i][round];
                 s.helped = help;
                 s.hashEvery = GOLDEN_EVERY;
@@ -458,7 +458,7 @@ int cmdRecord(const Args& a)
             if (batch.empty()) break;
             const std::vector<RunOutcome> got = runAll(batch, jobs, work);
             for (std::size_t k = 0; k < batch.size(); ++k) {
-                const RunSpec& s = batch[k];
+                const RunPlan& s = batch[k];
                 const RunOutcome& o = got[k];
                 const std::size_t i = index[k];
                 if (!o.completed) {
@@ -535,7 +535,7 @@ int cmdRecord(const Args& a)
 // One recorded script played here; with --expect, its hash lines against those.
 int cmdReplay(const Args& a)
 {
-    ReplaySpec r;
+    ReplayPlan r;
     r.data = absolute(need(a, "--data"));
     r.script = absolute(need(a, "--script"));
     r.helped = a.flags.count("--helped") > 0;

@@ -47,25 +47,25 @@ constexpr int TIMER_TAIL_STEPS = 181;
 // Up, down, left, right, fire of ships 0 and 1, as the game reads them.
 const char* const SHIP_KEYS[2][5] = {{"UP", "DOWN", "LEFT", "RIGHT", "CTRL"}, {"F", "C", "Z", "X", "SPACE"}};
 
-const LevelInfo& infoOf(const RunSpec& spec)
+const LevelInfo& infoOf(const RunPlan& plan)
 {
-    return spec.easy ? *EASY_LEVELS[spec.level - 1] : *HARD_LEVELS[spec.level - 1];
+    return plan.easy ? *EASY_LEVELS[plan.level - 1] : *HARD_LEVELS[plan.level - 1];
 }
 
-bool isFinale(const RunSpec& spec)
+bool isFinale(const RunPlan& plan)
 {
-    return !spec.easy && spec.level == Game::hardLevels_;
+    return !plan.easy && plan.level == Game::hardLevels_;
 }
 
-int clockOf(const RunSpec& spec)
+int clockOf(const RunPlan& plan)
 {
-    if (isFinale(spec)) return 0;
-    return infoOf(spec).time * TIMER_STEPS_PER_SECOND + TIMER_TAIL_STEPS;
+    if (isFinale(plan)) return 0;
+    return infoOf(plan).time * TIMER_STEPS_PER_SECOND + TIMER_TAIL_STEPS;
 }
 
-std::uint64_t frameCap(const RunSpec& spec)
+std::uint64_t frameCap(const RunPlan& plan)
 {
-    const int c = clockOf(spec);
+    const int c = clockOf(plan);
     return static_cast<std::uint64_t>((c > 0 ? c + GRACE_FRAMES : FINALE_FRAMES) + AROUND_FRAMES);
 }
 
@@ -101,15 +101,15 @@ class Recorder {
 
 }  // namespace
 
-std::string runName(const RunSpec& spec)
+std::string runName(const RunPlan& plan)
 {
-    return std::string(spec.easy ? "easy" : "hard") + std::to_string(spec.level) + "-" + std::to_string(spec.players) +
+    return std::string(plan.easy ? "easy" : "hard") + std::to_string(plan.level) + "-" + std::to_string(plan.players) +
            "p";
 }
 
-std::vector<std::string> runArgs(const RunSpec& spec, std::uint64_t frames)
+std::vector<std::string> runArgs(const RunPlan& plan, std::uint64_t frames)
 {
-    return {"--warp", spec.easy ? "easy" : "hard", std::to_string(spec.level), "--frames", std::to_string(frames)};
+    return {"--warp", plan.easy ? "easy" : "hard", std::to_string(plan.level), "--frames", std::to_string(frames)};
 }
 
 namespace {
@@ -192,17 +192,17 @@ bool LevelCourse::completed(GameState end, int players, std::string* why) const
     return done;
 }
 
-RunOutcome runHere(const RunSpec& spec)
+RunOutcome runHere(const RunPlan& plan)
 {
     RunOutcome out;
-    out.clockFrames = clockOf(spec);
-    Recorder rec(spec.seed);
-    Pilot pilot(spec.seed * 2654435761u + static_cast<unsigned>(spec.players));
-    LevelCourse course(spec.helped);
+    out.clockFrames = clockOf(plan);
+    Recorder rec(plan.seed);
+    Pilot pilot(plan.seed * 2654435761u + static_cast<unsigned>(plan.players));
+    LevelCourse course(plan.helped);
     std::array<Keys, 2> now{};
 
     Game::onCreate = [&](Game& g) {
-        const char* count = spec.players == 2 ? "2" : "1";
+        const char* count = plan.players == 2 ? "2" : "1";
         rec.add(TITLE_PRESS, true, count);
         rec.add(TITLE_PRESS + 2, false, count);
         rec.flush();
@@ -222,7 +222,7 @@ RunOutcome runHere(const RunSpec& spec)
         };
         g.onLevelEnd = [&](Game&, GameState s) {
             out.outcome = s.tertiary();
-            out.completed = course.completed(s, spec.players, &out.why);
+            out.completed = course.completed(s, plan.players, &out.why);
             // Quit: at the link screen that follows, or at the title after a
             // stage's end screen (which ignores the first press).
             const std::uint64_t f = platform::framesPresented();
@@ -237,15 +237,15 @@ RunOutcome runHere(const RunSpec& spec)
 
     CommandLine line;
     line.headless = true;
-    line.frames = frameCap(spec);
-    line.hashEvery = spec.hashEvery;
+    line.frames = frameCap(plan);
+    line.hashEvery = plan.hashEvery;
     line.hasSeed = true;
-    line.seed = spec.seed;
-    line.data = spec.data;
+    line.seed = plan.seed;
+    line.data = plan.data;
     line.warp = true;
-    line.warpEasy = spec.easy;
-    line.warpLevel = spec.level;
-    line.screenshots = spec.screenshots;
+    line.warpEasy = plan.easy;
+    line.warpLevel = plan.level;
+    line.screenshots = plan.screenshots;
     const int status = runGame(line);
     for (const auto& [what, n] : blamed) std::fprintf(stderr, "energy lost to %s: %d\n", what.c_str(), n);
     Game::onCreate = nullptr;
@@ -270,18 +270,18 @@ bool scriptArgs(const std::string& text, std::vector<std::string>* args)
     return false;
 }
 
-ReplayOutcome replayHere(const ReplaySpec& spec)
+ReplayOutcome replayHere(const ReplayPlan& plan)
 {
     ReplayOutcome out;
-    std::ifstream in(spec.script, std::ios::binary);
+    std::ifstream in(plan.script, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     std::vector<std::string> args;
     if (!in || !scriptArgs(text.str(), &args)) {
-        out.why = "cannot read an \"# args:\" line from " + spec.script;
+        out.why = "cannot read an \"# args:\" line from " + plan.script;
         return out;
     }
-    std::vector<std::string> words = {"soulrescue", "--headless", "--data", spec.data, "--input", spec.script};
+    std::vector<std::string> words = {"soulrescue", "--headless", "--data", plan.data, "--input", plan.script};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<const char*> argv;
     for (const std::string& w : words) argv.push_back(w.c_str());
@@ -291,9 +291,9 @@ ReplayOutcome replayHere(const ReplaySpec& spec)
         out.why = "the script's arguments: " + error;
         return out;
     }
-    if (spec.hashEvery > 0) line.hashEvery = spec.hashEvery;
+    if (plan.hashEvery > 0) line.hashEvery = plan.hashEvery;
 
-    LevelCourse course(spec.helped);
+    LevelCourse course(plan.helped);
     bool ended = false;
     Game::onCreate = [&](Game& g) {
         g.onAnimate = [&](Game& game) {
@@ -358,20 +358,20 @@ RunOutcome readOutcome(const std::string& path)
 
 }  // namespace
 
-std::vector<RunOutcome> runAll(const std::vector<RunSpec>& specs, int jobs, const std::string& workDir)
+std::vector<RunOutcome> runAll(const std::vector<RunPlan>& plans, int jobs, const std::string& workDir)
 {
-    std::vector<RunOutcome> out(specs.size());
+    std::vector<RunOutcome> out(plans.size());
     std::map<pid_t, std::size_t> running;
     std::size_t next = 0;
     auto reportOf = [&](std::size_t i) { return workDir + "/run-" + std::to_string(i) + ".report"; };
     std::fflush(stdout);
-    while (next < specs.size() || !running.empty()) {
-        while (next < specs.size() && static_cast<int>(running.size()) < std::max(1, jobs)) {
+    while (next < plans.size() || !running.empty()) {
+        while (next < plans.size() && static_cast<int>(running.size()) < std::max(1, jobs)) {
             std::remove(reportOf(next).c_str());
             const pid_t pid = fork();
             if (pid == 0) {
-                if (!specs[next].hashFile.empty() && !std::freopen(specs[next].hashFile.c_str(), "w", stdout)) _exit(3);
-                const RunOutcome o = runHere(specs[next]);
+                if (!plans[next].hashFile.empty() && !std::freopen(plans[next].hashFile.c_str(), "w", stdout)) _exit(3);
+                const RunOutcome o = runHere(plans[next]);
                 std::fflush(stdout);
                 writeOutcome(reportOf(next), o);
                 _exit(0);

@@ -17,7 +17,7 @@ class Level;
 
 namespace pilot {
 
-struct RunSpec {
+struct RunPlan {
     bool easy = true;
     int level = 1;    // 1-based in its stage
     int players = 1;  // 1 or 2
@@ -74,18 +74,18 @@ class LevelCourse {
 int restoreEnergy(Game& game);
 
 // "easy1-1p" and the like.
-std::string runName(const RunSpec& spec);
+std::string runName(const RunPlan& plan);
 // The game's arguments that go with the script: --warp and the frame limit.
-std::vector<std::string> runArgs(const RunSpec& spec, std::uint64_t frames);
+std::vector<std::string> runArgs(const RunPlan& plan, std::uint64_t frames);
 // Runs in this process; only call in a child (see runAll).
-RunOutcome runHere(const RunSpec& spec);
+RunOutcome runHere(const RunPlan& plan);
 // Runs each in a child process, at most `jobs` at once; keeps the order.
-std::vector<RunOutcome> runAll(const std::vector<RunSpec>& specs, int jobs, const std::string& workDir);
+std::vector<RunOutcome> runAll(const std::vector<RunPlan>& plans, int jobs, const std::string& workDir);
 
 // A recorded script replayed in this process: the game's own script player
 // presses its keys, under the script's "# args:" line; the hash lines go to
 // standard output, as the game binary prints them.
-struct ReplaySpec {
+struct ReplayPlan {
     std::string data;
     std::string script;
     bool helped = false;
@@ -103,6 +103,6 @@ struct ReplayOutcome {
 // The arguments on a script's "# args:" line; false if it has none.
 bool scriptArgs(const std::string& text, std::vector<std::string>* args);
 // Runs in this process, once: the game's globals are set up by this run.
-ReplayOutcome replayHere(const ReplaySpec& spec);
+ReplayOutcome replayHere(const ReplayPlan& plan);
 
 }  // namespace pilot

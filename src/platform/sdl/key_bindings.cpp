@@ -17,7 +17,7 @@ std::vector<KeyCode> keysNamed(const std::string& names)
     return keys;
 }
 
-bool isBinding(const SettingSpec& s)
+bool isBinding(const SettingRow& s)
 {
     return s.kind == SettingKind::Keys && std::string(s.key).rfind("keys.", 0) == 0;
 }
@@ -26,7 +26,7 @@ bool isBinding(const SettingSpec& s)
 
 KeyCode gameKey(const std::string& setting)
 {
-    for (const SettingSpec& s : settingSpecs()) {
+    for (const SettingRow& s : settingRows()) {
         if (isBinding(s) && setting == s.key) {
             std::vector<KeyCode> keys = keysNamed(s.fallback);
             if (!keys.empty()) return keys.front();
@@ -39,7 +39,7 @@ KeyBindings::KeyBindings() = default;
 
 KeyBindings::KeyBindings(const Settings& settings)
 {
-    for (const SettingSpec& s : settingSpecs()) {
+    for (const SettingRow& s : settingRows()) {
         if (!isBinding(s)) continue;
         const KeyCode sends = gameKey(s.key);
         const std::string& chosen = settings.word(s.key);

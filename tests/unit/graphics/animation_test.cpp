@@ -19,15 +19,15 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-struct FrameSpec {
+struct FrameStep {
     unsigned char sprite;
     unsigned char delay;
 };
 
-void script(Animation& a, std::initializer_list<FrameSpec> frames, unsigned char hold)
+void script(Animation& a, std::initializer_list<FrameStep> frames, unsigned char hold)
 {
     int f = 0;
-    for (const FrameSpec& spec : frames) a.getFrames().setFrame(f++, spec.sprite, spec.delay);
+    for (const FrameStep& step : frames) a.getFrames().setFrame(f++, step.sprite, step.delay);
     a.getFrames().setHoldLastFrame(hold);
 }
 

@@ -35,8 +35,8 @@ struct ExpectedPiece {
 // What each record builds, counted on its map and its building columns.
 struct Built {
     int firstWallType;  // at (16, 16), the map's top left cell
-    int walls;          // one a wall cell, or one for each wall spec naming the cell
-    int armedWalls;     // those made from a wall spec
+    int walls;          // one a wall cell, or one for each WallSpec naming the cell
+    int armedWalls;     // those made from a WallSpec
     int pieces;         // supports and buildings
     struct {
         int type;
@@ -283,7 +283,7 @@ TEST_F(LevelBuild, ColumnsStackFromTheirFoot)
     EXPECT_EQ(pieces[11]->yGetPos(), 172.0f);
 }
 
-TEST_F(LevelBuild, ArmedWallsComeInMapOrderWithTheirSpecs)
+TEST_F(LevelBuild, ArmedWallsComeInMapOrderWithTheirWallSpecs)
 {
     // Death valley lists (11, 7), (12, 7), (12, 4), (15, 4); row 4 is built first.
     LevelInfo info = LEVEL11;
@@ -395,7 +395,7 @@ TEST_F(LevelBuild, ColumnWithAPieceSizeOfZeroDoesNotDivideByIt)
     EXPECT_EQ(pieces[2]->yGetPos(), 200.0f - 10.0f - 7.0f);
 }
 
-TEST_F(LevelBuild, TwoSpecsOnOneCellMakeTwoWallsThere)
+TEST_F(LevelBuild, TwoWallSpecsOnOneCellMakeTwoWallsThere)
 {
     LevelInfo info = LEVEL1;
     info.numberOfWallSpecs = 2;

@@ -1,5 +1,5 @@
 // The compiled-in level records held against the level header table, and the
-// invariants the level builder relies on (maps, wall specs, lists, stages).
+// invariants the level builder relies on (maps, WallSpec entries, lists, stages).
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ struct ExpectedHeader {
     int playerDirection;             // 0 left, 1 right
     int time, fastTime;              // seconds
     Bool startArmed;
-    int counts[5];  // wall specs, bonuses, souls, aliens, buildings
+    int counts[5];  // WallSpec entries, bonuses, souls, aliens, buildings
 };
 
 // record, label, name, message, palette, size, camera start, player start,
@@ -197,12 +197,12 @@ TEST(LevelWallSpecs, NameAWallCellInsideTheMap)
             ASSERT_LT(s.column, columnsOf(l));
             ASSERT_GE(s.row, 0);
             ASSERT_LT(s.row, rowsOf(l));
-            EXPECT_NE(cell(l, s.column, s.row), 0) << "spec " << i;
-            EXPECT_GE(s.weapon, WEAPON_FOUNTAIN) << "spec " << i;
-            EXPECT_LE(s.weapon, WEAPON_FLAME_DOWN) << "spec " << i;
+            EXPECT_NE(cell(l, s.column, s.row), 0) << "wallSpecs[" << i << "]";
+            EXPECT_GE(s.weapon, WEAPON_FOUNTAIN) << "wallSpecs[" << i << "]";
+            EXPECT_LE(s.weapon, WEAPON_FLAME_DOWN) << "wallSpecs[" << i << "]";
             EXPECT_TRUE(s.fireType == FIRE_NORMAL || s.fireType == FIRE_FAST || s.fireType == FIRE_FASTEST ||
                         s.fireType == FIRE_BURST_1 || s.fireType == FIRE_BURST_2)
-                << "spec " << i;
+                << "wallSpecs[" << i << "]";
         }
     }
 }

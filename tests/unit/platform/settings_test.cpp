@@ -143,7 +143,7 @@ TEST(Settings, TheWrittenDefaultsReadBackWithoutAWarning)
     const std::string text = platform::defaultSettingsText();
     Read r = readText(text);
     EXPECT_TRUE(r.warnings.empty()) << r.warnings[0];
-    for (const platform::SettingSpec& s : platform::settingSpecs()) {
+    for (const platform::SettingRow& s : platform::settingRows()) {
         EXPECT_EQ(r.settings.word(s.key), platform::Settings().word(s.key)) << s.key;
         EXPECT_GT(r.settings.line(s.key), 0) << s.key << " is not in the written file";
     }
