@@ -2,6 +2,8 @@
 // signals that end the game, and the terminal settings they must not lose.
 #include "platform/console.hpp"
 
+#include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -74,6 +76,30 @@ class TerminalWithoutEcho {
     bool active_ = false;
 };
 
+// Reads one key, the quit signals let in only while waiting for it.
+void waitForOneKey(const sigset_t& held)
+{
+#ifdef __EMSCRIPTEN__
+    // The browser's C library has no ppoll, and no signal reaches a page.
+    (void)held;
+    unsigned char c = 0;
+    while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR && !quitRequested()) {
+    }
+#else
+    sigset_t waiting = held;
+    sigdelset(&waiting, SIGINT);
+    sigdelset(&waiting, SIGTERM);
+    while (!quitRequested()) {
+        pollfd key{STDIN_FILENO, POLLIN, 0};
+        const int ready = ppoll(&key, 1, nullptr, &waiting);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !(key.revents & POLLIN)) return;  // hung up, or no terminal left
+        unsigned char c = 0;
+        if (read(STDIN_FILENO, &c, 1) >= 0 || (errno != EINTR && errno != EAGAIN)) return;
+    }
+#endif
+}
+
 }  // namespace
 
 void consoleLine(const char* text)
@@ -88,12 +114,19 @@ void consoleWaitKey()
     // With no terminal (CI, a desktop launcher) there is nobody to press a key,
     // and after a quit request nobody will.
     if (!isatty(STDIN_FILENO) || quitRequested()) return;
-    TerminalWithoutEcho terminal;
-    if (!terminal.active()) return;
-    unsigned char c = 0;
-    // A quit signal interrupts the read (its handler does not restart it).
-    while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR && !quitRequested()) {
+    // The quit signals are held from the check above until the wait itself
+    // lets them in: one that came between would otherwise be noted, with the
+    // read then waiting for a key nobody will press.
+    sigset_t quits, held;
+    sigemptyset(&quits);
+    sigaddset(&quits, SIGINT);
+    sigaddset(&quits, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &quits, &held);
+    {
+        TerminalWithoutEcho terminal;
+        if (terminal.active()) waitForOneKey(held);
     }
+    pthread_sigmask(SIG_SETMASK, &held, nullptr);
 }
 
 void catchQuitSignals()

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -117,6 +118,34 @@ TEST_F(Terminal, AfterAQuitRequestTheWaitDoesNotStart)
         platform::consoleWaitKey();
     }
     EXPECT_EQ(pending(side), 1);
+}
+
+// A quit signal that comes after the wait has checked for one, and before it
+// reads, is held back here until the wait begins: it must still end it.
+TEST_F(Terminal, AQuitSignalComingAsTheWaitBeginsEndsIt)
+{
+    for (int signo : {SIGINT, SIGTERM}) {
+        platform::catchQuitSignals();
+        sigset_t one, before;
+        sigemptyset(&one);
+        sigaddset(&one, signo);
+        ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &one, &before), 0);
+        std::raise(signo);
+        typeLater("k", 1);  // the key a wait that missed the signal would take
+        {
+            support::ScopedStdin in(side);
+            platform::consoleWaitKey();
+        }
+        typist.join();
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        EXPECT_EQ(platform::quitSignal(), signo);
+        EXPECT_EQ(pending(side), 1) << "signal " << signo << ": the wait read a key after the quit";
+        ::tcflush(side, TCIFLUSH);
+        termios t{};
+        ASSERT_EQ(::tcgetattr(side, &t), 0);
+        EXPECT_NE(t.c_lflag & ECHO, 0u);
+    }
+    platform::releaseQuitSignals();
 }
 
 }  // namespace
