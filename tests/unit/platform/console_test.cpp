@@ -139,7 +139,11 @@ TEST_F(Terminal, AQuitSignalComingAsTheWaitBeginsEndsIt)
         typist.join();
         ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         EXPECT_EQ(platform::quitSignal(), signo);
-        EXPECT_EQ(pending(side), 1) << "signal " << signo << ": the wait read a key after the quit";
+        // The terminal hands the typed key on a moment later; a wait that
+        // took it leaves nothing to come.
+        pollfd ready{side, POLLIN, 0};
+        EXPECT_EQ(::poll(&ready, 1, 2000), 1) << "signal " << signo << ": the wait read a key after the quit";
+        EXPECT_EQ(pending(side), 1);
         ::tcflush(side, TCIFLUSH);
         termios t{};
         ASSERT_EQ(::tcgetattr(side, &t), 0);
