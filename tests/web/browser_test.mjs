@@ -203,20 +203,26 @@ async function padAndFullscreen(browser, url) {
     };
     await tapStart();
     const paused = await shipPosition(page);
-    await page.evaluate(() => (window.testPad.axes[0] = -0.9));
+    // Right, where the cave goes on: flying left the ship reaches the rock
+    // within a fifth of a second, and a busy machine may look only after it
+    // has crashed out of sight.
+    await page.evaluate(() => (window.testPad.axes[0] = 0.9));
     await sleep(500);
     const stillPaused = await shipPosition(page);
     await tapStart();
-    // Held until the ship has gone a way (a busy machine may stall the page).
+    // Held until the ship has gone a way (a busy machine may stall the page);
+    // the furthest it was seen counts.
     let resumed = null;
-    for (let i = 0; i < 30 && !(resumed && paused && paused.x - resumed.x > 10); ++i) {
-      await sleep(100);
-      resumed = await shipPosition(page);
+    const wentOn = () => resumed && paused && resumed.x - paused.x > 10;
+    for (let i = 0; i < 150 && !wentOn(); ++i) {
+      await sleep(20);
+      const seen = await shipPosition(page);
+      if (seen && (!resumed || seen.x > resumed.x)) resumed = seen;
     }
     await page.evaluate(() => (window.testPad.axes[0] = 0));
     console.log(`pad: paused ${JSON.stringify(paused)}, stick held ${JSON.stringify(stillPaused)}, Start again ${JSON.stringify(resumed)}`);
     check(paused && stillPaused && stillPaused.x === paused.x, "the pad's Start paused the level");
-    check(resumed && paused && paused.x - resumed.x > 10, "Start again went on, flying left");
+    check(wentOn(), "Start again went on, flying right");
   }
   // The button shows it fullscreen (and hides itself); Alt+Enter goes back.
   const becomes = (id) =>
