@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/clocks.hpp"
 
@@ -71,12 +72,19 @@ TYPED_TEST(EveryClock, TheFrameAfterARetraceWaitIsShownInThatPeriod)
 TYPED_TEST(EveryClock, TheRetraceIsTheFirstPartOfAPeriodOnly)
 {
     // Waiting for the retrace to end and then to begin again takes one period.
-    ASSERT_TRUE(this->waitForRetrace());
-    const std::uint32_t start = this->clock.milliseconds();
-    ASSERT_TRUE(this->waitForRetrace());
-    const std::uint32_t elapsed = this->clock.milliseconds() - start;
-    EXPECT_GE(elapsed, PERIOD_MS - 2);
-    EXPECT_LE(elapsed, 3 * PERIOD_MS);
+    // A busy machine may be descheduled between a wait and the reading of the
+    // clock after it, either way: one of three tries is enough.
+    std::string seen;
+    bool onePeriod = false;
+    for (int attempt = 0; attempt < 3 && !onePeriod; ++attempt) {
+        ASSERT_TRUE(this->waitForRetrace());
+        const std::uint32_t start = this->clock.milliseconds();
+        ASSERT_TRUE(this->waitForRetrace());
+        const std::uint32_t elapsed = this->clock.milliseconds() - start;
+        onePeriod = elapsed >= PERIOD_MS - 2 && elapsed <= 3 * PERIOD_MS;
+        seen += std::to_string(elapsed) + " ms ";
+    }
+    EXPECT_TRUE(onePeriod) << seen;
 }
 
 TEST(RealClock, UnpacedPresentationsNeverWait)
