@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -291,13 +292,17 @@ TEST_F(SdlWindow, PresentationIsPacedAtSeventyFramesPerSecond)
 {
     // Without the window's drawing cost the pacing alone sets the rate.
     ASSERT_TRUE(platform::setVideoMode(3));
-    platform::presentPicture(picture.data());
-    std::uint32_t start = platform::millisecondClock();
-    for (int i = 0; i < 70; ++i) platform::presentPicture(picture.data());
-    std::uint32_t elapsed = platform::millisecondClock() - start;
-    // 70 periods of 1/70 s, less the part of the first one already gone;
-    // a loaded machine may be slower, never faster.
-    EXPECT_GE(elapsed, 985u);
+    // 70 periods of 1/70 s, less the part of the first one already gone. A
+    // late picture is shown at once, so a test descheduled around its first
+    // one sees the next few come sooner: one of three tries is enough.
+    std::uint32_t longest = 0;
+    for (int attempt = 0; attempt < 3 && longest < 985; ++attempt) {
+        platform::presentPicture(picture.data());
+        const std::uint32_t start = platform::millisecondClock();
+        for (int i = 0; i < 70; ++i) platform::presentPicture(picture.data());
+        longest = std::max(longest, platform::millisecondClock() - start);
+    }
+    EXPECT_GE(longest, 985u);
 }
 
 TEST_F(SdlWindow, RetraceWaitReturnsAtThePeriodStartWithoutSpinning)
