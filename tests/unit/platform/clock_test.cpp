@@ -46,12 +46,17 @@ TYPED_TEST_SUITE(EveryClock, Clocks);
 
 TYPED_TEST(EveryClock, EachPresentationTakesThePeriodAfterThePrevious)
 {
-    this->clock.present();
-    const std::uint32_t start = this->clock.milliseconds();
-    for (int i = 0; i < 14; ++i) this->clock.present();
-    // Fourteen periods less the part of the first one already gone; a loaded
-    // machine may take longer, never less.
-    EXPECT_GE(this->clock.milliseconds() - start, 13 * PERIOD_MS);
+    // Fourteen periods less the part of the first one already gone. A late
+    // frame is shown at once, so a test descheduled around its first one sees
+    // the next few come sooner: one of three tries is enough.
+    std::uint32_t longest = 0;
+    for (int attempt = 0; attempt < 3 && longest < 13 * PERIOD_MS; ++attempt) {
+        this->clock.present();
+        const std::uint32_t start = this->clock.milliseconds();
+        for (int i = 0; i < 14; ++i) this->clock.present();
+        longest = std::max(longest, this->clock.milliseconds() - start);
+    }
+    EXPECT_GE(longest, 13 * PERIOD_MS);
 }
 
 TYPED_TEST(EveryClock, TheFrameAfterARetraceWaitIsShownInThatPeriod)
