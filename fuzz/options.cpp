@@ -38,13 +38,12 @@ bool inRange(const CommandLine& line)
     }
     for (const auto& shot : line.screenshots)
         if (shot.second.empty()) return false;
+    // Asked for help, the version or a settings file, the game plays nothing.
+    if (line.help || line.version || line.writeConfig) return true;
     // A headless run has an end.
-    if (line.headless && line.frames == 0 && line.input.empty() && line.timedemo.empty() && !line.help && !line.version)
-        return false;
-    // One script at a time, and a timedemo records nothing (asked for help,
-    // the game plays nothing).
-    if (!line.help && !line.version && !line.timedemo.empty() && (!line.input.empty() || !line.record.empty()))
-        return false;
+    if (line.headless && line.frames == 0 && line.input.empty() && line.timedemo.empty()) return false;
+    // One script at a time, and a timedemo records nothing.
+    if (!line.timedemo.empty() && (!line.input.empty() || !line.record.empty())) return false;
     return true;
 }
 

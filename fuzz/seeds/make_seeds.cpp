@@ -141,6 +141,8 @@ int writeOptionSeeds(const fs::path& out)
         {"--record", "out.script", "--fullscreen", "--scale", "3", "--warp", "easy", "8"},
         {"--help"},
         {"--version"},
+        // Writes the settings file and plays nothing, whatever else it is given.
+        {"--headless", "--write-config", "--timedemo", "demo.script", "--record", "out.script"},
     };
     int written = 0, n = 0;
     for (const auto& words : lines) {
