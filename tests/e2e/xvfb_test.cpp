@@ -465,7 +465,9 @@ TEST_F(XvfbGame, BothPlayersKeysMoveAndFireTheirShipsInTheWindow)
     EXPECT_GT(firing2, quiet2 + 20) << "player 2 did not fire";
     sleepSeconds(0.8);
 
-    hold("Right", 0.8);
+    // Not for long: further on, an alien crosses player 1's row, and a ship
+    // that a busy machine let fly on into it was thrown back.
+    hold("Right", 0.4);
     const Picture movedOne = look();
     EXPECT_GT(blobOf(movedOne, ship1).x, one.x + 30) << "player 1 did not fly right";
     EXPECT_NEAR(blobOf(movedOne, ship2).x, two.x, 4) << "player 2 moved with player 1's key";
