@@ -18,6 +18,8 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t caughtSignal = 0;
+// The signals that ask the game to quit.
+constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM};
 
 void noteQuitSignal(int signo)
 {
@@ -87,8 +89,7 @@ void waitForOneKey(const sigset_t& held)
     }
 #else
     sigset_t waiting = held;
-    sigdelset(&waiting, SIGINT);
-    sigdelset(&waiting, SIGTERM);
+    for (int signo : QUIT_SIGNALS) sigdelset(&waiting, signo);
     while (!quitRequested()) {
         pollfd key{STDIN_FILENO, POLLIN, 0};
         const int ready = ppoll(&key, 1, nullptr, &waiting);
@@ -119,8 +120,7 @@ void consoleWaitKey()
     // read then waiting for a key nobody will press.
     sigset_t quits, held;
     sigemptyset(&quits);
-    sigaddset(&quits, SIGINT);
-    sigaddset(&quits, SIGTERM);
+    for (int signo : QUIT_SIGNALS) sigaddset(&quits, signo);
     pthread_sigmask(SIG_BLOCK, &quits, &held);
     {
         TerminalWithoutEcho terminal;
@@ -136,14 +136,12 @@ void catchQuitSignals()
     quit.sa_handler = noteQuitSignal;
     sigemptyset(&quit.sa_mask);
     quit.sa_flags = 0;
-    sigaction(SIGINT, &quit, nullptr);
-    sigaction(SIGTERM, &quit, nullptr);
+    for (int signo : QUIT_SIGNALS) sigaction(signo, &quit, nullptr);
 }
 
 void releaseQuitSignals()
 {
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    for (int signo : QUIT_SIGNALS) std::signal(signo, SIG_DFL);
     caughtSignal = 0;
 }
 
