@@ -16,6 +16,8 @@ file(GLOB_RECURSE sr_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp
 # realisation only its plain parts come along: the key table, the key
 # bindings and the pads' mapping.
 list(FILTER sr_web_sources EXCLUDE REGEX "/src/platform/sdl/|/src/platform/png\\.cpp$|/src/flow/main\\.cpp$")
+# Nor is the network game: a page has no sockets of the kind it needs.
+list(FILTER sr_web_sources EXCLUDE REGEX "/src/platform/net/lockstep\\.cpp$")
 list(APPEND sr_web_sources ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_keys.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sdl/key_bindings.cpp ${CMAKE_SOURCE_DIR}/src/platform/sdl/pad_keys.cpp)
 

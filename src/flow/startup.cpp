@@ -27,11 +27,13 @@
 #include "flow/intro.hpp"
 #include "flow/levellink.hpp"
 #include "flow/manifest.hpp"
+#include "flow/netgame.hpp"
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
 #include "graphics/textsmall.hpp"
 #include "platform/data_dirs.hpp"
 #include "platform/inspection.hpp"
+#include "platform/net/net.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
 #include "platform/settings.hpp"
@@ -278,7 +280,12 @@ int runGame(const CommandLine& given)
     loadAllStatics();
 
     pathToReal();
-    const unsigned seed = chooseSeed(line);
+    unsigned seed = chooseSeed(line);
+    if (!startNetworkGame(&line, &seed, &error)) {
+        freeAllStatics();
+        platform::shutdown();
+        return fail(error);
+    }
     SCREEN = new Screen(MODE_320X200X256);
     if (platform::videoMode() != 0x13) {
         std::string why = platform::lastError();
@@ -323,6 +330,7 @@ int runGame(const CommandLine& given)
     }
 
     if (platform::outputFailed()) return OUTPUT_FAILED;
+    if (platform::net::exitStatus() != 0) return platform::net::exitStatus();
     if (signal != 0) return 128 + signal;
     if (!line.timedemo.empty()) {
         std::printf("timedemo: %llu frames, %.3f seconds, %.1f frames per second\n",
