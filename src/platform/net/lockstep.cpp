@@ -284,7 +284,9 @@ void service(int ms)
             enet_peer_disconnect(ev.peer, static_cast<enet_uint32>(ByeReason::Busy));  // the host takes one peer
         } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT && ev.peer == s.peer) {
             s.peer = nullptr;
-            if (s.active) end(PEER_GONE_STATUS, "the connection to the other player was lost");
+            if (s.active)
+                end(PEER_GONE_STATUS,
+                    "the other player is gone: the connection was lost at frame " + std::to_string(s.frame));
         }
     }
     if (s.active && !s.ended && msSince(s.lastHeard) > PEER_SILENCE_MS)
@@ -637,7 +639,9 @@ bool expect(Kind kind, const Deadline& deadline, Packet* out, std::string* error
             enet_peer_disconnect(ev.peer, static_cast<enet_uint32>(ByeReason::Busy));
         } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT && ev.peer == s.peer) {
             s.peer = nullptr;
-            *error = "the other player left before the game began";
+            *error = ev.data == static_cast<enet_uint32>(ByeReason::Busy)
+                         ? "the host already has its other player"
+                         : "the other player left before the game began";
             return false;
         } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
             Packet p;
