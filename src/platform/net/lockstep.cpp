@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double FRAME_MS = 1000.0 / 70.0;
 constexpr enet_uint8 CONTROL = 0;  // reliable, in order
 constexpr enet_uint8 KEYS = 1;     // unsequenced
-constexpr int RESEND_MS = 15;
+constexpr int RESEND_MS = 25;
 constexpr int PUMP_MS = 20;
 constexpr int NOTE_AFTER_MS = 500;
 constexpr int SHOW_EVERY_MS = 100;
@@ -773,6 +773,13 @@ bool connect(const Config& config, const Hello& mine, Start* start, std::string*
         p.start = *start;
         send(p, CONTROL);
         flush();
+        // Both begin frame 0 together: the start is half a round trip on its
+        // way. A host that began at once would stay that much ahead, and wait
+        // for it on every frame.
+        const Clock::time_point sent = Clock::now();
+        ENetEvent ev;
+        while (msSince(sent) < s.roundTripMs / 2 && enet_host_service(s.host, &ev, 1) >= 0)
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
     } else {
         Packet p;
         if (!expect(Kind::Start, deadline, &p, error)) return fail(*error);
