@@ -478,9 +478,9 @@ std::vector<std::string> meterLines()
     if (!s.active) return {};
     char line[96];
     std::vector<std::string> out;
-    std::snprintf(line, sizeof line, "net delay %d rtt %.0f ms", s.delay, s.roundTripMs);
+    std::snprintf(line, sizeof line, "NET DELAY %d RTT %.0f MS", s.delay, s.roundTripMs);
     out.push_back(line);
-    std::snprintf(line, sizeof line, "waits %llu long %llu max %.0f ms", static_cast<unsigned long long>(s.waits),
+    std::snprintf(line, sizeof line, "WAITS %llu LONG %llu MAX %.0f MS", static_cast<unsigned long long>(s.waits),
                   static_cast<unsigned long long>(s.longWaits), s.longestWaitMs);
     out.push_back(line);
     return out;
