@@ -273,6 +273,19 @@ TEST(NetworkGame, TheHostTakesOnePeerAndJoiningNobodyTimesOut)
     EXPECT_EQ(count(e2e::readBytes(dir.file("join.err")), "the other player left"), 1)
         << e2e::readBytes(dir.file("join.err"));
 
+    // F10 on one side ends both at the same frame; the other side says why.
+    e2e::writeText(dir.file("quit.script"), "300 down F10\n302 up F10\n");
+    Side quitter, other;
+    quitter.args = {"--frames", "5000", "--hash-every", "1", "--input", dir.file("quit.script")};
+    other.args = {"--frames", "5000", "--hash-every", "1"};
+    play(dir, port(7), port(7), &other, &quitter, 60);
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(quitter.status, 0) << quitter.err;
+    EXPECT_EQ(count(other.err, "the other player left"), 1) << other.err;
+    EXPECT_EQ(count(quitter.err, "the other player left"), 0) << quitter.err;
+    EXPECT_LT(linesStarting(other.out, "hash ").size(), 400u);
+    EXPECT_TRUE(linesStarting(other.out, "hash ") == linesStarting(quitter.out, "hash "));
+
     e2e::writeText(dir.file("quick.ini"), "[net]\ntimeout = 1\n");
     const auto start = std::chrono::steady_clock::now();
     const e2e::GameRun alone = e2e::runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "100", "--config",

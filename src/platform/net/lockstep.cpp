@@ -84,6 +84,7 @@ struct Session {
     std::uint64_t frame = 0;
     bool quitByPeer = false;  // the last F10 or Escape was the other side's
     Clock::time_point lastHeard, lastSent, started;
+    Clock::time_point lastProgress;  // the other side's keys last reached a new frame
     // The figures of the closing note and the meter.
     std::uint64_t waits = 0, longWaits = 0;
     double longestWaitMs = 0, waitingSinceMs = -1;
@@ -229,6 +230,7 @@ void takeKeys(const Keys& k)
     for (std::size_t i = static_cast<std::size_t>(known - first); i < k.frames.size(); ++i) {
         if (s.remoteBase + s.remote.size() >= s.frame + AHEAD) break;
         s.remote.push_back(k.frames[i]);
+        s.lastProgress = Clock::now();
     }
 }
 
@@ -289,6 +291,12 @@ void service(int ms)
                     "the other player is gone: the connection was lost at frame " + std::to_string(s.frame));
         }
     }
+    // Packets that bring no new frame (a peer stuck, or hostile) do not keep a wait alive.
+    const bool waiting = s.remoteBase + s.remote.size() <= s.frame;
+    if (s.active && !s.ended && waiting && msSince(s.lastProgress) > PEER_SILENCE_MS)
+        end(PEER_GONE_STATUS, "the other player is gone: no keys from it for " +
+                                  std::to_string(PEER_SILENCE_MS / 1000) + " seconds, at frame " +
+                                  std::to_string(s.frame));
     if (s.active && !s.ended && msSince(s.lastHeard) > PEER_SILENCE_MS)
         end(PEER_GONE_STATUS,
             "the other player is gone: nothing heard for " + std::to_string(PEER_SILENCE_MS / 1000) + " seconds");
@@ -790,7 +798,7 @@ bool connect(const Config& config, const Hello& mine, Start* start, std::string*
     // The first frames, before any key could arrive, are empty on both sides.
     s.ownBase = static_cast<std::uint64_t>(s.delay);
     s.remote.assign(static_cast<std::size_t>(s.delay), {});
-    s.lastHeard = s.lastSent = s.started = Clock::now();
+    s.lastHeard = s.lastSent = s.started = s.lastProgress = Clock::now();
     s.active = true;
     // A lone pad plays this side's ship: player 1.
     std::string ignored;
