@@ -88,6 +88,7 @@ struct Session {
     // The figures of the closing note and the meter.
     std::uint64_t waits = 0, longWaits = 0;
     double longestWaitMs = 0, waitingSinceMs = -1;
+    double workMs = 0;  // spent in this layer on the way of the frames, waits not counted
     // Both sides' keys as delivered, for the recording of an out-of-step game.
     std::vector<ScriptEvent> log;
     unsigned seed = 0;
@@ -356,7 +357,7 @@ void noteWait(double ms)
 
 // The wait for the other side's keys of this frame: the window stays alive
 // (its keys kept for the next frame), the note shows after half a second.
-void waitForPeer()
+double waitForPeer()
 {
     Session& s = S();
     const Clock::time_point start = Clock::now();
@@ -383,8 +384,10 @@ void waitForPeer()
             realisation().show(lastPicture().data());
         }
     }
-    noteWait(msSince(start));
+    const double waited = msSince(start);
+    noteWait(waited);
     s.waitingSinceMs = -1;
+    return waited;
 }
 
 }  // namespace
@@ -431,6 +434,14 @@ void exchange(std::uint64_t frame, std::vector<KeyEvent>* keys)
         keys->clear();
         return;
     }
+    const Clock::time_point entered = Clock::now();
+    double waited = 0;
+    struct Work {
+        Session& s;
+        const Clock::time_point& entered;
+        const double& waited;
+        ~Work() { s.workMs += msSince(entered) - waited; }
+    } work{s, entered, waited};
     s.frame = frame;
     std::vector<KeyEvent> mine;
     std::vector<KeyEvent> offered = std::move(s.held);
@@ -446,7 +457,7 @@ void exchange(std::uint64_t frame, std::vector<KeyEvent>* keys)
     if (s.ownBase + s.own.size() == frame + static_cast<std::uint64_t>(s.delay)) s.own.push_back(std::move(mine));
     service(0);
     sendKeys();
-    waitForPeer();
+    waited = waitForPeer();
     keys->clear();
     if (s.ended || s.remote.empty()) return;
     static const std::vector<KeyEvent> none;
@@ -469,6 +480,7 @@ void presented(std::uint64_t frame, const unsigned char* picture)
 {
     Session& s = S();
     if (!s.active || s.ended || frame % HASH_EVERY != 0) return;
+    const Clock::time_point entered = Clock::now();
     const std::uint64_t h = frameHash(picture, currentDac().data(), currentPelMask());
     s.mine[frame] = h;
     keepBounded(&s.mine);
@@ -478,6 +490,7 @@ void presented(std::uint64_t frame, const unsigned char* picture)
     p.hash = h;
     send(p, CONTROL);
     compareHashes(frame);
+    s.workMs += msSince(entered);
 }
 
 std::vector<std::string> meterLines()
@@ -527,12 +540,13 @@ void finish()
     }
     const double frames = std::max<double>(1, static_cast<double>(s.frame + 1));
     const double sent = s.host ? s.host->totalSentData : 0, got = s.host ? s.host->totalReceivedData : 0;
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "network: delay %d frames (round trip %.1f ms); waited in %llu frames, %llu over half a second, "
-                  "longest %.0f ms; %.0f bytes a second sent, %.0f received",
+                  "longest %.0f ms; %.0f bytes a second sent, %.0f received; %.2f us of work a frame",
                   s.delay, s.roundTripMs, static_cast<unsigned long long>(s.waits),
-                  static_cast<unsigned long long>(s.longWaits), s.longestWaitMs, sent * 70 / frames, got * 70 / frames);
+                  static_cast<unsigned long long>(s.longWaits), s.longestWaitMs, sent * 70 / frames, got * 70 / frames,
+                  s.workMs * 1000 / frames);
     consoleLine(line);
     closeHost();
     const int status = s.status;
