@@ -192,8 +192,11 @@ TEST(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsCompl
     e2e::Process h =
         e2e::spawn(command(host, {"--host", std::to_string(port(3))}), {}, dir.file("host.out"), dir.file("host.err"));
     e2e::Process j = e2e::spawn(command(join, {"--join", "127.0.0.1:" + std::to_string(port(3))}), {}, "/dev/null");
+    // Killed at a random moment of the game, once it runs.
+    for (int i = 0; i < 2000 && e2e::readBytes(dir.file("host.out")).find("hash 1 ") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::mt19937 random(static_cast<unsigned>(std::random_device{}()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(800, 2500)(random)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 1500)(random)));
     j.signal(SIGKILL);
     j.wait();
     const auto killed = std::chrono::steady_clock::now();
@@ -259,10 +262,13 @@ TEST(NetworkGame, TheHostTakesOnePeerAndJoiningNobodyTimesOut)
     TempDir dir;
     Side host, join;
     host.args = join.args = {"--frames", "200000"};
-    e2e::Process h = e2e::spawn(command(host, {"--host", std::to_string(port(4))}), {}, "/dev/null");
+    host.args.insert(host.args.end(), {"--hash-every", "1"});
+    e2e::Process h = e2e::spawn(command(host, {"--host", std::to_string(port(4))}), {}, dir.file("host.out"));
     e2e::Process j = e2e::spawn(command(join, {"--join", "127.0.0.1:" + std::to_string(port(4))}), {}, "/dev/null",
                                 dir.file("join.err"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The host's game runs once the first has joined.
+    for (int i = 0; i < 2000 && e2e::readBytes(dir.file("host.out")).find("hash 1 ") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const e2e::GameRun third = e2e::runGame(
         {"--headless", "--data", SR_DATA_DIR, "--frames", "100", "--join", "127.0.0.1:" + std::to_string(port(4))});
     EXPECT_EQ(third.status, 1);

@@ -82,7 +82,8 @@ struct Session {
     std::vector<KeyEvent> held;  // keys pumped during a wait, for the next frame
     std::map<std::uint64_t, std::uint64_t> mine, theirs;
     std::uint64_t frame = 0;
-    bool quitByPeer = false;  // the last F10 or Escape was the other side's
+    bool quitByPeer = false;                  // the last F10 or Escape was the other side's
+    std::uint64_t ownQuitFrame = UINT64_MAX;  // the frame of this side's last F10 or Escape
     Clock::time_point lastHeard, lastSent, started;
     Clock::time_point lastProgress;  // the other side's keys last reached a new frame
     // The figures of the closing note and the meter.
@@ -220,6 +221,14 @@ void keepBounded(std::map<std::uint64_t, std::uint64_t>* hashes)
 
 // ---- receiving ----
 
+// This side ends too, on its own (a frame limit, the window closed) or by its
+// own F10 or Escape of a moment ago, which the other side acted on first.
+bool endingHere()
+{
+    const Session& s = S();
+    return quitRequested() || (s.ownQuitFrame != UINT64_MAX && s.frame < s.ownQuitFrame + 140);
+}
+
 void takeKeys(const Keys& k)
 {
     Session& s = S();
@@ -252,7 +261,7 @@ void takePacket(const Packet& p)
             if (p.reason == ByeReason::OutOfStep)
                 outOfStep(p.frame, false);
             else
-                end(0, quitRequested() ? "" : "the other player left");  // not when both end together
+                end(0, endingHere() ? "" : "the other player left");
             break;
         case Kind::Ping: {
             Packet pong;
@@ -470,7 +479,10 @@ void exchange(std::uint64_t frame, std::vector<KeyEvent>* keys)
     for (const KeyEvent& e : theirs)
         if (e.down && (e.key.make == MAKE_F10 || e.key.make == MAKE_ESC)) s.quitByPeer = true;
     for (const KeyEvent& e : ours)
-        if (e.down && (e.key.make == MAKE_F10 || e.key.make == MAKE_ESC)) s.quitByPeer = false;
+        if (e.down && (e.key.make == MAKE_F10 || e.key.make == MAKE_ESC)) {
+            s.quitByPeer = false;
+            s.ownQuitFrame = frame;
+        }
     for (const KeyEvent& e : *keys) s.log.push_back(ScriptEvent{frame, e.down, e.key});
     s.remote.pop_front();
     ++s.remoteBase;
