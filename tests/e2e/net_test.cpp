@@ -217,6 +217,37 @@ TEST(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsCompl
     for (std::size_t i = 0; i + 3 < last; ++i) ASSERT_EQ(again[i], hashes[i]) << "frame " << i;
 }
 
+// The host's seed and warp are the game's; the joiner's own are not asked.
+TEST(NetworkGame, TheHostsSeedAndWarpAreTheGames)
+{
+    TempDir dir;
+    e2e::writeText(dir.file("host.script"), "100 down 1\n103 up 1\n300 down UP\n330 up UP\n");
+    Side host, join;
+    host.args = {"--frames",
+                 "700",
+                 "--hash-every",
+                 "1",
+                 "--seed",
+                 "77",
+                 "--warp",
+                 "hard",
+                 "3",
+                 "--input",
+                 dir.file("host.script"),
+                 "--record",
+                 dir.file("host.rec")};
+    join.args = {"--frames", "700", "--hash-every", "1", "--seed", "1", "--warp", "easy", "8"};
+    play(dir, port(8), port(8), &host, &join, 120);
+    ASSERT_EQ(host.status, 0) << host.err;
+    ASSERT_EQ(join.status, 0) << join.err;
+    const std::vector<std::string> hashes = linesStarting(host.out, "hash ");
+    EXPECT_TRUE(hashes == linesStarting(join.out, "hash "));
+    const e2e::GameRun alone = e2e::runGame({"--headless", "--data", SR_DATA_DIR, "--input", dir.file("host.rec"),
+                                             "--warp", "hard", "3", "--frames", "700", "--hash-every", "1"});
+    EXPECT_TRUE(linesStarting(alone.out, "hash ") == hashes) << "not the host's seed and warp";
+    EXPECT_EQ(e2e::readBytes(dir.file("host.rec")).rfind("seed 77\n", 0), 0u);
+}
+
 // What cannot stay in step is refused with one line on each side.
 TEST(NetworkGame, DifferentVersionsProtocolsOrDataAreRefused)
 {
