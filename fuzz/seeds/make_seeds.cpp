@@ -153,7 +153,8 @@ int writeOptionSeeds(const fs::path& out)
     return written;
 }
 
-// Network game packets: a hello, a start, keys of two frames, a hash, a bye.
+// Network game packets: a hello, a start, keys of two frames, a hash, a bye,
+// a change of the delay and its answer.
 int writePacketSeeds(const fs::path& out)
 {
     const std::vector<std::vector<unsigned char>> packets = {
@@ -162,6 +163,8 @@ int writePacketSeeds(const fs::path& out)
         {5, 10, 0, 0, 0, 12, 0, 0, 0, 2, 1, 72, 1, 0},
         {6, 35, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8},
         {7, 1, 70, 0, 0, 0},
+        {8, 46, 4, 0, 0, 4},
+        {9, 46, 4, 0, 0, 1},
     };
     int written = 0, n = 0;
     for (const auto& bytes : packets)
@@ -183,7 +186,7 @@ int main(int argc, char** argv)
     const int pcxFiles = writePcxSeeds(data, out);
     const int scriptFiles = writeScriptSeeds(scripts, out);
     const int optionFiles = writeOptionSeeds(out);
-    if (writePacketSeeds(out) < 5) return 1;
+    if (writePacketSeeds(out) < 7) return 1;
     if (pcxFiles < 3 || scriptFiles < 2 || optionFiles < 1) {
         std::fprintf(stderr, "make_fuzz_seeds: wrote too few seeds into %s (%d pcx, %d script, %d options)\n",
                      out.c_str(), pcxFiles, scriptFiles, optionFiles);

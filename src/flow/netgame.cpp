@@ -22,12 +22,14 @@ std::uint64_t fnv1a(const std::string& text)
 }
 
 // The test-only switch SOULRESCUE_NET_TEST: words "version=TEXT",
-// "protocol=N" (what this side claims) and "reseed" (this side plays another
-// seed after the handshake, to show that the difference is caught).
+// "protocol=N" (what this side claims), "reseed" (this side plays another
+// seed after the handshake, to show that the difference is caught) and
+// "delay-at=FRAME:D", again and again (the host proposes the delay D at FRAME).
 struct TestSwitch {
     std::string version;
     int protocol = -1;
     bool reseed = false;
+    std::vector<std::pair<std::uint64_t, int>> delays;
 };
 
 TestSwitch testSwitch()
@@ -39,6 +41,10 @@ TestSwitch testSwitch()
         if (word == "reseed") t.reseed = true;
         if (word.rfind("version=", 0) == 0) t.version = word.substr(8);
         if (word.rfind("protocol=", 0) == 0) t.protocol = std::atoi(word.c_str() + 9);
+        if (word.rfind("delay-at=", 0) == 0 && word.find(':') != std::string::npos) {
+            t.delays.emplace_back(std::strtoull(word.c_str() + 9, nullptr, 10),
+                                  std::atoi(word.c_str() + word.find(':') + 1));
+        }
     }
     return t;
 }
@@ -57,6 +63,7 @@ bool startNetworkGame(CommandLine* line, unsigned* seed, std::string* error)
     config.fixedDelay = s.number("net.delay");
 
     const TestSwitch test = testSwitch();
+    config.testDelays = test.delays;
     platform::net::Hello mine;
     std::string version = versionText();
     while (!version.empty() && version.back() == '\n') version.pop_back();

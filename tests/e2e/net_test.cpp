@@ -248,6 +248,29 @@ TEST(NetworkGame, TheHostsSeedAndWarpAreTheGames)
     EXPECT_EQ(e2e::readBytes(dir.file("host.rec")).rfind("seed 77\n", 0), 0u);
 }
 
+// The delay changes during play for a frame both agreed on, longer and
+// shorter: the pictures stay the same on both sides and in the recording.
+TEST(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
+{
+    TempDir dir;
+    e2e::writeText(dir.file("host.script"), hostScript());
+    e2e::writeText(dir.file("join.script"), joinScript());
+    Side host, join;
+    host.args = {"--frames", "4000",    "--hash-every",          "1",        "--seed",
+                 "5",        "--input", dir.file("host.script"), "--record", dir.file("host.rec")};
+    join.args = {"--frames", "4000", "--hash-every", "1", "--input", dir.file("join.script")};
+    host.env = {"SOULRESCUE_NET_TEST=delay-at=1000:6 delay-at=1980:2 delay-at=3000:1"};
+    play(dir, port(9), port(9), &host, &join, 120);
+    ASSERT_EQ(host.status, 0) << host.err;
+    ASSERT_EQ(join.status, 0) << join.err;
+    const std::vector<std::string> hashes = linesStarting(host.out, "hash ");
+    EXPECT_EQ(hashes.size(), 4001u);
+    EXPECT_TRUE(hashes == linesStarting(join.out, "hash "));
+    EXPECT_TRUE(replay(dir.file("host.rec"), 4000) == hashes);
+    for (const Side* s : {&host, &join})
+        EXPECT_EQ(count(s->out, "changes 3, at the end 1;"), 1) << s->out.substr(s->out.size() - 300);
+}
+
 // What cannot stay in step is refused with one line on each side.
 TEST(NetworkGame, DifferentVersionsProtocolsOrDataAreRefused)
 {

@@ -79,7 +79,20 @@ struct Session {
     // The other side's frames from remoteBase (the next to step).
     std::deque<std::vector<KeyEvent>> remote;
     std::uint64_t remoteBase = 0;
-    std::vector<KeyEvent> held;  // keys pumped during a wait, for the next frame
+    std::vector<KeyEvent> held;     // keys pumped during a wait, for the next frame
+    std::vector<KeyEvent> carried;  // this side's keys, translated, for a later frame
+    // A change of the delay both sides agreed on, from changeFrame on; the
+    // host's proposal until the joiner answers it.
+    std::uint64_t changeFrame = UINT64_MAX, proposedFrame = UINT64_MAX;
+    int changeDelay = 0, proposedDelay = 0, firstDelay = 1, delayChanges = 0;
+    bool adapts = true;  // false with a fixed delay
+    // The host's round trips measured during play, and how long they have
+    // asked for another delay.
+    std::deque<double> trips;
+    std::uint32_t pingId = 0;
+    Clock::time_point pingSent, lastLook;
+    int secondsWanting = 0;
+    std::vector<std::pair<std::uint64_t, int>> testDelays;
     std::map<std::uint64_t, std::uint64_t> mine, theirs;
     std::uint64_t frame = 0;
     bool quitByPeer = false;                  // the last F10 or Escape was the other side's
@@ -270,6 +283,35 @@ void takePacket(const Packet& p)
             send(pong, KEYS);
             break;
         }
+        case Kind::Pong:
+            if (s.role == Role::Host && p.ping == s.pingId && s.pingId != 0) {
+                s.trips.push_back(msSince(s.pingSent));
+                if (s.trips.size() > 5) s.trips.pop_front();
+                s.pingId = 0;
+            }
+            break;
+        case Kind::Delay: {
+            // Taken only while this side has sent nothing for that frame yet.
+            if (s.role != Role::Join) break;
+            Packet answer;
+            answer.kind = Kind::DelayAnswer;
+            answer.frame = p.frame;
+            answer.accepted = s.changeFrame == UINT64_MAX && p.frame > s.frame + 1;
+            if (answer.accepted) {
+                s.changeFrame = p.frame;
+                s.changeDelay = p.delay;
+            }
+            send(answer, CONTROL);
+            break;
+        }
+        case Kind::DelayAnswer:
+            if (s.role != Role::Host || p.frame != s.proposedFrame) break;
+            if (p.accepted) {
+                s.changeFrame = s.proposedFrame;
+                s.changeDelay = s.proposedDelay;
+            }
+            s.proposedFrame = UINT64_MAX;
+            break;
         default:
             break;  // nothing else is expected once the game runs
     }
@@ -331,6 +373,59 @@ void sendKeys()
     send(p, KEYS);
     flush();
     s.lastSent = Clock::now();
+}
+
+// ---- the delay during play ----
+
+// The host pings once a second and, when five seconds running the middle of
+// the last five round trips asks for another delay, proposes it for a frame
+// a second ahead; the joiner takes it if it has not sent that frame yet.
+void considerDelay(std::uint64_t frame)
+{
+    Session& s = S();
+    if (s.role != Role::Host || s.proposedFrame != UINT64_MAX || s.changeFrame != UINT64_MAX) return;
+    int wanted = 0;
+    for (const auto& [at, d] : s.testDelays)
+        if (at == frame) wanted = std::clamp(d, 1, MAX_DELAY);
+    if (wanted == 0 && s.adapts && s.testDelays.empty() && msSince(s.lastLook) >= 1000) {
+        s.lastLook = Clock::now();
+        if (s.pingId == 0 || msSince(s.pingSent) > 2000) {  // a lost ping is not waited for
+            Packet ping;
+            ping.kind = Kind::Ping;
+            ping.ping = s.pingId = static_cast<std::uint32_t>(frame | 1);
+            s.pingSent = Clock::now();
+            send(ping, KEYS);
+        }
+        if (s.trips.size() == 5) {
+            std::vector<double> sorted(s.trips.begin(), s.trips.end());
+            std::sort(sorted.begin(), sorted.end());
+            const int w = delayForRoundTrip(sorted[2]);
+            s.secondsWanting = w != s.delay ? s.secondsWanting + 1 : 0;
+            if (s.secondsWanting >= 5) wanted = w;
+        }
+    }
+    if (wanted < 1 || wanted == s.delay) return;
+    s.secondsWanting = 0;
+    s.proposedFrame = frame + 70;
+    s.proposedDelay = wanted;
+    Packet p;
+    p.kind = Kind::Delay;
+    p.frame = static_cast<std::uint32_t>(s.proposedFrame);
+    p.delay = wanted;
+    send(p, CONTROL);
+}
+
+// At the frame of a proposal the host knows the answer before it goes on.
+void awaitAnswer(std::uint64_t frame)
+{
+    Session& s = S();
+    const Clock::time_point start = Clock::now();
+    while (!s.ended && s.proposedFrame != UINT64_MAX && frame >= s.proposedFrame) {
+        service(1);
+        if (msSince(start) > PEER_SILENCE_MS)
+            end(PEER_GONE_STATUS,
+                "the other player is gone: no answer to a change of the delay, at frame " + std::to_string(frame));
+    }
 }
 
 // ---- this side's keys ----
@@ -452,18 +547,32 @@ void exchange(std::uint64_t frame, std::vector<KeyEvent>* keys)
         ~Work() { s.workMs += msSince(entered) - waited; }
     } work{s, entered, waited};
     s.frame = frame;
-    std::vector<KeyEvent> mine;
-    std::vector<KeyEvent> offered = std::move(s.held);
+    considerDelay(frame);
+    awaitAnswer(frame);
+    if (frame >= s.changeFrame) {
+        s.delay = s.changeDelay;
+        s.changeFrame = UINT64_MAX;
+        ++s.delayChanges;
+    }
+    std::vector<KeyEvent> mine = std::move(s.carried), offered = std::move(s.held);
+    s.carried.clear();
     s.held.clear();
     offered.insert(offered.end(), keys->begin(), keys->end());
-    for (KeyEvent& e : offered) {
-        if (!translate(&e)) continue;
-        if (mine.size() < MAX_EVENTS_PER_FRAME)
-            mine.push_back(e);
-        else
-            s.held.push_back(e);  // a frame's packet holds so many; the rest go with the next
+    for (KeyEvent& e : offered)
+        if (translate(&e)) mine.push_back(e);
+    // A frame's packet holds so many; the rest go with the next.
+    if (mine.size() > MAX_EVENTS_PER_FRAME) {
+        s.carried.assign(mine.begin() + MAX_EVENTS_PER_FRAME, mine.end());
+        mine.resize(MAX_EVENTS_PER_FRAME);
     }
-    if (s.ownBase + s.own.size() == frame + static_cast<std::uint64_t>(s.delay)) s.own.push_back(std::move(mine));
+    // A longer delay leaves the frames between empty; under a shorter one the
+    // frame this side's keys would go to is sent already, and they wait.
+    const std::uint64_t target = frame + static_cast<std::uint64_t>(s.delay);
+    while (s.ownBase + s.own.size() < target) s.own.emplace_back();
+    if (s.ownBase + s.own.size() == target)
+        s.own.push_back(std::move(mine));
+    else
+        s.carried.insert(s.carried.begin(), mine.begin(), mine.end());
     service(0);
     sendKeys();
     waited = waitForPeer();
@@ -511,7 +620,8 @@ std::vector<std::string> meterLines()
     if (!s.active) return {};
     char line[96];
     std::vector<std::string> out;
-    std::snprintf(line, sizeof line, "NET DELAY %d RTT %.0f MS", s.delay, s.roundTripMs);
+    std::snprintf(line, sizeof line, "NET DELAY %d RTT %.0f MS", s.delay,
+                  s.trips.empty() ? s.roundTripMs : s.trips.back());
     out.push_back(line);
     std::snprintf(line, sizeof line, "WAITS %llu LONG %llu MAX %.0f MS", static_cast<unsigned long long>(s.waits),
                   static_cast<unsigned long long>(s.longWaits), s.longestWaitMs);
@@ -554,9 +664,10 @@ void finish()
     const double sent = s.host ? s.host->totalSentData : 0, got = s.host ? s.host->totalReceivedData : 0;
     char line[320];
     std::snprintf(line, sizeof line,
-                  "network: delay %d frames (round trip %.1f ms); waited in %llu frames, %llu over half a second, "
+                  "network: delay %d frames (round trip %.1f ms), changes %d, at the end %d; waited in %llu "
+                  "frames, %llu over half a second, "
                   "longest %.0f ms; %.0f bytes a second sent, %.0f received; %.2f us of work a frame",
-                  s.delay, s.roundTripMs, static_cast<unsigned long long>(s.waits),
+                  s.firstDelay, s.roundTripMs, s.delayChanges, s.delay, static_cast<unsigned long long>(s.waits),
                   static_cast<unsigned long long>(s.longWaits), s.longestWaitMs, sent * 70 / frames, got * 70 / frames,
                   s.workMs * 1000 / frames);
     consoleLine(line);
@@ -820,11 +931,13 @@ bool connect(const Config& config, const Hello& mine, Start* start, std::string*
         *start = p.start;
         s.roundTripMs = s.peer ? s.peer->roundTripTime : 0;
     }
-    s.delay = start->delay;
+    s.delay = s.firstDelay = start->delay;
+    s.adapts = config.fixedDelay == 0;
+    s.testDelays = config.testDelays;
     // The first frames, before any key could arrive, are empty on both sides.
     s.ownBase = static_cast<std::uint64_t>(s.delay);
     s.remote.assign(static_cast<std::size_t>(s.delay), {});
-    s.lastHeard = s.lastSent = s.started = s.lastProgress = Clock::now();
+    s.lastHeard = s.lastSent = s.started = s.lastProgress = s.lastLook = Clock::now();
     s.active = true;
     // A lone pad plays this side's ship: player 1.
     std::string ignored;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/packet.hpp"
@@ -21,7 +22,9 @@ struct Config {
     std::string address;  // the host to join
     int port = 7070;
     int timeoutSeconds = 10;  // connecting, and the handshake
-    int fixedDelay = 0;       // frames; 0: from the measured round trip
+    int fixedDelay = 0;       // frames; 0: from the measured round trip, and changed with it
+    // Tests: the host proposes these delays at these frames (none else then).
+    std::vector<std::pair<std::uint64_t, int>> testDelays;
 };
 
 // Exit statuses of a network game that ends badly.

@@ -160,6 +160,14 @@ std::vector<std::uint8_t> encode(const Packet& p)
             w.u8(static_cast<unsigned>(p.reason));
             w.u32(p.frame);
             break;
+        case Kind::Delay:
+            w.u32(p.frame);
+            w.u8(static_cast<unsigned>(p.delay));
+            break;
+        case Kind::DelayAnswer:
+            w.u32(p.frame);
+            w.u8(p.accepted ? 1 : 0);
+            break;
     }
     return std::move(w.out);
 }
@@ -193,6 +201,18 @@ bool decode(const std::uint8_t* bytes, std::size_t size, Packet* out)
             unsigned reason = 0;
             ok = r.u8(&reason) && reason <= static_cast<unsigned>(ByeReason::Refused) && r.u32(&p.frame);
             p.reason = static_cast<ByeReason>(reason);
+            break;
+        }
+        case static_cast<unsigned>(Kind::Delay): {
+            unsigned delay = 0;
+            ok = r.u32(&p.frame) && r.u8(&delay) && delay >= 1 && delay <= MAX_DELAY;
+            p.delay = static_cast<int>(delay);
+            break;
+        }
+        case static_cast<unsigned>(Kind::DelayAnswer): {
+            unsigned accepted = 0;
+            ok = r.u32(&p.frame) && r.u8(&accepted) && accepted <= 1;
+            p.accepted = accepted == 1;
             break;
         }
         default:

@@ -18,7 +18,7 @@ constexpr int MAX_EVENTS_PER_FRAME = 16;
 constexpr int MAX_DELAY = 35;
 constexpr int MAX_LEVEL = 9;
 
-enum class Kind : std::uint8_t { Hello = 1, Ping, Pong, Start, Keys, Hash, Bye };
+enum class Kind : std::uint8_t { Hello = 1, Ping, Pong, Start, Keys, Hash, Bye, Delay, DelayAnswer };
 enum class ByeReason : std::uint8_t { Left = 0, OutOfStep, Busy, Refused };
 
 // What must be the same on both machines for them to stay in step.
@@ -49,9 +49,11 @@ struct Packet {
     std::uint32_t ping = 0;  // Ping and Pong
     Start start;
     Keys keys;
-    std::uint32_t frame = 0;  // Hash and Bye
+    std::uint32_t frame = 0;  // Hash, Bye, Delay (from which it holds), DelayAnswer
     std::uint64_t hash = 0;
     ByeReason reason = ByeReason::Left;
+    int delay = 1;          // Delay: 1..MAX_DELAY
+    bool accepted = false;  // DelayAnswer
 };
 
 std::vector<std::uint8_t> encode(const Packet& packet);

@@ -38,7 +38,15 @@ TEST(NetPacket, EachKindReadsBackAsWritten)
     bye.kind = Kind::Bye;
     bye.reason = ByeReason::OutOfStep;
     bye.frame = 35;
-    for (const Packet& p : {hello, start, hash, bye, keysPacket()}) {
+    Packet delay;
+    delay.kind = Kind::Delay;
+    delay.frame = 1070;
+    delay.delay = 5;
+    Packet answer;
+    answer.kind = Kind::DelayAnswer;
+    answer.frame = 1070;
+    answer.accepted = true;
+    for (const Packet& p : {hello, start, hash, bye, delay, answer, keysPacket()}) {
         const Bytes bytes = encode(p);
         Packet q;
         ASSERT_TRUE(decode(bytes.data(), bytes.size(), &q)) << static_cast<int>(p.kind);
@@ -93,6 +101,9 @@ TEST(NetPacket, MalformedPacketsAreRefusedWhole)
         {"a version too long", {1, 1, 0, MAX_VERSION_BYTES + 1}},
         {"a control byte in the version", {1, 1, 0, 1, 7, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"an unknown goodbye", {7, 9, 0, 0, 0, 0}},
+        {"a change to no delay", {8, 1, 0, 0, 0, 0}},
+        {"a change to too long a delay", {8, 1, 0, 0, 0, MAX_DELAY + 1}},
+        {"an answer neither yes nor no", {9, 1, 0, 0, 0, 2}},
     };
     for (const auto& c : cases) {
         Packet p;
