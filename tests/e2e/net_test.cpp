@@ -253,8 +253,9 @@ TEST(NetworkGame, TheHostsSeedAndWarpAreTheGames)
 TEST(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
 {
     TempDir dir;
-    e2e::writeText(dir.file("host.script"), hostScript());
-    e2e::writeText(dir.file("join.script"), joinScript());
+    // A key the game ignores on each side, at the very frame of a change.
+    e2e::writeText(dir.file("host.script"), hostScript() + "1070 down B\n1071 up B\n");
+    e2e::writeText(dir.file("join.script"), joinScript() + "1070 down A\n1071 up A\n");
     Side host, join;
     host.args = {"--frames", "4000",    "--hash-every",          "1",        "--seed",
                  "5",        "--input", dir.file("host.script"), "--record", dir.file("host.rec")};
@@ -269,6 +270,20 @@ TEST(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
     EXPECT_TRUE(replay(dir.file("host.rec"), 4000) == hashes);
     for (const Side* s : {&host, &join})
         EXPECT_EQ(count(s->out, "changes 3, at the end 1;"), 1) << s->out.substr(s->out.size() - 300);
+    // Each side's keys arrive the delay in force later: each change holds
+    // from the frame proposed, a second after it was asked for.
+    const std::string note = linesStarting(host.out, "network: delay ").at(0);
+    const int first = std::stoi(note.substr(std::string("network: delay ").size()));
+    auto delayAt = [&](int f) { return f < 1070 ? first : f < 2050 ? 6 : f < 3070 ? 2 : 1; };
+    const std::string recording = e2e::readBytes(dir.file("host.rec"));
+    for (int f : {900, 1140, 2100, 3060, 3300})
+        EXPECT_NE(recording.find("\n" + std::to_string(f + delayAt(f)) + " down RIGHT\n"), std::string::npos) << f;
+    for (int f : {950, 1150, 2150, 3150})
+        EXPECT_NE(recording.find("\n" + std::to_string(f + delayAt(f)) + " down Z\n"), std::string::npos) << f;
+    for (const char* key : {"A", "B"})
+        EXPECT_NE(recording.find("\n" + std::to_string(1070 + delayAt(1070)) + " down " + key + "\n"),
+                  std::string::npos)
+            << key;
 }
 
 // What cannot stay in step is refused with one line on each side.
