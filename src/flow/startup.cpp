@@ -284,7 +284,7 @@ int runGame(const CommandLine& given)
     if (!startNetworkGame(&line, &seed, &error)) {
         freeAllStatics();
         platform::shutdown();
-        return fail(error);
+        return fail(error, platform::quitSignal() != 0 ? 128 + platform::quitSignal() : 1);
     }
     SCREEN = new Screen(MODE_320X200X256);
     if (platform::videoMode() != 0x13) {

@@ -265,7 +265,8 @@ void takePacket(const Packet& p)
             takeKeys(p.keys);
             break;
         case Kind::Hash:
-            if (p.frame % HASH_EVERY != 0 || p.frame + HASH_EVERY < s.frame || p.frame > s.frame + AHEAD) break;
+            // Within two delays either way of this side's frame, as an honest peer's are.
+            if (p.frame % HASH_EVERY != 0 || p.frame + AHEAD < s.frame || p.frame > s.frame + AHEAD) break;
             s.theirs[p.frame] = p.hash;
             keepBounded(&s.theirs);
             compareHashes(p.frame);
