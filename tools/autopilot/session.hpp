@@ -1,8 +1,10 @@
 // One autopilot run: the whole program in this process (title screen, link
 // screen, the level, then F10), flown by the pilot through an input script
-// fed frame by frame, and the script it wrote. Runs are made in child
-// processes, so the game's globals start afresh each time and runs can go
-// side by side.
+// fed frame by frame, and the script it wrote; or a whole game, from the
+// title through every level of a stage and back to the title. Runs are made
+// in child processes, so the game's globals start afresh each time and runs
+// can go side by side. The rock watcher looks at every step of every run and
+// replay: a ship whose picture meets rock fails it.
 #pragma once
 
 #include <cstdint>
@@ -99,6 +101,53 @@ struct ReplayOutcome {
     int energyGiven = 0;
     std::string why;
 };
+
+// ---- whole games -------------------------------------------------------------
+
+// One game as a player plays it: from the title (S to change the stage for
+// the hard one, then 1 or 2), every level of the stage in turn through its
+// link screen, lost levels played again as the game gives them, the retries
+// and the score carried by the game itself, and back to the title after the
+// stage's end screen (or after the game is lost), where F10 ends the run.
+struct GamePlan {
+    bool easy = true;
+    int players = 1;
+    unsigned seed = 1;
+    bool helped = false;  // restore the ships' energy every frame
+    std::uint64_t hashEvery = 0;
+    std::string hashFile;
+    std::string data;
+};
+
+// One attempt at a level.
+struct LevelAttempt {
+    int level = 0;     // 1-based in its stage
+    int outcome = -1;  // TertiaryGameState
+    int framesTaken = 0;
+    int retries = 0;                // the game's retries as the level began
+    int scoreBefore[2] = {-1, -1};  // by player number; -1: not in the game
+    int scoreAfter[2] = {-1, -1};
+};
+
+struct GameOutcome {
+    bool ran = false;
+    bool completed = false;  // the stage's end screen, then the title
+    std::vector<LevelAttempt> attempts;
+    int finalScore[2] = {-1, -1};  // each ship's score at its last level (-1: no such ship)
+    std::uint64_t titleFrame = 0;  // the title after the game
+    std::uint64_t endFrame = 0;    // presented frames of the whole run
+    int energyGiven = 0;
+    std::string script;
+    std::string why;  // for a game that did not complete, or broke a rule of the watch
+};
+
+// "easy-1p" and the like.
+std::string gameName(const GamePlan& plan);
+// The game's arguments that go with a game's script: only the frame limit.
+std::vector<std::string> gameArgs(std::uint64_t frames);
+// Runs in this process; only call in a child (see runGames).
+GameOutcome gameHere(const GamePlan& plan);
+std::vector<GameOutcome> runGames(const std::vector<GamePlan>& plans, int jobs, const std::string& workDir);
 
 // The arguments on a script's "# args:" line; false if it has none.
 bool scriptArgs(const std::string& text, std::vector<std::string>* args);
