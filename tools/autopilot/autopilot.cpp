@@ -18,6 +18,10 @@
 //                    [--game BIN]   a whole game from the title; with --game, replayed by the binary too
 //   autopilot games  --data DIR --game BIN --goldens DIR [--seeds K] [--jobs N] [--only game-easy-1p,...]
 //                    golden replays of the four whole games (game-*), seeds searched
+//   autopilot pushes --data DIR [--jobs N] [--only NAME,...]
+//                    every level, one and two players: each ship pushed against the rock
+//                    along every wall and into every corner, turning there each way, under
+//                    the rock watcher
 #include <unistd.h>
 
 #include <algorithm>
@@ -791,12 +795,53 @@ int cmdGames(const Args& a)
     return bad == 0 ? 0 : 1;
 }
 
+// ---- pushes against the rock ------------------------------------------------
+
+int cmdPushes(const Args& a)
+{
+    const std::string data = absolute(need(a, "--data"));
+    std::vector<PushPlan> plans;
+    for (const RunPlan& r : everyRun(data, a.get("--only"))) {
+        PushPlan p;
+        p.easy = r.easy;
+        p.level = r.level;
+        p.players = r.players;
+        p.data = data;
+        plans.push_back(p);
+    }
+    const std::string work = workDir(a);
+    const std::vector<PushOutcome> got = runPushes(plans, a.num("--jobs", 2), work);
+    int bad = 0;
+    long frames = 0, pushes = 0, intoRock = 0;
+    std::printf("%-8s %-7s %7s %7s %10s %7s  %s\n", "level", "players", "places", "pushed", "into rock", "frames",
+                "note");
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const PushOutcome& o = got[i];
+        RunPlan r;
+        r.easy = plans[i].easy;
+        r.level = plans[i].level;
+        const bool good = o.ran && o.why.empty() && o.intoRock == 0 && o.pushed == o.places;
+        bad += !good;
+        frames += o.frames;
+        pushes += o.pushed;
+        intoRock += o.intoRock;
+        std::printf("%-8s %-7d %7d %7d %10d %7ld  %s\n", label(r).c_str(), plans[i].players, o.places, o.pushed,
+                    o.intoRock, o.frames, o.why.c_str());
+    }
+    for (const PushOutcome& o : got)
+        if (!o.faults.empty()) std::printf("%s", o.faults.c_str());
+    std::printf("autopilot pushes: %ld pushes over %zu runs in %ld frames, %ld into rock; %d runs failed\n", pushes,
+                plans.size(), frames, intoRock, bad);
+    fs::remove_all(work);
+    return bad == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: autopilot run|table|verify|record|replay|survey|game|games [options]\n");
+        std::fprintf(stderr, "usage: autopilot run|table|verify|record|replay|survey|game|games|pushes [options]\n");
         return 2;
     }
     const std::string cmd = argv[1];
@@ -809,6 +854,7 @@ int main(int argc, char** argv)
     if (cmd == "replay") return cmdReplay(a);
     if (cmd == "game") return cmdGame(a);
     if (cmd == "games") return cmdGames(a);
+    if (cmd == "pushes") return cmdPushes(a);
     std::fprintf(stderr, "autopilot: unknown command %s\n", cmd.c_str());
     return 2;
 }

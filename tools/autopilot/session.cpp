@@ -36,8 +36,6 @@ namespace pilot {
 
 namespace {
 
-// The title screen takes the player count at this frame.
-constexpr std::uint64_t TITLE_PRESS = 10;
 // Frames a run may go on past its level's clock before it is given up; the
 // finale has no clock and gets a fixed allowance.
 constexpr int GRACE_FRAMES = 1500;
@@ -79,53 +77,6 @@ std::array<bool, 5> held(const Keys& k)
     return {k.y<0, k.y> 0, k.x<0, k.x> 0, k.fire};
 }
 
-// Key events for the frames to come, handed to the platform's script player
-// (the same path a replay takes) and kept for the script. Loading a batch
-// replaces what the player still had to deliver, so each batch carries the
-// events of earlier ones that are not due yet.
-class Recorder {
-  public:
-    explicit Recorder(unsigned seed) { text = "seed " + std::to_string(seed) + "\n"; }
-
-    void add(std::uint64_t frame, bool down, const char* key)
-    {
-        const std::string line = std::to_string(frame) + (down ? " down " : " up ") + key + "\n";
-        pending.emplace_back(frame, line);
-        text += line;
-        fresh = true;
-    }
-    void flush()
-    {
-        if (!fresh) return;
-        fresh = false;
-        // An event is delivered once the frames presented reach its frame.
-        const std::uint64_t now = platform::framesPresented();
-        std::erase_if(pending, [&](const auto& e) { return e.first < now; });
-        std::string batch;
-        for (const auto& e : pending) batch += e.second;
-        platform::loadInputScriptText(batch);
-    }
-    const std::string& script() const { return text; }
-
-  private:
-    std::string text;
-    std::vector<std::pair<std::uint64_t, std::string>> pending;
-    bool fresh = false;
-};
-
-// The keys a ship holds, pressed and released in the script as they change.
-void pressKeys(Recorder& rec, std::array<Keys, 2>& now, const std::array<Keys, 2>& want)
-{
-    const std::uint64_t frame = platform::framesPresented();
-    for (int s = 0; s < 2; ++s) {
-        const std::array<bool, 5> before = held(now[s]), after = held(want[s]);
-        for (int k = 0; k < 5; ++k)
-            if (before[k] != after[k]) rec.add(frame, after[k], SHIP_KEYS[s][k]);
-    }
-    now = want;
-    rec.flush();
-}
-
 // The watch of one run: the first ship in rock ends it. AUTOPILOT_ROCK=off
 // switches it off, to see what else a run would do.
 struct RockWatch {
@@ -144,6 +95,72 @@ struct RockWatch {
 };
 
 }  // namespace
+
+void Recorder::add(std::uint64_t frame, bool down, const char* key)
+{
+    const std::string line = std::to_string(frame) + (down ? " down " : " up ") + key + "\n";
+    pending.emplace_back(frame, line);
+    text += line;
+    fresh = true;
+}
+
+void Recorder::flush()
+{
+    if (!fresh) return;
+    fresh = false;
+    // An event is delivered once the frames presented reach its frame.
+    const std::uint64_t now = platform::framesPresented();
+    std::erase_if(pending, [&](const auto& e) { return e.first < now; });
+    std::string batch;
+    for (const auto& e : pending) batch += e.second;
+    platform::loadInputScriptText(batch);
+}
+
+void pressStart(Recorder& rec, int players, bool changeStage)
+{
+    std::uint64_t f = TITLE_PRESS;
+    if (changeStage) {
+        rec.add(f, true, "S");
+        rec.add(f + 2, false, "S");
+        f += 6;
+    }
+    const char* count = players == 2 ? "2" : "1";
+    rec.add(f, true, count);
+    rec.add(f + 2, false, count);
+    rec.flush();
+}
+
+CommandLine headlessRun(unsigned seed, const std::string& data, std::uint64_t frames)
+{
+    CommandLine line;
+    line.headless = true;
+    line.frames = frames;
+    line.hasSeed = true;
+    line.seed = seed;
+    line.data = data;
+    return line;
+}
+
+CommandLine headlessRun(unsigned seed, const std::string& data, std::uint64_t frames, bool easy, int level)
+{
+    CommandLine line = headlessRun(seed, data, frames);
+    line.warp = true;
+    line.warpEasy = easy;
+    line.warpLevel = level;
+    return line;
+}
+
+void pressKeys(Recorder& rec, std::array<Keys, 2>& now, const std::array<Keys, 2>& want)
+{
+    const std::uint64_t frame = platform::framesPresented();
+    for (int s = 0; s < 2; ++s) {
+        const std::array<bool, 5> before = held(now[s]), after = held(want[s]);
+        for (int k = 0; k < 5; ++k)
+            if (before[k] != after[k]) rec.add(frame, after[k], SHIP_KEYS[s][k]);
+    }
+    now = want;
+    rec.flush();
+}
 
 std::string runName(const RunPlan& plan)
 {
@@ -247,10 +264,7 @@ RunOutcome runHere(const RunPlan& plan)
     std::array<Keys, 2> now{};
 
     Game::onCreate = [&](Game& g) {
-        const char* count = plan.players == 2 ? "2" : "1";
-        rec.add(TITLE_PRESS, true, count);
-        rec.add(TITLE_PRESS + 2, false, count);
-        rec.flush();
+        pressStart(rec, plan.players);
         g.onAnimate = [&](Game& game) {
             if (!rock.clear(game)) return;
             if (!course.step(game)) return;
@@ -274,16 +288,8 @@ RunOutcome runHere(const RunPlan& plan)
         };
     };
 
-    CommandLine line;
-    line.headless = true;
-    line.frames = frameCap(plan);
+    CommandLine line = headlessRun(plan.seed, plan.data, frameCap(plan), plan.easy, plan.level);
     line.hashEvery = plan.hashEvery;
-    line.hasSeed = true;
-    line.seed = plan.seed;
-    line.data = plan.data;
-    line.warp = true;
-    line.warpEasy = plan.easy;
-    line.warpLevel = plan.level;
     line.screenshots = plan.screenshots;
     const int status = runGame(line);
     for (const auto& [what, n] : blamed) std::fprintf(stderr, "energy lost to %s: %d\n", what.c_str(), n);
@@ -435,16 +441,7 @@ GameOutcome gameHere(const GamePlan& plan)
     title.rec = &rec;
 
     Game::onCreate = [&](Game& g) {
-        std::uint64_t f = TITLE_PRESS;
-        if (!plan.easy) {
-            rec.add(f, true, "S");
-            rec.add(f + 2, false, "S");
-            f += 6;
-        }
-        const char* count = plan.players == 2 ? "2" : "1";
-        rec.add(f, true, count);
-        rec.add(f + 2, false, count);
-        rec.flush();
+        pressStart(rec, plan.players, !plan.easy);
         g.onLink = [&](const String& name, const String&, int retries, Bool) {
             const String& last = plan.easy ? Game::completedMessagesEasy_[0] : Game::completedMessagesHard_[0];
             if (name == last) {
@@ -495,13 +492,8 @@ GameOutcome gameHere(const GamePlan& plan)
     titleWatch = &title;
     platform::setPresentObserver(watchTitle);
 
-    CommandLine line;
-    line.headless = true;
-    line.frames = gameCap(plan);
+    CommandLine line = headlessRun(plan.seed, plan.data, gameCap(plan));
     line.hashEvery = plan.hashEvery;
-    line.hasSeed = true;
-    line.seed = plan.seed;
-    line.data = plan.data;
     const int status = runGame(line);
     platform::setPresentObserver(nullptr);
     titleWatch = nullptr;
@@ -671,6 +663,32 @@ GameOutcome readGame(const std::string& path)
     return o;
 }
 
+void writePushes(const std::string& path, const PushOutcome& o)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << "ran " << o.ran << "\nplaces " << o.places << "\npushed " << o.pushed << "\nrock " << o.intoRock << "\nframes "
+      << o.frames << "\nwhy " << o.why << "\nscript\n"
+      << o.faults;
+}
+
+PushOutcome readPushes(const std::string& path)
+{
+    PushOutcome o;
+    std::map<std::string, std::string> v;
+    std::vector<std::string> unused;
+    if (!readReport(path, &v, &unused, &o.faults)) {
+        o.why = "the pushes stopped without a report";
+        return o;
+    }
+    o.ran = v["ran"] == "1";
+    o.places = std::stoi(v["places"]);
+    o.pushed = std::stoi(v["pushed"]);
+    o.intoRock = std::stoi(v["rock"]);
+    o.frames = std::stol(v["frames"]);
+    o.why = v["why"];
+    return o;
+}
+
 // Each plan run by `here` in a child process, its outcome handed back
 // through the report file.
 template <class Plan, class Outcome>
@@ -704,6 +722,11 @@ std::vector<RunOutcome> runAll(const std::vector<RunPlan>& plans, int jobs, cons
 std::vector<GameOutcome> runGames(const std::vector<GamePlan>& plans, int jobs, const std::string& workDir)
 {
     return runEach(plans, jobs, workDir, gameHere, writeGame, readGame);
+}
+
+std::vector<PushOutcome> runPushes(const std::vector<PushPlan>& plans, int jobs, const std::string& workDir)
+{
+    return runEach(plans, jobs, workDir, pushesHere, writePushes, readPushes);
 }
 
 }  // namespace pilot

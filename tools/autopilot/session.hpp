@@ -7,17 +7,54 @@
 // replay: a ship whose picture meets rock fails it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "flow/gamestate.hpp"
+#include "flow/options.hpp"
+#include "pilot.hpp"
 
 class Game;
 class Level;
 
 namespace pilot {
+
+// The title screen takes the player count at this frame.
+constexpr std::uint64_t TITLE_PRESS = 10;
+
+// Key events for the frames to come, handed to the platform's script player
+// (the same path a replay takes) and kept for the script. Loading a batch
+// replaces what the player still had to deliver, so each batch carries the
+// events of earlier ones that are not due yet.
+class Recorder {
+  public:
+    explicit Recorder(unsigned seed) : text("seed " + std::to_string(seed) + "\n") {}
+    void add(std::uint64_t frame, bool down, const char* key);
+    void flush();
+    const std::string& script() const { return text; }
+
+  private:
+    std::string text;
+    std::vector<std::pair<std::uint64_t, std::string>> pending;
+    bool fresh = false;
+};
+
+// The keys of the title screen: S first for the hard stage (a game from the
+// title), then 1 or 2.
+void pressStart(Recorder& rec, int players, bool changeStage = false);
+
+// A headless run of the whole program with this seed and data, ended after
+// `frames` frames unless it ends sooner; with the stage and level to start at,
+// for runs of one level.
+CommandLine headlessRun(unsigned seed, const std::string& data, std::uint64_t frames);
+CommandLine headlessRun(unsigned seed, const std::string& data, std::uint64_t frames, bool easy, int level);
+
+// The keys each ship holds from the next frame on: pressed and released in
+// the script where they change.
+void pressKeys(Recorder& rec, std::array<Keys, 2>& now, const std::array<Keys, 2>& want);
 
 struct RunPlan {
     bool easy = true;
@@ -148,6 +185,40 @@ std::vector<std::string> gameArgs(std::uint64_t frames);
 // Runs in this process; only call in a child (see runGames).
 GameOutcome gameHere(const GamePlan& plan);
 std::vector<GameOutcome> runGames(const std::vector<GamePlan>& plans, int jobs, const std::string& workDir);
+
+// ---- pushes against the rock -------------------------------------------------
+
+// One ship of a level pushed against the rock everywhere it can reach: from
+// each wall face it comes near (one place every PUSH_SPACING pixels of the
+// face, for each of the eight directions that meet it there: along the
+// walls and into the corners) it is put a few pixels off the rock, flies
+// into it, turns at it each way and presses on, with the rock watcher on
+// every step. In a run for two players the second ship pushes and the first
+// waits nearby. The ships' energy is kept full and the level's clock
+// wound back, so that nothing but the rock decides.
+struct PushPlan {
+    bool easy = true;
+    int level = 1;
+    int players = 1;
+    unsigned seed = 1;
+    std::string data;
+    std::string hashFile;  // unused: no hash lines
+};
+
+struct PushOutcome {
+    bool ran = false;
+    int places = 0;      // places to push from
+    int pushed = 0;      // of those, pushed
+    int intoRock = 0;    // pushes that put a ship's picture into rock
+    long frames = 0;     // steps taken
+    std::string faults;  // the first few, one line each
+    std::string why;     // a run that could not push everywhere
+};
+
+constexpr int PUSH_SPACING = 2;
+
+PushOutcome pushesHere(const PushPlan& plan);
+std::vector<PushOutcome> runPushes(const std::vector<PushPlan>& plans, int jobs, const std::string& workDir);
 
 // The arguments on a script's "# args:" line; false if it has none.
 bool scriptArgs(const std::string& text, std::vector<std::string>* args);

@@ -1,0 +1,250 @@
+// Pushes against the rock: see PushPlan.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+#include "actors/gate.hpp"
+#include "actors/player.hpp"
+#include "display/screen.hpp"
+#include "flow/game.hpp"
+#include "flow/options.hpp"
+#include "flow/startup.hpp"
+#include "foundation/general.hpp"
+#include "foundation/titerator.hpp"
+#include "levels/level.hpp"
+#include "pilot.hpp"
+#include "platform/keys.hpp"
+#include "reach.hpp"
+#include "rockwatch.hpp"
+#include "session.hpp"
+
+namespace pilot {
+
+namespace {
+
+// A push starts this many pixels off the rock it flies into.
+constexpr int GAP = 6;
+// The waiting ship keeps this far (centre to centre) from the pushing one.
+constexpr int WAIT_NEAR = 40, WAIT_FAR = 90;
+// No push starts this near a gate: a ship that touched an open one would leave.
+constexpr float GATE_CLEAR = 80;
+// Steps of each part of a push: into the rock, then each turn.
+constexpr int INTO = 10, TURN = 12, AWAY = 3;
+// The level's clock is wound back this often.
+constexpr int CLOCK_EVERY = 600;
+
+struct Place {
+    int x, y;    // the pushing ship's centre
+    int dx, dy;  // the push
+    int wx, wy;  // where the waiting ship waits (two players)
+};
+
+// The keys of each step of a push in direction (dx, dy): into the rock, then
+// turning at it each way while pressing on.
+std::vector<Keys> pushKeys(int dx, int dy)
+{
+    std::vector<Keys> k;
+    auto hold = [&](int n, int x, int y) {
+        for (int i = 0; i < n; ++i) k.push_back({x, y, false});
+    };
+    hold(INTO, dx, dy);
+    if (dx == 0) {
+        // Against a floor or a ceiling: turn left, right and left again.
+        hold(TURN, -1, dy);
+        hold(TURN, 1, dy);
+        hold(TURN, -1, dy);
+    } else if (dy == 0) {
+        // Against a wall at the side: slide up and down it, then turn away
+        // from it and back into it.
+        hold(TURN, dx, -1);
+        hold(TURN, dx, 1);
+        hold(AWAY, -dx, 0);
+        hold(TURN, dx, 0);
+    } else {
+        // Into a corner: turn away from it, then back into it.
+        hold(AWAY, -dx, dy);
+        hold(TURN, dx, dy);
+    }
+    return k;
+}
+
+const char* directionName(int dx, int dy)
+{
+    static const char* const NAMES[3][3] = {
+        {"up-left", "left", "down-left"}, {"up", "nowhere", "down"}, {"up-right", "right", "down-right"}};
+    return NAMES[dx + 1][dy + 1];
+}
+
+bool bothFacings(const reach::Reach& r, int x, int y)
+{
+    return r.at(0, x, y) && r.at(1, x, y);
+}
+
+// The places of a level: every reached position (both facings) with rock
+// GAP pixels ahead in some direction, one per PUSH_SPACING square and
+// direction; with two players, each with a place for the waiting ship.
+std::vector<Place> placesOf(const reach::Reach& pusher, const reach::Reach* waiter,
+                            const std::vector<std::pair<float, float>>& gates)
+{
+    auto nearGate = [&](int x, int y) {
+        return std::any_of(gates.begin(), gates.end(), [&](const auto& g) {
+            return std::fabs(g.first - static_cast<float>(x)) < GATE_CLEAR &&
+                   std::fabs(g.second - static_cast<float>(y)) < GATE_CLEAR;
+        });
+    };
+    std::map<std::tuple<int, int, int, int>, Place> chosen;
+    for (int y = 0; y < pusher.height; ++y)
+        for (int x = 0; x < pusher.width; ++x) {
+            if (!bothFacings(pusher, x, y) || nearGate(x, y)) continue;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    if ((dx == 0 && dy == 0) || pusher.at(0, x + dx * GAP, y + dy * GAP) ||
+                        pusher.at(1, x + dx * GAP, y + dy * GAP))
+                        continue;
+                    // Free all the way but the last step: the rock is just ahead.
+                    bool open = true;
+                    for (int k = 1; k < GAP && open; ++k) open = bothFacings(pusher, x + dx * k, y + dy * k);
+                    if (!open) continue;
+                    chosen.try_emplace({x / PUSH_SPACING, y / PUSH_SPACING, dx, dy}, Place{x, y, dx, dy, 0, 0});
+                }
+        }
+    std::vector<Place> out;
+    for (auto& [key, p] : chosen) {
+        if (waiter) {
+            // The nearest free place for the other ship, out of the push's way.
+            int best = -1;
+            for (int wy = p.y - WAIT_FAR; wy <= p.y + WAIT_FAR; wy += 2)
+                for (int wx = p.x - WAIT_FAR; wx <= p.x + WAIT_FAR; wx += 2) {
+                    const int d2 = (wx - p.x) * (wx - p.x) + (wy - p.y) * (wy - p.y);
+                    if (d2 < WAIT_NEAR * WAIT_NEAR || d2 > WAIT_FAR * WAIT_FAR || (best >= 0 && d2 >= best)) continue;
+                    if (!bothFacings(*waiter, wx, wy) || nearGate(wx, wy)) continue;
+                    best = d2;
+                    p.wx = wx;
+                    p.wy = wy;
+                }
+            if (best < 0) continue;
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+void putAt(Player& p, int x, int y)
+{
+    p.xSetPos(static_cast<float>(x));
+    p.ySetPos(static_cast<float>(y));
+    p.resetVelocity();
+    p.iniOldPos();
+}
+
+// The camera over (x, y), as far as the level allows: the ships' boundary
+// and the active range follow it at the next step.
+void lookAt(const Level& level, int x, int y)
+{
+    const int w = level.xGetSize() - X_CAMERA_SIZE, h = level.yGetSize() - Y_CAMERA_SIZE;
+    X_CAMERA_POS = static_cast<std::int16_t>(std::clamp(x - X_CAMERA_SIZE / 2, 0, std::max(0, w)));
+    Y_CAMERA_POS = static_cast<std::int16_t>(std::clamp(y - Y_CAMERA_SIZE / 2, 0, std::max(0, h)));
+}
+
+constexpr int MAX_FAULTS_SHOWN = 5;
+
+}  // namespace
+
+PushOutcome pushesHere(const PushPlan& plan)
+{
+    PushOutcome out;
+    Recorder rec(plan.seed);
+    std::array<Keys, 2> now{};
+    std::vector<Place> places;
+    std::vector<Keys> keys;
+    bool planned = false, done = false;
+    std::size_t next = 0, step = 0;
+    bool faulty = false;  // the current push met rock already
+    const int pusher = plan.players == 2 ? 1 : 0;
+
+    Game::onCreate = [&](Game& g) {
+        pressStart(rec, plan.players);
+        g.onAnimate = [&](Game& game) {
+            if (done) return;
+            Level* level = game.getLevel();
+            Player* ships[2] = {nullptr, nullptr};
+            for (TIterator<Player*> it(game.getPlayers()); it.more();) {
+                Player* p = it.next();
+                ships[std::min(p->getPlayerNumber(), 1)] = p;
+            }
+            if (!planned) {
+                planned = true;
+                const reach::WallMask walls = reach::wallMask(*level);
+                std::vector<std::pair<float, float>> gates;
+                for (TIterator<Object*> it(level->attached); it.more();)
+                    if (const Gate* gate = dynamic_cast<const Gate*>(it.next()))
+                        gates.emplace_back(gate->xGetPos(), gate->yGetPos());
+                reach::Reach reached[2];
+                for (int n = 0; n < plan.players; ++n) {
+                    const reach::ShipSpace space = reach::shipSpace(walls, n);
+                    const Player& s = *ships[n];
+                    reached[n] = reach::reachFrom(
+                        space, {{static_cast<int>(std::floor(s.xGetPos())), static_cast<int>(std::floor(s.yGetPos()))}},
+                        s.getFacing() == DIRECTION_LEFT ? 0 : 1);
+                }
+                places = placesOf(reached[pusher], plan.players == 2 ? &reached[0] : nullptr, gates);
+                out.places = static_cast<int>(places.size());
+                if (places.empty()) out.why = "no place to push from: the ship reaches nothing from its start";
+            }
+            ++out.frames;
+            restoreEnergy(game);
+            if (out.frames % CLOCK_EVERY == 0)
+                game.getTimer().setup(SCREEN->xGetSize() - 42, -1, level->getLevelInfo().time);
+            const std::string rock = rockFault(game);
+            if (!rock.empty() && !faulty && next > 0) {
+                const Place& p = places[next - 1];
+                faulty = true;
+                ++out.intoRock;
+                if (out.intoRock <= MAX_FAULTS_SHOWN)
+                    out.faults += rock + " (push " + std::to_string(next) + " of " + std::to_string(places.size()) +
+                                  ": from (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") " +
+                                  directionName(p.dx, p.dy) + ", step " + std::to_string(step) + ")\n";
+            }
+            if (game.getGameState().primary() != PLAYING || (ships[pusher] && ships[pusher]->isThroughGate())) {
+                out.why = "the level ended after " + std::to_string(out.pushed) + " of " +
+                          std::to_string(places.size()) + " pushes";
+                done = true;
+                platform::requestQuit();
+                return;
+            }
+            std::array<Keys, 2> want{};
+            if (step >= keys.size()) {
+                // The next push: the ships put in place, no key held for a step.
+                if (next == places.size()) {
+                    done = true;
+                    platform::requestQuit();
+                    pressKeys(rec, now, want);
+                    return;
+                }
+                const Place& p = places[next++];
+                putAt(*ships[pusher], p.x, p.y);
+                if (plan.players == 2) putAt(*ships[0], p.wx, p.wy);
+                lookAt(*level, p.x, p.y);
+                keys = pushKeys(p.dx, p.dy);
+                step = 0;
+                faulty = false;
+                ++out.pushed;
+            } else {
+                want[pusher] = keys[step++];
+            }
+            pressKeys(rec, now, want);
+        };
+    };
+
+    // The pushes end the run themselves.
+    const int status = runGame(headlessRun(plan.seed, plan.data, 4000000, plan.easy, plan.level));
+    Game::onCreate = nullptr;
+    out.ran = status == 0 && planned;
+    if (!out.ran && out.why.empty()) out.why = "the game failed (status " + std::to_string(status) + ")";
+    return out;
+}
+
+}  // namespace pilot
