@@ -14,8 +14,10 @@
 //                    the hash lines, or their first difference from the expected ones
 //   autopilot survey --data DIR [--seeds K] [--jobs N] [--only NAME,...] [--helped]
 //                    how often each run completes (without help, or with it: how much), seeds 1..K
-//   autopilot game   --data DIR --stage easy|hard --players 1|2 [--seed S] [--helped] [--script FILE]
-//                    [--game BIN]   a whole game from the title; with --game, replayed by the binary too
+//   autopilot game   --data DIR --stage easy|hard --players 1|2 [--seed S | --goldens DIR] [--helped]
+//                    [--script FILE] [--game BIN]
+//                    a whole game from the title (the seed: --seed, else its golden replay's, else 1);
+//                    with --game, replayed by the binary too
 //   autopilot games  --data DIR --game BIN --goldens DIR [--seeds K] [--jobs N] [--only game-easy-1p,...]
 //                    golden replays of the four whole games (game-*), seeds searched
 //   autopilot pushes --data DIR [--jobs N] [--only NAME,...]
@@ -610,6 +612,21 @@ std::vector<GamePlan> everyGame(const std::string& data, const std::string& only
     return out;
 }
 
+fs::path gameGolden(const fs::path& dir, const GamePlan& g, const char* ext)
+{
+    return dir / (GAME_PREFIX + gameName(g) + ext);
+}
+
+// The seed of a game's golden replay, if it has one.
+bool gameSeed(const fs::path& dir, const GamePlan& g, unsigned* seed)
+{
+    if (dir.empty()) return false;
+    std::istringstream in(readFile(gameGolden(dir, g, ".script")));
+    for (std::string line; std::getline(in, line);)
+        if (std::sscanf(line.c_str(), "seed %u", seed) == 1) return true;
+    return false;
+}
+
 std::vector<std::string> gameGoldenArgs(const GameOutcome& o)
 {
     std::vector<std::string> args = gameArgs(o.endFrame + 20);
@@ -680,6 +697,8 @@ int cmdGame(const Args& a)
     g.easy = a.get("--stage", "easy") == "easy";
     g.players = a.num("--players", 1);
     g.seed = static_cast<unsigned>(a.num("--seed", 1));
+    // Without --seed, the seed of the game's golden replay in --goldens, if any.
+    if (a.get("--seed").empty()) gameSeed(a.get("--goldens"), g, &g.seed);
     g.helped = a.flags.count("--helped") > 0;
     if (g.players < 1 || g.players > 2) {
         std::fprintf(stderr, "autopilot: a game is for 1 or 2 players\n");
@@ -722,16 +741,11 @@ int cmdGames(const Args& a)
     const int jobs = a.num("--jobs", 2);
     const std::string work = workDir(a);
     const std::vector<GamePlan> games = everyGame(data, a.get("--only"));
-    auto pathOf = [&](const GamePlan& g, const char* ext) { return goldens / (GAME_PREFIX + gameName(g) + ext); };
+    auto pathOf = [&](const GamePlan& g, const char* ext) { return gameGolden(goldens, g, ext); };
     std::vector<std::vector<unsigned>> tries(games.size());
     for (std::size_t i = 0; i < games.size(); ++i) {
-        std::istringstream in(readFile(pathOf(games[i], ".script")));
         unsigned seed = 0;
-        for (std::string line; std::getline(in, line);)
-            if (std::sscanf(line.c_str(), "seed %u", &seed) == 1) {
-                tries[i].push_back(seed);
-                break;
-            }
+        if (gameSeed(goldens, games[i], &seed)) tries[i].push_back(seed);
         for (unsigned k = 1; k <= static_cast<unsigned>(seeds); ++k)
             if (std::find(tries[i].begin(), tries[i].end(), k) == tries[i].end()) tries[i].push_back(k);
     }
