@@ -8,6 +8,7 @@
 
 #include "actors/gate.hpp"
 #include "actors/player.hpp"
+#include "actors/soul.hpp"
 #include "display/screen.hpp"
 #include "flow/game.hpp"
 #include "flow/options.hpp"
@@ -29,8 +30,12 @@ namespace {
 constexpr int GAP = 6;
 // The waiting ship keeps this far (centre to centre) from the pushing one.
 constexpr int WAIT_NEAR = 40, WAIT_FAR = 90;
-// No push starts this near a gate: a ship that touched an open one would leave.
-constexpr float GATE_CLEAR = 80;
+// A ship that touched the open gate would leave the level, and the gate opens
+// (somewhere on the screen) once every soul is rescued, which the ships do
+// as they are put near the souls: the pushes near a soul come last, and once
+// the gate is open none starts near it. A push takes a ship up to some 90
+// pixels from where it starts (into the rock, then sliding along it).
+constexpr float CLEAR = 150;
 // Steps of each part of a push: into the rock, then each turn.
 constexpr int INTO = 10, TURN = 12, AWAY = 3;
 // The level's clock is wound back this often.
@@ -86,19 +91,18 @@ bool bothFacings(const reach::Reach& r, int x, int y)
 // The places of a level: every reached position (both facings) with rock
 // GAP pixels ahead in some direction, one per PUSH_SPACING square and
 // direction; with two players, each with a place for the waiting ship.
-std::vector<Place> placesOf(const reach::Reach& pusher, const reach::Reach* waiter,
-                            const std::vector<std::pair<float, float>>& gates)
+bool near(const Object& o, int x, int y)
 {
-    auto nearGate = [&](int x, int y) {
-        return std::any_of(gates.begin(), gates.end(), [&](const auto& g) {
-            return std::fabs(g.first - static_cast<float>(x)) < GATE_CLEAR &&
-                   std::fabs(g.second - static_cast<float>(y)) < GATE_CLEAR;
-        });
-    };
+    return std::fabs(o.xGetPos() - static_cast<float>(x)) < CLEAR &&
+           std::fabs(o.yGetPos() - static_cast<float>(y)) < CLEAR;
+}
+
+std::vector<Place> placesOf(const reach::Reach& pusher, const reach::Reach* waiter)
+{
     std::map<std::tuple<int, int, int, int>, Place> chosen;
     for (int y = 0; y < pusher.height; ++y)
         for (int x = 0; x < pusher.width; ++x) {
-            if (!bothFacings(pusher, x, y) || nearGate(x, y)) continue;
+            if (!bothFacings(pusher, x, y)) continue;
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy) {
                     if ((dx == 0 && dy == 0) || pusher.at(0, x + dx * GAP, y + dy * GAP) ||
@@ -120,7 +124,7 @@ std::vector<Place> placesOf(const reach::Reach& pusher, const reach::Reach* wait
                 for (int wx = p.x - WAIT_FAR; wx <= p.x + WAIT_FAR; wx += 2) {
                     const int d2 = (wx - p.x) * (wx - p.x) + (wy - p.y) * (wy - p.y);
                     if (d2 < WAIT_NEAR * WAIT_NEAR || d2 > WAIT_FAR * WAIT_FAR || (best >= 0 && d2 >= best)) continue;
-                    if (!bothFacings(*waiter, wx, wy) || nearGate(wx, wy)) continue;
+                    if (!bothFacings(*waiter, wx, wy)) continue;
                     best = d2;
                     p.wx = wx;
                     p.wy = wy;
@@ -130,6 +134,16 @@ std::vector<Place> placesOf(const reach::Reach& pusher, const reach::Reach* wait
         out.push_back(p);
     }
     return out;
+}
+
+bool nearOpenGate(const Level& level, const Place& p, int players)
+{
+    if (!level.isGateOpened()) return false;
+    for (TIterator<Object*> it(level.attached); it.more();) {
+        const Object* o = it.next();
+        if (dynamic_cast<const Gate*>(o) && (near(*o, p.x, p.y) || (players == 2 && near(*o, p.wx, p.wy)))) return true;
+    }
+    return false;
 }
 
 void putAt(Player& p, int x, int y)
@@ -160,7 +174,7 @@ PushOutcome pushesHere(const PushPlan& plan)
     std::array<Keys, 2> now{};
     std::vector<Place> places;
     std::vector<Keys> keys;
-    bool planned = false, done = false;
+    bool planned = false, done = false, gateSeen = false;
     std::size_t next = 0, step = 0;
     bool faulty = false;  // the current push met rock already
     const int pusher = plan.players == 2 ? 1 : 0;
@@ -178,10 +192,6 @@ PushOutcome pushesHere(const PushPlan& plan)
             if (!planned) {
                 planned = true;
                 const reach::WallMask walls = reach::wallMask(*level);
-                std::vector<std::pair<float, float>> gates;
-                for (TIterator<Object*> it(level->attached); it.more();)
-                    if (const Gate* gate = dynamic_cast<const Gate*>(it.next()))
-                        gates.emplace_back(gate->xGetPos(), gate->yGetPos());
                 reach::Reach reached[2];
                 for (int n = 0; n < plan.players; ++n) {
                     const reach::ShipSpace space = reach::shipSpace(walls, n);
@@ -190,7 +200,15 @@ PushOutcome pushesHere(const PushPlan& plan)
                         space, {{static_cast<int>(std::floor(s.xGetPos())), static_cast<int>(std::floor(s.yGetPos()))}},
                         s.getFacing() == DIRECTION_LEFT ? 0 : 1);
                 }
-                places = placesOf(reached[pusher], plan.players == 2 ? &reached[0] : nullptr, gates);
+                places = placesOf(reached[pusher], plan.players == 2 ? &reached[0] : nullptr);
+                std::vector<const Soul*> souls;
+                for (TIterator<Object*> it(level->attached); it.more();)
+                    if (const Soul* soul = dynamic_cast<const Soul*>(it.next())) souls.push_back(soul);
+                std::stable_partition(places.begin(), places.end(), [&](const Place& p) {
+                    return std::none_of(souls.begin(), souls.end(), [&](const Soul* soul) {
+                        return near(*soul, p.x, p.y) || (plan.players == 2 && near(*soul, p.wx, p.wy));
+                    });
+                });
                 out.places = static_cast<int>(places.size());
                 if (places.empty()) out.why = "no place to push from: the ship reaches nothing from its start";
             }
@@ -209,15 +227,32 @@ PushOutcome pushesHere(const PushPlan& plan)
                                   directionName(p.dx, p.dy) + ", step " + std::to_string(step) + ")\n";
             }
             if (game.getGameState().primary() != PLAYING || (ships[pusher] && ships[pusher]->isThroughGate())) {
-                out.why = "the level ended after " + std::to_string(out.pushed) + " of " +
-                          std::to_string(places.size()) + " pushes";
+                std::string state;
+                for (const Player* p : ships)
+                    if (p)
+                        state += "; ship " + std::to_string(p->getPlayerNumber() + 1) +
+                                 (p->isDead() ? " wrecked" : "") + (p->isThroughGate() ? " through the gate" : "") +
+                                 " at (" + std::to_string(static_cast<int>(p->xGetPos())) + ", " +
+                                 std::to_string(static_cast<int>(p->yGetPos())) + ")";
+                out.why = "the level ended (outcome " + std::to_string(game.getGameState().tertiary()) + ") after " +
+                          std::to_string(out.pushed) + " of " + std::to_string(places.size()) + " pushes" + state;
                 done = true;
                 platform::requestQuit();
                 return;
             }
+            // The gate does not open on a ship, but the push under way could
+            // fly into it: the next push starts at once.
+            if (level->isGateOpened() && !gateSeen) {
+                gateSeen = true;
+                step = keys.size();
+            }
             std::array<Keys, 2> want{};
             if (step >= keys.size()) {
                 // The next push: the ships put in place, no key held for a step.
+                while (next < places.size() && nearOpenGate(*level, places[next], plan.players)) {
+                    ++next;
+                    ++out.skipped;
+                }
                 if (next == places.size()) {
                     done = true;
                     platform::requestQuit();

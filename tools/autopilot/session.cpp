@@ -666,8 +666,8 @@ GameOutcome readGame(const std::string& path)
 void writePushes(const std::string& path, const PushOutcome& o)
 {
     std::ofstream f(path, std::ios::binary);
-    f << "ran " << o.ran << "\nplaces " << o.places << "\npushed " << o.pushed << "\nrock " << o.intoRock << "\nframes "
-      << o.frames << "\nwhy " << o.why << "\nscript\n"
+    f << "ran " << o.ran << "\nplaces " << o.places << "\npushed " << o.pushed << "\nskipped " << o.skipped << "\nrock "
+      << o.intoRock << "\nframes " << o.frames << "\nwhy " << o.why << "\nscript\n"
       << o.faults;
 }
 
@@ -683,6 +683,7 @@ PushOutcome readPushes(const std::string& path)
     o.ran = v["ran"] == "1";
     o.places = std::stoi(v["places"]);
     o.pushed = std::stoi(v["pushed"]);
+    o.skipped = std::stoi(v["skipped"]);
     o.intoRock = std::stoi(v["rock"]);
     o.frames = std::stol(v["frames"]);
     o.why = v["why"];
