@@ -834,13 +834,14 @@ int cmdPushes(const Args& a)
         RunPlan r;
         r.easy = plans[i].easy;
         r.level = plans[i].level;
-        const bool good = o.ran && o.why.empty() && o.intoRock == 0 && o.pushed + o.skipped == o.places;
+        const bool good =
+            o.ran && o.why.empty() && o.intoRock == 0 && o.unturned == 0 && o.pushed + o.skipped == o.places;
         bad += !good;
         frames += o.frames;
         pushes += o.pushed;
         intoRock += o.intoRock;
-        std::printf("%-8s %-7d %7d %7d %8d %10d %8ld  %s\n", label(r).c_str(), plans[i].players, o.places, o.pushed,
-                    o.skipped, o.intoRock, o.frames, o.why.c_str());
+        std::printf("%-8s %-7d %7d %7d %8d %9d %10d %8ld  %s\n", label(r).c_str(), plans[i].players, o.places, o.pushed,
+                    o.skipped, o.unturned, o.intoRock, o.frames, o.why.c_str());
     }
     for (const PushOutcome& o : got)
         if (!o.faults.empty()) std::printf("%s", o.faults.c_str());

@@ -176,7 +176,8 @@ PushOutcome pushesHere(const PushPlan& plan)
     std::vector<Keys> keys;
     bool planned = false, done = false, gateSeen = false;
     std::size_t next = 0, step = 0;
-    bool faulty = false;  // the current push met rock already
+    bool faulty = false;           // the current push met rock already
+    bool faced[2] = {true, true};  // the facings the current push has shown
     const int pusher = plan.players == 2 ? 1 : 0;
 
     Game::onCreate = [&](Game& g) {
@@ -245,6 +246,7 @@ PushOutcome pushesHere(const PushPlan& plan)
             if (level->isGateOpened() && !gateSeen) {
                 gateSeen = true;
                 step = keys.size();
+                faced[0] = faced[1] = true;  // cut short: not a push that failed to turn
             }
             std::array<Keys, 2> want{};
             if (step >= keys.size()) {
@@ -254,11 +256,15 @@ PushOutcome pushesHere(const PushPlan& plan)
                     ++out.skipped;
                 }
                 if (next == places.size()) {
+                    if (!faced[0] || !faced[1]) ++out.unturned;
                     done = true;
                     platform::requestQuit();
                     pressKeys(rec, now, want);
                     return;
                 }
+                // Every push turns the ship each way at the rock.
+                if (!faced[0] || !faced[1]) ++out.unturned;
+                faced[0] = faced[1] = false;
                 const Place& p = places[next++];
                 putAt(*ships[pusher], p.x, p.y);
                 if (plan.players == 2) putAt(*ships[0], p.wx, p.wy);
@@ -268,6 +274,7 @@ PushOutcome pushesHere(const PushPlan& plan)
                 faulty = false;
                 ++out.pushed;
             } else {
+                if (step > 0) faced[ships[pusher]->getFacing() == DIRECTION_LEFT ? 0 : 1] = true;
                 want[pusher] = keys[step++];
             }
             pressKeys(rec, now, want);

@@ -666,8 +666,9 @@ GameOutcome readGame(const std::string& path)
 void writePushes(const std::string& path, const PushOutcome& o)
 {
     std::ofstream f(path, std::ios::binary);
-    f << "ran " << o.ran << "\nplaces " << o.places << "\npushed " << o.pushed << "\nskipped " << o.skipped << "\nrock "
-      << o.intoRock << "\nframes " << o.frames << "\nwhy " << o.why << "\nscript\n"
+    f << "ran " << o.ran << "\nplaces " << o.places << "\npushed " << o.pushed << "\nskipped " << o.skipped
+      << "\nunturned " << o.unturned << "\nrock " << o.intoRock << "\nframes " << o.frames << "\nwhy " << o.why
+      << "\nscript\n"
       << o.faults;
 }
 
@@ -684,6 +685,7 @@ PushOutcome readPushes(const std::string& path)
     o.places = std::stoi(v["places"]);
     o.pushed = std::stoi(v["pushed"]);
     o.skipped = std::stoi(v["skipped"]);
+    o.unturned = std::stoi(v["unturned"]);
     o.intoRock = std::stoi(v["rock"]);
     o.frames = std::stol(v["frames"]);
     o.why = v["why"];

@@ -210,6 +210,7 @@ struct PushOutcome {
     int places = 0;      // places to push from
     int pushed = 0;      // of those, pushed
     int skipped = 0;     // passed over: too near the open gate
+    int unturned = 0;    // pushes in which the ship did not turn each way
     int intoRock = 0;    // pushes that put a ship's picture into rock
     long frames = 0;     // steps taken
     std::string faults;  // the first few, one line each
