@@ -453,15 +453,6 @@ GameOutcome gameHere(const GamePlan& plan)
             LevelAttempt a;
             a.level = g.getLevelIndex() + 1;
             a.retries = retries;
-            for (TIterator<Player*> it(g.getPlayers()); it.more();) {
-                const Player* p = it.next();
-                const int n = std::min(p->getPlayerNumber(), 1);
-                a.scoreBefore[n] = p->getScore();
-                if (lastScore[n] >= 0 && p->getScore() != lastScore[n] && broken.empty())
-                    broken = "ship " + std::to_string(n + 1) + " began level " + std::to_string(a.level) +
-                             " with a score of " + std::to_string(p->getScore()) + ", not the " +
-                             std::to_string(lastScore[n]) + " it had";
-            }
             out.attempts.push_back(a);
             const unsigned attempt = static_cast<unsigned>(out.attempts.size());
             pilot = std::make_unique<Pilot>(plan.seed * 2654435761u + static_cast<unsigned>(plan.players) +
@@ -469,7 +460,21 @@ GameOutcome gameHere(const GamePlan& plan)
             course = std::make_unique<LevelCourse>(plan.helped);
         };
         g.onAnimate = [&](Game& game) {
-            if (!rock.clear(game) || !course || !course->step(game)) return;
+            if (!rock.clear(game) || !course) return;
+            // The scores each ship brings into the level, as its first step finds them.
+            if (course->steps() == 0) {
+                LevelAttempt& a = out.attempts.back();
+                for (TIterator<Player*> it(game.getPlayers()); it.more();) {
+                    const Player* p = it.next();
+                    const int n = std::min(p->getPlayerNumber(), 1);
+                    a.scoreBefore[n] = p->getScore();
+                    if (lastScore[n] >= 0 && p->getScore() != lastScore[n] && broken.empty())
+                        broken = "ship " + std::to_string(n + 1) + " began level " + std::to_string(a.level) +
+                                 " with a score of " + std::to_string(p->getScore()) + ", not the " +
+                                 std::to_string(lastScore[n]) + " it had";
+                }
+            }
+            if (!course->step(game)) return;
             if (course->decidedNow()) out.attempts.back().framesTaken = course->steps();
             std::array<Keys, 2> want{};
             if (!course->decidedNow()) want = pilot->step(game);
