@@ -827,8 +827,8 @@ int cmdPushes(const Args& a)
     const std::vector<PushOutcome> got = runPushes(plans, a.num("--jobs", 2), work);
     int bad = 0;
     long frames = 0, pushes = 0, intoRock = 0;
-    std::printf("%-8s %-7s %7s %7s %8s %10s %8s  %s\n", "level", "players", "places", "pushed", "skipped", "into rock",
-                "frames", "note");
+    std::printf("%-8s %-7s %7s %7s %4s %8s %9s %10s %8s  %s\n", "level", "players", "places", "pushed", "cut",
+                "skipped", "unturned", "into rock", "frames", "note");
     for (std::size_t i = 0; i < plans.size(); ++i) {
         const PushOutcome& o = got[i];
         RunPlan r;
@@ -840,8 +840,8 @@ int cmdPushes(const Args& a)
         frames += o.frames;
         pushes += o.pushed;
         intoRock += o.intoRock;
-        std::printf("%-8s %-7d %7d %7d %8d %9d %10d %8ld  %s\n", label(r).c_str(), plans[i].players, o.places, o.pushed,
-                    o.skipped, o.unturned, o.intoRock, o.frames, o.why.c_str());
+        std::printf("%-8s %-7d %7d %7d %4d %8d %9d %10d %8ld  %s\n", label(r).c_str(), plans[i].players, o.places,
+                    o.pushed, o.cut, o.skipped, o.unturned, o.intoRock, o.frames, o.why.c_str());
     }
     for (const PushOutcome& o : got)
         if (!o.faults.empty()) std::printf("%s", o.faults.c_str());

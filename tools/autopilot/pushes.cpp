@@ -31,17 +31,20 @@ constexpr int GAP = 6;
 // The waiting ship keeps this far (centre to centre) from the pushing one.
 constexpr int WAIT_NEAR = 40, WAIT_FAR = 90;
 // A ship that touched the open gate would leave the level, and the gate opens
-// (somewhere on the screen) once every soul is rescued, which the ships do
-// as they are put near the souls: the pushes near a soul come last, and once
-// the gate is open none starts near it. A push takes a ship up to some 90
-// pixels from where it starts (into the rock, then sliding along it).
-constexpr float CLEAR = 150;
+// (somewhere on the screen, never on a ship) once every soul is rescued,
+// which the ships do as they are put near the souls: the pushes that could
+// reach a soul come last (a push takes a ship up to some 90 pixels from where
+// it starts), and once the gate is open a push neither starts nor goes on
+// within a few steps of touching it.
+constexpr float SOUL_CLEAR = 110;
+constexpr float GATE_MARGIN = 12;
 // Steps of each part of a push: into the rock, then each turn.
 constexpr int INTO = 10, TURN = 12, AWAY = 3;
 // The level's clock is wound back this often.
 constexpr int CLOCK_EVERY = 600;
 
 struct Place {
+    int number;  // in the level's list of places
     int x, y;    // the pushing ship's centre
     int dx, dy;  // the push
     int wx, wy;  // where the waiting ship waits (two players)
@@ -93,8 +96,8 @@ bool bothFacings(const reach::Reach& r, int x, int y)
 // direction; with two players, each with a place for the waiting ship.
 bool near(const Object& o, int x, int y)
 {
-    return std::fabs(o.xGetPos() - static_cast<float>(x)) < CLEAR &&
-           std::fabs(o.yGetPos() - static_cast<float>(y)) < CLEAR;
+    return std::fabs(o.xGetPos() - static_cast<float>(x)) < SOUL_CLEAR &&
+           std::fabs(o.yGetPos() - static_cast<float>(y)) < SOUL_CLEAR;
 }
 
 std::vector<Place> placesOf(const reach::Reach& pusher, const reach::Reach* waiter)
@@ -112,11 +115,13 @@ std::vector<Place> placesOf(const reach::Reach& pusher, const reach::Reach* wait
                     bool open = true;
                     for (int k = 1; k < GAP && open; ++k) open = bothFacings(pusher, x + dx * k, y + dy * k);
                     if (!open) continue;
-                    chosen.try_emplace({x / PUSH_SPACING, y / PUSH_SPACING, dx, dy}, Place{x, y, dx, dy, 0, 0});
+                    chosen.try_emplace({x / PUSH_SPACING, y / PUSH_SPACING, dx, dy}, Place{0, x, y, dx, dy, 0, 0});
                 }
         }
     std::vector<Place> out;
+    int number = 0;
     for (auto& [key, p] : chosen) {
+        p.number = number++;
         if (waiter) {
             // The nearest free place for the other ship, out of the push's way.
             int best = -1;
@@ -136,14 +141,19 @@ std::vector<Place> placesOf(const reach::Reach& pusher, const reach::Reach* wait
     return out;
 }
 
-bool nearOpenGate(const Level& level, const Place& p, int players)
+const Gate* openGate(const Level& level)
 {
-    if (!level.isGateOpened()) return false;
-    for (TIterator<Object*> it(level.attached); it.more();) {
-        const Object* o = it.next();
-        if (dynamic_cast<const Gate*>(o) && (near(*o, p.x, p.y) || (players == 2 && near(*o, p.wx, p.wy)))) return true;
-    }
-    return false;
+    if (!level.isGateOpened()) return nullptr;
+    for (TIterator<Object*> it(level.attached); it.more();)
+        if (const Gate* g = dynamic_cast<const Gate*>(it.next())) return g;
+    return nullptr;
+}
+
+// Whether a ship at (x, y) is within a few steps of touching the gate.
+bool nearGate(const Gate* gate, const Player& ship, float x, float y)
+{
+    return gate && std::fabs(gate->xGetPos() - x) < (gate->xGetSize() + ship.xGetSize()) / 2.0f + GATE_MARGIN &&
+           std::fabs(gate->yGetPos() - y) < (gate->yGetSize() + ship.yGetSize()) / 2.0f + GATE_MARGIN;
 }
 
 void putAt(Player& p, int x, int y)
@@ -174,7 +184,7 @@ PushOutcome pushesHere(const PushPlan& plan)
     std::array<Keys, 2> now{};
     std::vector<Place> places;
     std::vector<Keys> keys;
-    bool planned = false, done = false, gateSeen = false;
+    bool planned = false, done = false;
     std::size_t next = 0, step = 0;
     bool faulty = false;           // the current push met rock already
     bool faced[2] = {true, true};  // the facings the current push has shown
@@ -202,6 +212,10 @@ PushOutcome pushesHere(const PushPlan& plan)
                         s.getFacing() == DIRECTION_LEFT ? 0 : 1);
                 }
                 places = placesOf(reached[pusher], plan.players == 2 ? &reached[0] : nullptr);
+                if (!plan.only.empty())
+                    std::erase_if(places, [&](const Place& p) {
+                        return !std::binary_search(plan.only.begin(), plan.only.end(), p.number);
+                    });
                 std::vector<const Soul*> souls;
                 for (TIterator<Object*> it(level->attached); it.more();)
                     if (const Soul* soul = dynamic_cast<const Soul*>(it.next())) souls.push_back(soul);
@@ -241,17 +255,29 @@ PushOutcome pushesHere(const PushPlan& plan)
                 platform::requestQuit();
                 return;
             }
-            // The gate does not open on a ship, but the push under way could
-            // fly into it: the next push starts at once.
-            if (level->isGateOpened() && !gateSeen) {
-                gateSeen = true;
+            // Near the open gate a push ends at once, and none starts.
+            const Gate* gate = openGate(*level);
+            const bool closing = std::any_of(std::begin(ships), std::end(ships), [&](const Player* p) {
+                return p && nearGate(gate, *p, p->xGetPos(), p->yGetPos());
+            });
+            if (closing && step < keys.size()) {
+                // Cut short: pushed again in another run.
                 step = keys.size();
-                faced[0] = faced[1] = true;  // cut short: not a push that failed to turn
+                faced[0] = faced[1] = true;
+                --out.pushed;
+                ++out.cut;
+                out.skippedPlaces.push_back(places[next - 1].number);
             }
             std::array<Keys, 2> want{};
             if (step >= keys.size()) {
                 // The next push: the ships put in place, no key held for a step.
-                while (next < places.size() && nearOpenGate(*level, places[next], plan.players)) {
+                auto startsNearGate = [&](const Place& p) {
+                    return nearGate(gate, *ships[pusher], static_cast<float>(p.x), static_cast<float>(p.y)) ||
+                           (plan.players == 2 &&
+                            nearGate(gate, *ships[0], static_cast<float>(p.wx), static_cast<float>(p.wy)));
+                };
+                while (next < places.size() && startsNearGate(places[next])) {
+                    out.skippedPlaces.push_back(places[next].number);
                     ++next;
                     ++out.skipped;
                 }

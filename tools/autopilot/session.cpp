@@ -672,9 +672,9 @@ void writePushes(const std::string& path, const PushOutcome& o)
 {
     std::ofstream f(path, std::ios::binary);
     f << "ran " << o.ran << "\nplaces " << o.places << "\npushed " << o.pushed << "\nskipped " << o.skipped
-      << "\nunturned " << o.unturned << "\nrock " << o.intoRock << "\nframes " << o.frames << "\nwhy " << o.why
-      << "\nscript\n"
-      << o.faults;
+      << "\nunturned " << o.unturned << "\ncut " << o.cut << "\nskippedat";
+    for (int i : o.skippedPlaces) f << " " << i;
+    f << "\nrock " << o.intoRock << "\nframes " << o.frames << "\nwhy " << o.why << "\nscript\n" << o.faults;
 }
 
 PushOutcome readPushes(const std::string& path)
@@ -691,6 +691,9 @@ PushOutcome readPushes(const std::string& path)
     o.pushed = std::stoi(v["pushed"]);
     o.skipped = std::stoi(v["skipped"]);
     o.unturned = std::stoi(v["unturned"]);
+    o.cut = std::stoi(v["cut"]);
+    std::istringstream at(v["skippedat"]);
+    for (int i; at >> i;) o.skippedPlaces.push_back(i);
     o.intoRock = std::stoi(v["rock"]);
     o.frames = std::stol(v["frames"]);
     o.why = v["why"];
@@ -732,9 +735,39 @@ std::vector<GameOutcome> runGames(const std::vector<GamePlan>& plans, int jobs, 
     return runEach(plans, jobs, workDir, gameHere, writeGame, readGame);
 }
 
-std::vector<PushOutcome> runPushes(const std::vector<PushPlan>& plans, int jobs, const std::string& workDir)
+std::vector<PushOutcome> runPushes(const std::vector<PushPlan>& plans, int jobs, const std::string& workDir, int rounds)
 {
-    return runEach(plans, jobs, workDir, pushesHere, writePushes, readPushes);
+    std::vector<PushOutcome> out = runEach(plans, jobs, workDir, pushesHere, writePushes, readPushes);
+    for (int round = 1; round < rounds; ++round) {
+        std::vector<PushPlan> again;
+        std::vector<std::size_t> index;
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            if (out[i].why.empty() && !out[i].skippedPlaces.empty()) {
+                PushPlan p = plans[i];
+                p.only = out[i].skippedPlaces;
+                std::sort(p.only.begin(), p.only.end());
+                p.seed += static_cast<unsigned>(round);
+                again.push_back(p);
+                index.push_back(i);
+            }
+        if (again.empty()) break;
+        const std::vector<PushOutcome> more = runEach(again, jobs, workDir, pushesHere, writePushes, readPushes);
+        for (std::size_t k = 0; k < again.size(); ++k) {
+            PushOutcome& o = out[index[k]];
+            const PushOutcome& m = more[k];
+            o.ran = o.ran && m.ran;
+            o.pushed += m.pushed;
+            o.skipped = m.skipped;
+            o.skippedPlaces = m.skippedPlaces;
+            o.unturned += m.unturned;
+            o.cut = m.cut;
+            o.intoRock += m.intoRock;
+            o.frames += m.frames;
+            o.faults += m.faults;
+            o.why = m.why;
+        }
+    }
+    return out;
 }
 
 }  // namespace pilot

@@ -195,32 +195,40 @@ std::vector<GameOutcome> runGames(const std::vector<GamePlan>& plans, int jobs, 
 // into it, turns at it each way and presses on, with the rock watcher on
 // every step. In a run for two players the second ship pushes and the first
 // waits nearby. The ships' energy is kept full and the level's clock
-// wound back, so that nothing but the rock decides.
+// wound back, so that nothing but the rock decides; no push starts or goes
+// on within a few steps of the open gate, through which a ship would leave.
 struct PushPlan {
     bool easy = true;
     int level = 1;
     int players = 1;
     unsigned seed = 1;
     std::string data;
-    std::string hashFile;  // unused: no hash lines
+    std::string hashFile;   // unused: no hash lines
+    std::vector<int> only;  // the places to push from, by number; empty: all
 };
 
 struct PushOutcome {
     bool ran = false;
-    int places = 0;      // places to push from
-    int pushed = 0;      // of those, pushed
-    int skipped = 0;     // passed over: too near the open gate
-    int unturned = 0;    // pushes in which the ship did not turn each way
-    int intoRock = 0;    // pushes that put a ship's picture into rock
-    long frames = 0;     // steps taken
-    std::string faults;  // the first few, one line each
-    std::string why;     // a run that could not push everywhere
+    int places = 0;                  // places to push from
+    int pushed = 0;                  // of those, pushed through
+    int skipped = 0;                 // passed over: too near the open gate
+    int cut = 0;                     // ended early: about to touch the open gate
+    std::vector<int> skippedPlaces;  // the numbers of both, for another run
+    int unturned = 0;                // pushes in which the ship did not turn each way
+    int intoRock = 0;                // pushes that put a ship's picture into rock
+    long frames = 0;                 // steps taken
+    std::string faults;              // the first few, one line each
+    std::string why;                 // a run that could not push everywhere
 };
 
 constexpr int PUSH_SPACING = 2;
 
 PushOutcome pushesHere(const PushPlan& plan);
-std::vector<PushOutcome> runPushes(const std::vector<PushPlan>& plans, int jobs, const std::string& workDir);
+// Each plan, then the places each passed over near the open gate in another
+// run (of another seed: the souls, and so the gate, fall otherwise), up to
+// `rounds` runs in all; the outcomes added up.
+std::vector<PushOutcome> runPushes(const std::vector<PushPlan>& plans, int jobs, const std::string& workDir,
+                                   int rounds = 3);
 
 // The arguments on a script's "# args:" line; false if it has none.
 bool scriptArgs(const std::string& text, std::vector<std::string>* args);
