@@ -14,10 +14,11 @@
 //                    the hash lines, or their first difference from the expected ones
 //   autopilot survey --data DIR [--seeds K] [--jobs N] [--only NAME,...] [--helped]
 //                    how often each run completes (without help, or with it: how much), seeds 1..K
-//   autopilot game   --data DIR --stage easy|hard --players 1|2 [--seed S | --goldens DIR] [--helped]
-//                    [--script FILE] [--game BIN]
-//                    a whole game from the title (the seed: --seed, else its golden replay's, else 1);
-//                    with --game, replayed by the binary too
+//   autopilot game   --data DIR --stage easy|hard --players 1|2 [--seed S | --goldens DIR] [--seeds K]
+//                    [--helped] [--script FILE] [--game BIN]
+//                    a whole game from the title (the seed: --seed, else its golden replay's, else 1;
+//                    with --seeds K the next ones until one completes); with --game, replayed by
+//                    the binary too
 //   autopilot games  --data DIR --game BIN --goldens DIR [--seeds K] [--jobs N] [--only game-easy-1p,...]
 //                    golden replays of the four whole games (game-*), seeds searched
 //   autopilot pushes --data DIR [--jobs N] [--only NAME,...]
@@ -700,6 +701,8 @@ int cmdGame(const Args& a)
     // Without --seed, the seed of the game's golden replay in --goldens, if any.
     if (a.get("--seed").empty()) gameSeed(a.get("--goldens"), g, &g.seed);
     g.helped = a.flags.count("--helped") > 0;
+    // --seeds K: the next seeds in turn until a game completes, K in all.
+    const int seeds = std::max(1, a.num("--seeds", 1));
     if (g.players < 1 || g.players > 2) {
         std::fprintf(stderr, "autopilot: a game is for 1 or 2 players\n");
         return 2;
@@ -710,8 +713,12 @@ int cmdGame(const Args& a)
         g.hashEvery = GOLDEN_EVERY;
         g.hashFile = work + "/game.hashes";
     }
-    const GameOutcome o = runGames({g}, 1, work).front();
-    printGame(g, o);
+    GameOutcome o;
+    for (int k = 0; k < seeds; ++k, ++g.seed) {
+        o = runGames({g}, 1, work).front();
+        printGame(g, o);
+        if (o.completed) break;
+    }
     const std::string text = gameScript(g, o);
     if (!a.get("--script").empty()) writeFile(a.get("--script"), text);
     bool same = true;

@@ -400,6 +400,7 @@ const char* outcomeName(int tertiary)
 struct TitleWatch {
     bool gameBegun = false;
     std::uint64_t seen = 0;  // the title's first frame after the game
+    std::uint64_t last = 0;  // the last frame presented
     Recorder* rec = nullptr;
 };
 TitleWatch* titleWatch = nullptr;
@@ -407,6 +408,7 @@ TitleWatch* titleWatch = nullptr;
 void watchTitle(std::uint64_t frame, const unsigned char*)
 {
     TitleWatch* w = titleWatch;
+    if (w) w->last = frame;
     if (!w || !w->gameBegun || w->seen || platform::currentScene() != platform::Scene::Title) return;
     w->seen = frame;
     w->rec->add(frame + TITLE_SHOW, true, "F10");
@@ -506,7 +508,8 @@ GameOutcome gameHere(const GamePlan& plan)
 
     out.ran = status == 0;
     out.titleFrame = title.seen;
-    out.endFrame = title.seen + TITLE_SHOW + 4;
+    // A game that did not come back to the title ends where it was stopped.
+    out.endFrame = title.seen > 0 ? title.seen + TITLE_SHOW + 4 : title.last;
     for (int n = 0; n < 2; ++n) out.finalScore[n] = lastScore[n];
     out.script = rec.script();
     out.completed = out.ran && stageEnd && title.seen > 0 && rock.fault.empty() && broken.empty();
