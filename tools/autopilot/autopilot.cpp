@@ -744,7 +744,7 @@ int cmdGames(const Args& a)
     const std::string data = absolute(need(a, "--data"));
     const std::string game = absolute(need(a, "--game"));
     const fs::path goldens = absolute(need(a, "--goldens"));
-    const int seeds = a.num("--seeds", 8);
+    const int seeds = a.num("--seeds", 32);
     const int jobs = a.num("--jobs", 2);
     const std::string work = workDir(a);
     const std::vector<GamePlan> games = everyGame(data, a.get("--only"));
