@@ -435,3 +435,55 @@ TEST_F(ReachTest, FixedSoulsStandClearOfTheRock)
 }
 
 }  // namespace
+
+namespace {
+
+// As the game flies it, frame by frame with every turn: no ship of either
+// player, one or two players, comes to stand with a pixel on solid rock, and
+// no turn puts a picture on rock. The table: the positions where a ship's
+// steady picture stands clear of all rock, the share of them the one-player
+// ship reaches, and per ship (one player; two players, ships 1 and 2) the
+// positions where a picture it shows covers solid rock, and where a turn
+// left it on rock.
+TEST_F(ReachTest, NoShipGetsIntoTheRockAsTheGameFliesIt)
+{
+    std::printf("%-40s %7s %8s %23s %23s\n", "level", "free", "reached", "in solid rock 1p/2p/2p",
+                "turned into rock");
+    for (int li = 0; li < levelCount; ++li) {
+        long inRock[3] = {0, 0, 0}, turned[3] = {0, 0, 0}, free = 0;
+        double share = 0;
+        for (int players = 1; players <= 2; ++players) {
+            Built b(li, players, placementSeeds[0]);
+            const reach::WallMask mask = reach::wallMask(*b.level);
+            for (const auto& ship : b.ships) {
+                const int number = ship->getPlayerNumber();
+                const std::string where = levelName(li) + ", " + std::to_string(players) + " player(s), ship " +
+                                          std::to_string(number);
+                const reach::PictureMachine machine = reach::pictureMachine(number);
+                const reach::Flight f = reach::fly(
+                    mask, machine, reach::cellsAround(ship->xGetPos(), ship->yGetPos()), ship->getFacing());
+                const int column = players - 1 + number;
+                inRock[column] = f.inSolidRock.count();
+                turned[column] = f.turnedIntoRock.count();
+                if (players == 1) {
+                    reach::Bits clear(mask.width, mask.height);
+                    for (int facing = 0; facing < 2; ++facing) {
+                        const reach::PicturePlaces p = reach::picturePlaces(
+                            mask, machine.pictures[static_cast<std::size_t>(
+                                      machine.states[static_cast<std::size_t>(machine.steady[facing])].picture)]);
+                        clear |= p.clear.andNot(p.onSolid);
+                    }
+                    free = clear.count();
+                    clear &= f.anywhere;
+                    share = static_cast<double>(clear.count()) / static_cast<double>(std::max(free, 1L));
+                }
+                EXPECT_EQ(inRock[column], 0) << where << ": the ship gets into solid rock";
+                EXPECT_EQ(turned[column], 0) << where << ": a turn puts the ship's picture on rock";
+            }
+        }
+        std::printf("%-40s %7ld %7.2f%% %7ld %7ld %7ld %7ld %7ld %7ld\n", levelName(li).c_str(), free, 100.0 * share,
+                    inRock[0], inRock[1], inRock[2], turned[0], turned[1], turned[2]);
+    }
+}
+
+}  // namespace
