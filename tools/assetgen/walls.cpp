@@ -210,9 +210,28 @@ bool sealed(const WallNeighbourhood& where, int x, int y)
     return !where.seal.empty() && where.seal[static_cast<std::size_t>(y * WALL_SIZE + x)] != 0;
 }
 
-// Rock after the room has been made, except where a seal keeps it.
+// 0 outside the band, BAND_OUTER in the part of it that gives way to room,
+// BAND_CORE in the part that never does.
+constexpr unsigned char BAND_OUTER = 1, BAND_CORE = 2;
+
+unsigned char bandAt(const WallNeighbourhood& where, int x, int y)
+{
+    return where.band.empty() ? 0 : where.band[static_cast<std::size_t>(y * WALL_SIZE + x)];
+}
+
+bool needsRoom(const WallNeighbourhood& where, int x, int y)
+{
+    return !where.room.empty() && where.room[static_cast<std::size_t>(y * WALL_SIZE + x)] != 0;
+}
+
+// Rock after the room has been made, except where a seal keeps it; the band
+// against solid rock always, but where a ship, a soul or a ship's way to one
+// needs room it thins to its core.
 bool isRock(const Field& f, const WallNeighbourhood& where, const RoomDistance& room, int type, int x, int y)
 {
+    const unsigned char band = bandAt(where, x, y);
+    const bool soul = !where.soulRoom.empty() && where.soulRoom[static_cast<std::size_t>(y * WALL_SIZE + x)] != 0;
+    if ((band == BAND_CORE && !soul) || (band != 0 && !needsRoom(where, x, y))) return true;
     const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
     if (rockValue(f, fx, fy, type, &room) >= ROCK_LEVEL) return true;
     return sealed(where, x, y) && rockValue(f, fx, fy, type) >= ROCK_LEVEL;
@@ -385,6 +404,12 @@ int majorityBits(const WallNeighbourhood& w)
 // starts to touching every fixed soul and bonus.
 
 constexpr float SHIP_SPACING = 25.0f;  // between two ships at the start
+// The band against solid rock: deeper than anything a turn pushes out of a
+// ship's pictures, and where room is needed never thinner than its core,
+// which no ship's picture can pass (a ship moves at most 4 pixels a frame,
+// and its pictures have no gaps right through).
+constexpr int BAND_DEPTH = 8;
+constexpr int BAND_CORE_DEPTH = 1;
 constexpr int ROOM_MARGIN = 1;         // pixels of air round a ship or a soul
 // How far a ship's box reaches into a soul's or bonus's box before their
 // pictures surely meet.
@@ -478,6 +503,37 @@ class LevelRooms {
           w(cols * WALL_SIZE),
           h(rows * WALL_SIZE)
     {
+    }
+
+    // Every side and corner of a tile that meets solid rock somewhere keeps
+    // a band of rock deeper than a ship's move or anything a turn can put
+    // into it.
+    void band()
+    {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const int t = cell(c, r);
+                if (!carvable(t)) continue;
+                for (int n = 0; n < NB_COUNT; ++n) {
+                    const int nc = c + DX[n], nr = r + DY[n];
+                    if (nc < 0 || nr < 0 || nc >= cols || nr >= rows || cell(nc, nr) != 1) continue;
+                    std::vector<unsigned char>& band = layer(t, &WallNeighbourhood::band);
+                    // Columns and rows the band covers: the whole side, or the
+                    // corner's square.
+                    const int x0 = DX[n] < 0 ? 0 : (DX[n] > 0 ? WALL_SIZE - BAND_DEPTH : 0);
+                    const int x1 = DX[n] < 0 ? BAND_DEPTH : WALL_SIZE;
+                    const int y0 = DY[n] < 0 ? 0 : (DY[n] > 0 ? WALL_SIZE - BAND_DEPTH : 0);
+                    const int y1 = DY[n] < 0 ? BAND_DEPTH : WALL_SIZE;
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x) {
+                            // How deep the pixel lies from the side (or corner) that meets the rock.
+                            const int dx = DX[n] < 0 ? x : (DX[n] > 0 ? WALL_SIZE - 1 - x : 0);
+                            const int dy = DY[n] < 0 ? y : (DY[n] > 0 ? WALL_SIZE - 1 - y : 0);
+                            unsigned char& v = band[static_cast<std::size_t>(y * WALL_SIZE + x)];
+                            v = std::max(v, std::max(dx, dy) < BAND_CORE_DEPTH ? BAND_CORE : BAND_OUTER);
+                        }
+                }
+            }
     }
 
     // Every side of a tile that meets solid rock, dressed stone or the
@@ -629,10 +685,20 @@ class LevelRooms {
     }
 
     // Room in every tile the box [x0, x1) x [y0, y1) covers.
+    // Souls are fixed where the maps put them: the band's core gives way
+    // round them too (the reach check shows that no ship gets through where
+    // it does).
     void box(int x0, int y0, int x1, int y1)
     {
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) roomAt(x, y);
+            for (int x = x0; x < x1; ++x) {
+                roomAt(x, y);
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                const int t = cell(x / WALL_SIZE, y / WALL_SIZE);
+                if (carvable(t))
+                    layer(t, &WallNeighbourhood::soulRoom)[static_cast<std::size_t>((y % WALL_SIZE) * WALL_SIZE +
+                                                                                    x % WALL_SIZE)] = 1;
+            }
     }
 
     // What a ship pays at each centre for the rock under its pictures, the
@@ -649,7 +715,9 @@ class LevelRooms {
             for (int x = 0; x < w; ++x) {
                 const int t = cell(x / WALL_SIZE, y / WALL_SIZE);
                 long c = 0;
-                if (t == 1 || isMasonry(t))
+                if (t == 1 || isMasonry(t) ||
+                    (t >= 2 && t <= WALL_TYPES &&
+                     bandAt(types[static_cast<std::size_t>(t - 1)], x % WALL_SIZE, y % WALL_SIZE) != 0))
                     c = COST_SOLID;
                 else if (t >= 2 && t <= WALL_TYPES &&
                          maskAt(masks[static_cast<std::size_t>(t - 1)], x % WALL_SIZE, y % WALL_SIZE))
@@ -773,6 +841,7 @@ std::vector<WallNeighbourhood> fitWallNeighbourhoods()
     std::vector<const LevelInfo*> levels(std::begin(EASY_LEVELS), std::end(EASY_LEVELS));
     levels.insert(levels.end(), std::begin(HARD_LEVELS), std::end(HARD_LEVELS));
     const Ships ships{{shipSilhouette({0}), shipSilhouette({1})}, shipSilhouette({0, 1})};
+    for (const LevelInfo* level : levels) LevelRooms(*level, fit, ships).band();
     for (const LevelInfo* level : levels) LevelRooms(*level, fit, ships).seal();
     for (const LevelInfo* level : levels) LevelRooms(*level, fit, ships).unsealStarts();
     for (const LevelInfo* level : levels) LevelRooms(*level, fit, ships).placeBoxes();
