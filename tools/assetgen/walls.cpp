@@ -404,13 +404,13 @@ int majorityBits(const WallNeighbourhood& w)
 // starts to touching every fixed soul and bonus.
 
 constexpr float SHIP_SPACING = 25.0f;  // between two ships at the start
-// The band against solid rock: deeper than anything a turn pushes out of a
-// ship's pictures, and where room is needed never thinner than its core,
-// which no ship's picture can pass (a ship moves at most 4 pixels a frame,
-// and its pictures have no gaps right through).
-constexpr int BAND_DEPTH = 8;
+// The band against solid rock: as deep as a ship moves in a frame (2 pixels
+// from the keys, up to 2 of carried speed), and where room is needed never
+// thinner than its core, which no ship's picture can pass: a turn leaves
+// every pixel where one was, and the pictures have no gap right through.
+constexpr int BAND_DEPTH = 4;
 constexpr int BAND_CORE_DEPTH = 1;
-constexpr int ROOM_MARGIN = 1;         // pixels of air round a ship or a soul
+constexpr int ROOM_MARGIN = 1;  // pixels of air round a ship or a soul
 // How far a ship's box reaches into a soul's or bonus's box before their
 // pictures surely meet.
 constexpr int TOUCH_X = 10, TOUCH_Y = 8;
@@ -506,8 +506,7 @@ class LevelRooms {
     }
 
     // Every side and corner of a tile that meets solid rock somewhere keeps
-    // a band of rock deeper than a ship's move or anything a turn can put
-    // into it.
+    // a band of rock.
     void band()
     {
         for (int r = 0; r < rows; ++r)

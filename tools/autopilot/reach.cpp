@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <compare>
 #include <cmath>
+#include <compare>
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -483,8 +483,12 @@ PictureMachine pictureMachine(int playerNumber)
     std::map<const Sprite*, int> pictureIndex;
     // A state once seen keeps its number; its update is found once all are.
     auto stateOf = [&](const SpriteController& c, int facing) {
-        const Key key{c.getAnimationIndex(), c.getFrame(), c.getCount(), c.getNextAnimation(),
-                      c.getSwitchAtEnd() != FALSE ? 1 : 0, facing};
+        const Key key{c.getAnimationIndex(),
+                      c.getFrame(),
+                      c.getCount(),
+                      c.getNextAnimation(),
+                      c.getSwitchAtEnd() != FALSE ? 1 : 0,
+                      facing};
         const auto found = known.find(key);
         if (found != known.end()) return found->second;
         const Sprite* s = c.getSpritePtr();

@@ -86,7 +86,6 @@ std::vector<std::pair<int, int>> cellsAround(float x, float y);
 // pixel-exactly (the game's own test), whichever steady picture shows.
 bool shipTouches(int playerNumber, int facing, int x, int y, const Object& o);
 
-
 // ---- The flight as the game plays it, frame by frame ----------------------
 //
 // The grid above takes a ship's every picture at once. The collision pass

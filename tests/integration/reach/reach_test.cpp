@@ -447,8 +447,7 @@ namespace {
 // left it on rock.
 TEST_F(ReachTest, NoShipGetsIntoTheRockAsTheGameFliesIt)
 {
-    std::printf("%-40s %7s %8s %23s %23s\n", "level", "free", "reached", "in solid rock 1p/2p/2p",
-                "turned into rock");
+    std::printf("%-40s %7s %8s %23s %23s\n", "level", "free", "reached", "in solid rock 1p/2p/2p", "turned into rock");
     for (int li = 0; li < levelCount; ++li) {
         long inRock[3] = {0, 0, 0}, turned[3] = {0, 0, 0}, free = 0;
         double share = 0;
@@ -457,11 +456,11 @@ TEST_F(ReachTest, NoShipGetsIntoTheRockAsTheGameFliesIt)
             const reach::WallMask mask = reach::wallMask(*b.level);
             for (const auto& ship : b.ships) {
                 const int number = ship->getPlayerNumber();
-                const std::string where = levelName(li) + ", " + std::to_string(players) + " player(s), ship " +
-                                          std::to_string(number);
+                const std::string where =
+                    levelName(li) + ", " + std::to_string(players) + " player(s), ship " + std::to_string(number);
                 const reach::PictureMachine machine = reach::pictureMachine(number);
-                const reach::Flight f = reach::fly(
-                    mask, machine, reach::cellsAround(ship->xGetPos(), ship->yGetPos()), ship->getFacing());
+                const reach::Flight f =
+                    reach::fly(mask, machine, reach::cellsAround(ship->xGetPos(), ship->yGetPos()), ship->getFacing());
                 const int column = players - 1 + number;
                 inRock[column] = f.inSolidRock.count();
                 turned[column] = f.turnedIntoRock.count();
