@@ -225,13 +225,15 @@ bool needsRoom(const WallNeighbourhood& where, int x, int y)
 }
 
 // Rock after the room has been made, except where a seal keeps it; the band
-// against solid rock always, but where a ship, a soul or a ship's way to one
-// needs room it thins to its core.
+// against solid rock always, but where a ship's way needs room it thins to
+// its core, and the core gives way only to the room at a start or round a
+// fixed soul.
 bool isRock(const Field& f, const WallNeighbourhood& where, const RoomDistance& room, int type, int x, int y)
 {
     const unsigned char band = bandAt(where, x, y);
-    const bool soul = !where.soulRoom.empty() && where.soulRoom[static_cast<std::size_t>(y * WALL_SIZE + x)] != 0;
-    if ((band == BAND_CORE && !soul) || (band != 0 && !needsRoom(where, x, y))) return true;
+    const bool fixed =
+        !where.fixedRoom.empty() && where.fixedRoom[static_cast<std::size_t>(y * WALL_SIZE + x)] != 0;
+    if ((band == BAND_CORE && !fixed) || (band != 0 && !needsRoom(where, x, y))) return true;
     const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
     if (rockValue(f, fx, fy, type, &room) >= ROCK_LEVEL) return true;
     return sealed(where, x, y) && rockValue(f, fx, fy, type) >= ROCK_LEVEL;
@@ -580,10 +582,19 @@ class LevelRooms {
     // Room under the ships at the starts and round every fixed soul.
     void placeBoxes()
     {
-        for (const Start& start : starts())
-            for (int left : corners(start.x, ships.player[start.player].w))
-                for (int top : corners(start.y, ships.player[start.player].h))
-                    stamp(ships.player[start.player], left, top);
+        for (const Start& start : starts()) {
+            const Silhouette& ship = ships.player[start.player];
+            for (int left : corners(start.x, ship.w))
+                for (int top : corners(start.y, ship.h)) {
+                    stamp(ship, left, top);
+                    // Room to fly a ship's length each way, up to where the
+                    // map itself closes that side.
+                    static constexpr int WX[4] = {0, 0, -1, 1}, WY[4] = {-1, 1, 0, 0};
+                    for (int way = 0; way < 4; ++way)
+                        for (int k = 1; k <= ship.w && !solidBeside(left, top, ship, way, k); ++k)
+                            stamp(ship, left + WX[way] * k, top + WY[way] * k);
+                }
+        }
         for (int k = 0; k < std::clamp<int>(level.numberOfSouls, 0, LevelInfo::listSize_); ++k) {
             const Placement& p = level.souls[k];
             if (!p.fixed) continue;
@@ -653,6 +664,32 @@ class LevelRooms {
     }
 
     static bool carvable(int t) { return t >= 2 && t <= WALL_TYPES && !isMasonry(t); }
+
+    // Whether the strip a ship's box at (left, top) sweeps `k` pixels
+    // towards `way` (up, down, left, right) meets solid rock, dressed stone
+    // or the level's edge.
+    bool solidBeside(int left, int top, const Silhouette& ship, int way, int k) const
+    {
+        int x0 = left, x1 = left + ship.w, y0 = top, y1 = top + ship.h;  // [x0, x1) x [y0, y1)
+        if (way == 0) {
+            y1 = y0;
+            y0 -= k;
+        } else if (way == 1) {
+            y0 = y1;
+            y1 += k;
+        } else if (way == 2) {
+            x1 = x0;
+            x0 -= k;
+        } else {
+            x0 = x1;
+            x1 += k;
+        }
+        if (x0 < 0 || y0 < 0 || x1 > w || y1 > h) return true;
+        for (int r = y0 / WALL_SIZE; r <= (y1 - 1) / WALL_SIZE; ++r)
+            for (int c = x0 / WALL_SIZE; c <= (x1 - 1) / WALL_SIZE; ++c)
+                if (cell(c, r) == 1 || isMasonry(cell(c, r))) return true;
+        return false;
+    }
     int index(int x, int y) const { return y * w + x; }
     int cell(int c, int r) const { return level.map[static_cast<std::size_t>(r * cols + c)]; }
     bool centreAllowed(int x, int y) const
@@ -668,36 +705,31 @@ class LevelRooms {
         return v;
     }
 
-    void roomAt(int x, int y)
+    // Room at a level pixel. `fixed`: for a start or a fixed soul, which
+    // the band's core gives way to as well (the reach check shows that no
+    // ship gets through where it does).
+    void roomAt(int x, int y, bool fixed = false)
     {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         const int t = cell(x / WALL_SIZE, y / WALL_SIZE);
         if (!carvable(t)) return;
-        layer(t, &WallNeighbourhood::room)[static_cast<std::size_t>((y % WALL_SIZE) * WALL_SIZE + x % WALL_SIZE)] = 1;
+        const std::size_t i = static_cast<std::size_t>((y % WALL_SIZE) * WALL_SIZE + x % WALL_SIZE);
+        layer(t, &WallNeighbourhood::room)[i] = 1;
+        if (fixed) layer(t, &WallNeighbourhood::fixedRoom)[i] = 1;
     }
 
     // Room under a ship whose pictures' top left is at (left, top).
-    void stamp(const Silhouette& ship, int left, int top)
+    void stamp(const Silhouette& ship, int left, int top, bool fixed = false)
     {
         for (const Silhouette::Run& run : ship.runs)
-            for (int x = run.first; x <= run.last; ++x) roomAt(left + x, top + run.row);
+            for (int x = run.first; x <= run.last; ++x) roomAt(left + x, top + run.row, fixed);
     }
 
     // Room in every tile the box [x0, x1) x [y0, y1) covers.
-    // Souls are fixed where the maps put them: the band's core gives way
-    // round them too (the reach check shows that no ship gets through where
-    // it does).
     void box(int x0, int y0, int x1, int y1)
     {
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                roomAt(x, y);
-                if (x < 0 || y < 0 || x >= w || y >= h) continue;
-                const int t = cell(x / WALL_SIZE, y / WALL_SIZE);
-                if (carvable(t))
-                    layer(t, &WallNeighbourhood::soulRoom)[static_cast<std::size_t>((y % WALL_SIZE) * WALL_SIZE +
-                                                                                    x % WALL_SIZE)] = 1;
-            }
+            for (int x = x0; x < x1; ++x) roomAt(x, y, true);
     }
 
     // What a ship pays at each centre for the rock under its pictures, the

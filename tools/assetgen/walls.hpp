@@ -34,9 +34,10 @@ struct WallNeighbourhood {
     // map. The collision pass does not test solid rock, so only this band
     // keeps a ship out of it. Row by row; empty when none.
     std::vector<unsigned char> band;
-    // The part of the room round fixed souls: the band's core gives way only
-    // to it. Row by row; empty when none.
-    std::vector<unsigned char> soulRoom;
+    // The part of the room at the ships' starts (with a ship's length to fly
+    // each way) and round fixed souls: the band's core gives way only to it.
+    // Row by row; empty when none.
+    std::vector<unsigned char> fixedRoom;
     // Fitted: the chosen bit. Else open when empty in a clear majority of the uses.
     bool open(int n) const;
 };

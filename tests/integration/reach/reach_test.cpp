@@ -486,3 +486,106 @@ TEST_F(ReachTest, NoShipGetsIntoTheRockAsTheGameFliesIt)
 }
 
 }  // namespace
+
+namespace {
+
+enum Way { UP, DOWN, LEFT, RIGHT };
+constexpr const char* wayName[] = {"up", "down", "left", "right"};
+constexpr int wayX[] = {0, 0, -1, 1}, wayY[] = {-1, 1, 0, 0};
+
+// Holding one key from the start as the game flies it: two pixels a frame,
+// the pictures frame by frame (a turn first when the key is against the
+// facing), a frame that would touch tested rock leaving the ship where it
+// was. How far it gets, up to `limit`.
+int flownFromStart(const reach::PictureMachine& m, const std::vector<reach::PicturePlaces>& places, float x, float y,
+                   int facing, Way way, int limit)
+{
+    auto clear = [&](int state, float px, float py) {
+        const reach::Bits& c =
+            places[static_cast<std::size_t>(m.states[static_cast<std::size_t>(state)].picture)].clear;
+        for (const auto& [cx, cy] : reach::cellsAround(px, py))
+            if (!c.get(cx, cy)) return false;
+        return true;
+    };
+    int state = m.steady[facing];
+    float px = x, py = y;
+    // A turn takes a few frames; a ship held back by its turn may yet go on.
+    for (int frame = 0; frame < 2 * limit + 60; ++frame) {
+        const int to = wayX[way] < 0 ? 0 : (wayX[way] > 0 ? 1 : facing);
+        if (to != facing) {
+            facing = to;
+            state = m.turnStart[to];
+        }
+        const float nx = px + 2.0f * static_cast<float>(wayX[way]), ny = py + 2.0f * static_cast<float>(wayY[way]);
+        if (clear(state, nx, ny)) {
+            px = nx;
+            py = ny;
+        }
+        state = m.states[static_cast<std::size_t>(state)].next;
+        const int flown = static_cast<int>(std::fabs(px - x) + std::fabs(py - y));
+        if (flown >= limit) return flown;
+    }
+    return static_cast<int>(std::fabs(px - x) + std::fabs(py - y));
+}
+
+// Whether the map itself closes that side: the strip the ship's box sweeps
+// `length` pixels that way meets a cell of solid rock or dressed stone, or
+// leaves the level.
+bool mapClosesWay(const LevelInfo& info, float x, float y, int w, int h, Way way, int length)
+{
+    float x0 = x - static_cast<float>(w) / 2.0f, x1 = x + static_cast<float>(w) / 2.0f;
+    float y0 = y - static_cast<float>(h) / 2.0f, y1 = y + static_cast<float>(h) / 2.0f;
+    const float d = static_cast<float>(length);
+    if (way == UP) {
+        y1 = y0;
+        y0 -= d;
+    } else if (way == DOWN) {
+        y0 = y1;
+        y1 += d;
+    } else if (way == LEFT) {
+        x1 = x0;
+        x0 -= d;
+    } else {
+        x0 = x1;
+        x1 += d;
+    }
+    if (x0 < 0 || y0 < 0 || x1 > static_cast<float>(info.xSize) || y1 > static_cast<float>(info.ySize)) return true;
+    const int cols = info.xSize / LevelInfo::cellSize_;
+    for (int r = static_cast<int>(y0) / LevelInfo::cellSize_; r <= static_cast<int>(y1 - 1) / LevelInfo::cellSize_; ++r)
+        for (int c = static_cast<int>(x0) / LevelInfo::cellSize_; c <= static_cast<int>(x1 - 1) / LevelInfo::cellSize_;
+             ++c) {
+            const int t = info.map[static_cast<std::size_t>(r * cols + c)];
+            if (t == 1 || (t >= 30 && t <= 33)) return true;
+        }
+    return false;
+}
+
+// From each start, one and two players, a ship flies at least its own length
+// each way, unless the map closes that side within that length.
+TEST_F(ReachTest, EveryStartHasRoomToFlyEachWay)
+{
+    for (int li = 0; li < levelCount; ++li)
+        for (int players = 1; players <= 2; ++players) {
+            Built b(li, players, placementSeeds[0]);
+            const reach::WallMask mask = reach::wallMask(*b.level);
+            for (const auto& ship : b.ships) {
+                const int number = ship->getPlayerNumber();
+                const reach::PictureMachine m = reach::pictureMachine(number);
+                std::vector<reach::PicturePlaces> places;
+                for (const reach::Picture& p : m.pictures) places.push_back(reach::picturePlaces(mask, p));
+                const int length = ship->xGetSize();
+                for (Way way : {UP, DOWN, LEFT, RIGHT}) {
+                    const int flown = flownFromStart(m, places, ship->xGetPos(), ship->yGetPos(), ship->getFacing(),
+                                                     way, length);
+                    if (flown >= length) continue;
+                    EXPECT_TRUE(mapClosesWay(b.info, ship->xGetPos(), ship->yGetPos(), ship->xGetSize(),
+                                             ship->yGetSize(), way, length))
+                        << levelName(li) << ", " << players << " player(s), ship " << number << " at ("
+                        << ship->xGetPos() << ", " << ship->yGetPos() << ") flies " << flown << " of " << length
+                        << " pixels " << wayName[way];
+                }
+            }
+        }
+}
+
+}  // namespace
