@@ -483,12 +483,10 @@ PictureMachine pictureMachine(int playerNumber)
     std::map<const Sprite*, int> pictureIndex;
     // A state once seen keeps its number; its update is found once all are.
     auto stateOf = [&](const SpriteController& c, int facing) {
-        const Key key{c.getAnimationIndex(),
-                      c.getFrame(),
-                      c.getCount(),
-                      c.getNextAnimation(),
-                      c.getSwitchAtEnd() != FALSE ? 1 : 0,
-                      facing};
+        // The animation to follow matters only while one is to follow.
+        const bool switching = c.getSwitchAtEnd() != FALSE;
+        const Key key{c.getAnimationIndex(), c.getFrame(), c.getCount(), switching ? c.getNextAnimation() : -1,
+                      switching ? 1 : 0, facing};
         const auto found = known.find(key);
         if (found != known.end()) return found->second;
         const Sprite* s = c.getSpritePtr();
@@ -571,7 +569,7 @@ PicturePlaces picturePlaces(const WallMask& walls, const Picture& p)
         return out;
     };
     const std::vector<Bits> testedWin = windows(tested), solidWin = windows(solid);
-    PicturePlaces out{Bits(W, H), Bits(W, H)};
+    PicturePlaces out{Bits(W, H), Bits(W, H), Bits(W, H)};
     const std::uint64_t last = (W & 63) == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (W & 63)) - 1;
     // A centre between pixels never happens here: whole centres, and the
     // picture's top left at centre - size / 2, one corner or the two around.
@@ -585,11 +583,8 @@ PicturePlaces picturePlaces(const WallMask& walls, const Picture& p)
                     for (const Run& r : runs) {
                         const int x = 64 * k + left + r.first, yy = y + top + r.row;
                         const std::size_t n = static_cast<std::size_t>(r.length - 1);
-                        // Outside the level counts as tested rock.
-                        if (yy < 0 || yy >= H) {
-                            hitTested = ~std::uint64_t{0};
-                            continue;
-                        }
+                        // No rock beyond the level: the boundary keeps the ship in.
+                        if (yy < 0 || yy >= H) continue;
                         hitTested |= testedWin[n].span(x, yy);
                         hitSolid |= solidWin[n].span(x, yy);
                     }
@@ -604,6 +599,7 @@ PicturePlaces picturePlaces(const WallMask& walls, const Picture& p)
             const std::uint64_t mask = k + 1 == out.clear.wordsPerRow() ? last : ~std::uint64_t{0};
             out.clear.word(k, y) = inside & ~hitTested & mask;
             out.onSolid.word(k, y) = hitSolid & mask;
+            out.onTested.word(k, y) = hitTested & mask;
         }
     return out;
 }
@@ -698,7 +694,9 @@ Flight fly(const WallMask& walls, const PictureMachine& ship, const std::vector<
         Bits solid = f.reached[s];
         solid &= placesOf(s).onSolid;
         f.inSolidRock |= solid;
-        f.turnedIntoRock |= f.reached[s].andNot(placesOf(s).clear);
+        Bits tested = f.reached[s];
+        tested &= placesOf(s).onTested;
+        f.turnedIntoRock |= tested;
     }
     return f;
 }

@@ -152,6 +152,7 @@ class Bits {
 struct PicturePlaces {
     Bits clear;    // inside the scrolling boundary, no tested rock under it
     Bits onSolid;  // some pixel on solid interior rock
+    Bits onTested; // some pixel on tested rock
 };
 PicturePlaces picturePlaces(const WallMask& walls, const Picture& p);
 

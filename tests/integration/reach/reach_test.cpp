@@ -589,3 +589,137 @@ TEST_F(ReachTest, EveryStartHasRoomToFlyEachWay)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- The flight check on small fixtures: what it must find ------------------
+
+// A solid w x h block, grown by `left` and `right` columns on its sides; the
+// picture is as much wider on both sides, so that its centre stays the
+// block's.
+reach::Picture box(int w, int h, int left = 0, int right = 0)
+{
+    const int g = std::max(left, right);
+    reach::Picture p;
+    p.w = w + 2 * g;
+    p.h = h;
+    p.opaque.assign(static_cast<std::size_t>(p.w * p.h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = g - left; x < g + w + right; ++x) p.opaque[static_cast<std::size_t>(y * p.w + x)] = 1;
+    return p;
+}
+
+// Steady pictures 0 and 1 (left, right); each turn shows `turn` for
+// `frames` frames, then the steady picture of its new facing.
+reach::PictureMachine machineOf(const reach::Picture& steady, const reach::Picture& turnLeft,
+                                const reach::Picture& turnRight, int frames)
+{
+    reach::PictureMachine m;
+    m.pictures = {steady, turnLeft, turnRight};
+    m.states.push_back({0, 0, 0});
+    m.states.push_back({0, 1, 1});
+    m.steady[0] = 0;
+    m.steady[1] = 1;
+    for (int to = 0; to < 2; ++to) {
+        m.turnStart[to] = static_cast<int>(m.states.size());
+        for (int k = 0; k < frames; ++k) {
+            const int self = static_cast<int>(m.states.size());
+            m.states.push_back({1 + to, to, k + 1 < frames ? self + 1 : m.steady[to]});
+        }
+    }
+    return m;
+}
+
+// A level 200 x 80: solid rock left of x = 60, then `band` columns of tested
+// rock, open to the right; `gapRows` rows of the band open from row 30.
+reach::WallMask wallFixture(int band, int gapRows = 0)
+{
+    reach::WallMask m;
+    m.width = 200;
+    m.height = 80;
+    m.rock.assign(static_cast<std::size_t>(m.width * m.height), 0);
+    m.interior = m.rock;
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < 60 + band; ++x) {
+            const bool inGap = x >= 60 && y >= 30 && y < 30 + gapRows;
+            if (inGap) continue;
+            m.rock[static_cast<std::size_t>(y * m.width + x)] = 1;
+            if (x < 60) m.interior[static_cast<std::size_t>(y * m.width + x)] = 1;
+        }
+    return m;
+}
+
+TEST(FlightCheck, FindsWhatTurnsAndGapsLetIntoSolidRock)
+{
+    const reach::Picture steady = box(20, 8);
+    struct Case {
+        const char* what;
+        int band, gapRows;
+        reach::Picture turnLeft, turnRight;
+        bool intoSolid, turnedIn;
+    } cases[] = {
+        {"the same pixels in every picture, a band of 2", 2, 0, steady, steady, false, false},
+        {"a turn to the left reaching 6 further left, a band of 3", 3, 0, box(20, 8, 6, 0), box(20, 8, 0, 6), true,
+         true},
+        {"a turn reaching 6 further, a band of 8", 8, 0, box(20, 8, 6, 0), box(20, 8, 0, 6), false, true},
+        {"a turn reaching 3 further on both sides, a band of 2", 2, 0, box(20, 8, 3, 3), box(20, 8, 3, 3), true, true},
+        {"a turn to the right reaching further right only", 2, 0, steady, box(20, 8, 0, 6), false, false},
+        {"a gap of 10 rows in the band", 4, 10, steady, steady, true, false},
+        {"a gap of 6 rows, lower than the ship", 4, 6, steady, steady, false, false},
+    };
+    for (const Case& c : cases) {
+        const reach::WallMask walls = wallFixture(c.band, c.gapRows);
+        const reach::PictureMachine m = machineOf(steady, c.turnLeft, c.turnRight, 10);
+        const reach::Flight f = reach::fly(walls, m, {{150, 40}}, 1);
+        EXPECT_TRUE(f.anywhere.get(100, 40)) << c.what;
+        EXPECT_EQ(f.inSolidRock.any(), c.intoSolid) << c.what << ": " << f.inSolidRock.count();
+        EXPECT_EQ(f.turnedIntoRock.any(), c.turnedIn) << c.what << ": " << f.turnedIntoRock.count();
+    }
+}
+
+// A frame's move jumps a thin wall that smaller moves never cross: a
+// picture of two blocks with a gap between them.
+TEST(FlightCheck, AFramesMoveJumpsWhatSmallerMovesCannot)
+{
+    reach::Picture forks = box(20, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 3; x < 17; ++x) forks.opaque[static_cast<std::size_t>(y * 20 + x)] = 0;
+    reach::WallMask walls;
+    walls.width = 200;
+    walls.height = 80;
+    walls.rock.assign(static_cast<std::size_t>(walls.width * walls.height), 0);
+    walls.interior = walls.rock;
+    for (int y = 0; y < walls.height; ++y) walls.rock[static_cast<std::size_t>(y * walls.width + 100)] = 1;
+    const reach::PictureMachine m = machineOf(forks, forks, forks, 5);
+    EXPECT_TRUE(reach::fly(walls, m, {{150, 40}}, 1, 4).anywhere.get(60, 40)) << "four pixels a frame";
+    EXPECT_FALSE(reach::fly(walls, m, {{150, 40}}, 1, 2).anywhere.get(60, 40)) << "two pixels a frame";
+}
+
+// The ship's own animations, as its controller plays them: a turn shows the
+// turning pictures one after another, then the steady picture of the new
+// facing; the steady pictures stay.
+TEST_F(ReachTest, PictureMachinePlaysTheShipsTurnsFrameByFrame)
+{
+    for (int number = 0; number < 2; ++number) {
+        const reach::PictureMachine m = reach::pictureMachine(number);
+        for (int facing = 0; facing < 2; ++facing) {
+            const auto& steady = m.states[static_cast<std::size_t>(m.steady[facing])];
+            EXPECT_EQ(steady.facing, facing);
+            EXPECT_EQ(m.states[static_cast<std::size_t>(steady.next)].picture, steady.picture);
+            int s = m.turnStart[facing], frames = 0, changes = 0, picture = -1;
+            while (s != m.steady[facing] && frames < 1000) {
+                const auto& st = m.states[static_cast<std::size_t>(s)];
+                EXPECT_EQ(st.facing, facing);
+                if (st.picture != picture) ++changes;
+                picture = st.picture;
+                s = st.next;
+                ++frames;
+            }
+            // Five pictures of five frames each.
+            EXPECT_EQ(frames, 25) << "ship " << number << ", turning to " << facing;
+            EXPECT_EQ(changes, 5) << "ship " << number << ", turning to " << facing;
+        }
+    }
+}
+
+}  // namespace
