@@ -151,6 +151,7 @@ void Game::warpTo(Bool easy, int index)
     warpPending = TRUE;
     warpEasy = easy;
     warpIndex = static_cast<std::int16_t>(index);
+    START_EASY = easy;
 }
 
 GameState Game::go(int n)
@@ -220,9 +221,7 @@ GameState Game::playGame()
     levelIndex = 0;
     if (warpPending) {
         warpPending = FALSE;
-        easyStage = warpEasy;
-        START_EASY = warpEasy;
-        if (warpIndex >= 0 && warpIndex < stageLength(easyStage)) levelIndex = warpIndex;
+        if (easyStage == warpEasy && warpIndex >= 0 && warpIndex < stageLength(easyStage)) levelIndex = warpIndex;
     }
     GameState state(PLAYING);
     do {
