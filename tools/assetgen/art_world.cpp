@@ -326,33 +326,13 @@ void titleLogo(Canvas& c, const std::string& text, int y, int scale)
     c.blit(logo, 0, y);
 }
 
-// Small text in the label shapes with a dark edge, so it reads on the sky.
-// Each part of `parts` is drawn in its own colour, one space apart.
-int legendLine(Canvas& c, int x, int y, const std::vector<std::pair<std::string, unsigned char>>& parts)
-{
-    Canvas text(320, 8);
-    int pen = x;
-    for (const auto& [words, colour] : parts) {
-        drawLabel(text, words, pen, 1, colour);
-        for (char ch : words) pen += glyphShape(ch).empty() ? 4 : static_cast<int>(glyphShape(ch)[0].size()) + 1;
-        pen += 4;
-    }
-    text.outline(UI_BLACK);
-    c.blit(text, 0, y - 1);
-    return pen;
-}
-
-// Under the logo: both ships as they fly, with their keys, and the keys
-// that pause and leave. The menu lines start below, at y = 80.
+// Under the logo: both ships as they fly. The game writes each ship's keys
+// beside it, and the keys that pause and go back, as the player bound them.
+// The menu lines start below, at y = 80.
 void controlsLegend(Canvas& c)
 {
-    const unsigned char p1 = P1.at(1.0f), p2 = P2.at(1.0f), words = UI_WHITE, common = FONT.at(0.8f);
     c.blit(shipPicture(0, 1.0f), 30, 43);
     c.blit(shipPicture(1, 1.0f), 30, 61);
-    legendLine(c, 66, 48, {{"CURSOR KEYS", p1}, {"FLY", words}, {"  CTRL", p1}, {"FIRE", words}});
-    legendLine(c, 66, 66, {{"F C Z X", p2}, {"FLY", words}, {"  SPACE", p2}, {"FIRE", words}});
-    legendLine(c, 232, 48, {{"P", common}, {"PAUSE", words}});
-    legendLine(c, 232, 66, {{"ESC", common}, {"BACK", words}});
 }
 
 }  // namespace

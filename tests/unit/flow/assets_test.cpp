@@ -21,6 +21,7 @@
 #include "flow/game.hpp"
 #include "flow/intro.hpp"
 #include "flow/levellink.hpp"
+#include "flow/title_legend.hpp"
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
@@ -839,10 +840,21 @@ TEST_F(AssetTree, TitleShowsBothShipsAsTheyFlyAndLeavesTheMenuLinesClear)
                 light += luminance(intro.getRGBColor(title.pixel(x, y))) >= 14.0f;
         EXPECT_EQ(light, 0) << line->text;
     }
-    // The legend sits between the logo and the first menu line: white words on the dark.
+    // The legend the title screen writes over it sits between the logo and
+    // the first menu line: white words on the dark, clear of the ships.
+    std::vector<unsigned char> shown(320 * 200), bare(320 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) shown[y * 320 + x] = bare[y * 320 + x] = title.pixel(x, y);
+    const TextSmall label(String("label"), 8, 6, 128);
+    const TitleLegend legend(label.getGlyphs());
+    legend.draw(legend.lines(TitleLegend::boundKeys()), shown.data());
     int words = 0;
-    for (int y = 40; y < Intro::play_.y; ++y)
-        for (int x = 0; x < 320; ++x) words += title.pixel(x, y) == 1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const bool changed = shown[y * 320 + x] != bare[y * 320 + x];
+            words += changed && shown[y * 320 + x] == 1;
+            if (changed && (y < 40 || y >= Intro::play_.y || x < 60)) ADD_FAILURE() << "legend at " << x << "," << y;
+        }
     EXPECT_GE(words, 150);
 }
 
