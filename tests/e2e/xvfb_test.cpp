@@ -592,3 +592,42 @@ TEST_F(XvfbGame, AltEnterTwiceLeavesThePictureFillingTheWindow)
         if (managed) manager.kill();
     }
 }
+
+// Keys moved in the settings file are the keys the title's legend names:
+// player 1's line alone changes, the rest of the title is as with the defaults.
+TEST_F(XvfbGame, TheTitleNamesTheKeysOfTheSettingsFile)
+{
+    const std::string title = dir.file("title.png");
+    GameRun r = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "200", "--screenshot", "199:" + title});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture defaults;
+    ASSERT_TRUE(readPng(title, &defaults));
+
+    std::filesystem::create_directories(dir.file("soulrescue"));
+    writeText(dir.file("soulrescue/soulrescue.ini"),
+              "[keys]\np1_up = I\np1_down = K\np1_left = J\np1_right = L\np1_fire = RSHIFT\n");
+    const std::filesystem::path pictures = dir.path / "pictures";
+    std::vector<std::string> env = x.env;
+    env.push_back("XDG_PICTURES_DIR=" + pictures.string());
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--scale", "1"}, env, dir.file("game.log"));
+    ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
+    sleepSeconds(2.5);  // the title fades in
+    x.key("F12");
+    sleepSeconds(0.5);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+    std::string shot;
+    for (const auto& e : std::filesystem::directory_iterator(pictures / "soulrescue"))
+        if (e.path().string().find("-1x.png") == std::string::npos) shot = e.path().string();
+    Picture shown;
+    ASSERT_TRUE(readPng(shot, &shown)) << "no picture saved: " << readBytes(dir.file("game.log"));
+    ASSERT_EQ(shown.width, 320);
+    int changed = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int xx = 0; xx < 320; ++xx)
+            if (shown.at(xx, y) != defaults.at(xx, y)) {
+                ++changed;
+                EXPECT_TRUE(y >= 47 && y <= 54 && xx >= 65 && xx < 232) << "changed at " << xx << "," << y;
+            }
+    EXPECT_GT(changed, 100) << "the legend still shows the default keys";
+}
