@@ -1,8 +1,7 @@
 #include "flow/title_legend.hpp"
 
 #include <algorithm>
-#include <climits>
-#include <functional>
+#include <utility>
 
 #include "platform/platform.hpp"
 
@@ -28,7 +27,8 @@ std::string shortened(const std::string& name, std::size_t longest)
 
 // A ship's line: the fly keys, each with its arrow (or the cursor keys in
 // two words), then the fire key.
-std::vector<TitleLegend::Piece> shipPieces(const std::string (&keys)[5], unsigned char colour, std::size_t longest)
+std::vector<TitleLegend::Piece> shipPieces(const std::string (&keys)[5], unsigned char colour, std::size_t longest,
+                                           bool fly)
 {
     std::vector<TitleLegend::Piece> pieces;
     if (keys[0] == "UP" && keys[1] == "DOWN" && keys[2] == "LEFT" && keys[3] == "RIGHT") {
@@ -42,7 +42,7 @@ std::vector<TitleLegend::Piece> shipPieces(const std::string (&keys)[5], unsigne
             pieces.push_back({std::string(1, arrows[i]), WORDS});
         }
     }
-    pieces.push_back({" FLY", WORDS});
+    if (fly || pieces.size() == 1) pieces.push_back({" FLY", WORDS});
     std::string fire(3, ' ');
     fire += shortened(keys[4], longest);
     pieces.push_back({fire, colour});
@@ -86,38 +86,45 @@ int TitleLegend::width(const std::string& text) const
     return w;
 }
 
-TitleLegend::Line TitleLegend::fitted(int x, int y, int end, const std::function<std::vector<Piece>(std::size_t)>& make,
-                                      std::size_t longest) const
+TitleLegend::Line TitleLegend::line(int x, int y, std::vector<Piece> pieces) const
 {
-    // The longest names are cut a letter at a time until the line ends in time.
-    for (;; --longest) {
-        Line line{x, y, make(longest), 0};
-        for (const Piece& p : line.pieces) line.width += width(p.text);
-        if (x + line.width <= end || longest <= 1) return line;
-    }
+    Line l{x, y, std::move(pieces), 0};
+    for (const Piece& p : l.pieces) l.width += width(p.text);
+    return l;
 }
 
 std::vector<TitleLegend::Line> TitleLegend::lines(const Keys& keys) const
 {
-    std::size_t longest = std::max(keys.pause.size(), keys.back.size());
-    for (int i = 0; i < 5; ++i) longest = std::max({longest, keys.p1[i].size(), keys.p2[i].size()});
-    auto command = [&](const std::string& key, const char* word) {
-        return [&key, word](std::size_t n) { return std::vector<Piece>{{shortened(key, n), COMMANDS}, {word, WORDS}}; };
+    auto longestOf = [](const std::string(&names)[5]) {
+        std::size_t n = 0;
+        for (const std::string& name : names) n = std::max(n, name.size());
+        return n;
     };
-    // The ships' keys first: their lines may push the commands' column
-    // right until the commands would keep three letters of their keys.
-    const int narrowest = std::max(fitted(0, 0, INT_MAX, command(keys.pause, " PAUSE"), 3).width,
-                                   fitted(0, 0, INT_MAX, command(keys.back, " BACK"), 3).width);
-    auto ship = [&](const std::string(&k)[5], unsigned char colour) {
-        return [&k, colour](std::size_t n) { return shipPieces(k, colour, n); };
-    };
-    const int shipsEnd = commandsEnd_ - narrowest - gap_;
-    Line one = fitted(shipsX_, 48, shipsEnd, ship(keys.p1, P1_KEYS), longest);
-    Line two = fitted(shipsX_, 66, shipsEnd, ship(keys.p2, P2_KEYS), longest);
-    const int x = std::max<int>(commandsX_, std::max(one.x + one.width, two.x + two.width) + gap_);
-    Line pause = fitted(x, 48, commandsEnd_, command(keys.pause, " PAUSE"), longest);
-    Line back = fitted(x, 66, commandsEnd_, command(keys.back, " BACK"), longest);
-    return {one, two, pause, back};
+    // The longest name of each ship's line and of the commands, as drawn.
+    std::size_t cut[3] = {longestOf(keys.p1), longestOf(keys.p2), std::max(keys.pause.size(), keys.back.size())};
+    // Where the lines do not fit, the arrows alone say that the keys fly;
+    // then the line with the longest name that is in the way loses a letter
+    // of its longest names, until they fit.
+    for (bool fly = true;;) {
+        Line one = line(shipsX_, 48, shipPieces(keys.p1, P1_KEYS, cut[0], fly));
+        Line two = line(shipsX_, 66, shipPieces(keys.p2, P2_KEYS, cut[1], fly));
+        // The commands' column moves right for ships' lines that need the room.
+        const int x = std::max<int>(commandsX_, std::max(one.x + one.width, two.x + two.width) + gap_);
+        Line pause = line(x, 48, {{shortened(keys.pause, cut[2]), COMMANDS}, {" PAUSE", WORDS}});
+        Line back = line(x, 66, {{shortened(keys.back, cut[2]), COMMANDS}, {" BACK", WORDS}});
+        if (x + std::max(pause.width, back.width) <= commandsEnd_) return {one, two, pause, back};
+        if (fly) {
+            fly = false;
+            continue;
+        }
+        int worst = 2;
+        for (int i = 0; i < 2; ++i) {
+            const Line& ship = i == 0 ? one : two;
+            if (ship.x + ship.width + gap_ > commandsX_ && cut[i] > cut[worst]) worst = i;
+        }
+        if (cut[worst] <= 1) return {one, two, pause, back};
+        --cut[worst];
+    }
 }
 
 void TitleLegend::draw(const std::vector<Line>& lines, unsigned char* picture) const

@@ -4,7 +4,6 @@
 // the label shapes of the asset tool) with a dark edge, so it reads on the sky.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,9 +36,9 @@ class TitleLegend {
     // draws nothing (a font that is missing).
     explicit TitleLegend(const unsigned char* glyphs) : glyphs_(glyphs) {}
 
-    // The four lines: the ships', then the commands'. The commands' column
-    // moves right for long names, and names are cut short where a line
-    // would still not fit.
+    // The four lines: the ships', then the commands'. Long names move the
+    // commands' column right, then drop the word FLY beside the arrows, and
+    // only then are cut short.
     std::vector<Line> lines(const Keys& keys) const;
     // How far the pen moves over the text.
     int width(const std::string& text) const;
@@ -49,12 +48,11 @@ class TitleLegend {
     // Where the lines start, and how far they may reach: the commands'
     // column starts at least gap_ after the ships' lines and ends before
     // the cave wall.
-    static constexpr int shipsX_ = 66, commandsX_ = 232, commandsEnd_ = 306, gap_ = 4;
+    static constexpr int shipsX_ = 66, commandsX_ = 232, commandsEnd_ = 306, gap_ = 8;
 
   private:
     int advance(char c) const;
-    Line fitted(int x, int y, int end, const std::function<std::vector<Piece>(std::size_t)>& make,
-                std::size_t longest) const;
+    Line line(int x, int y, std::vector<Piece> pieces) const;
 
     const unsigned char* glyphs_;
 };

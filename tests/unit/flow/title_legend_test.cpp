@@ -74,8 +74,9 @@ TEST_F(Legend, ReboundKeysAreNamedAndAKeyTakenAwayIsADash)
     EXPECT_EQ(text(lines[2]), "PAUSE PAUSE");
 }
 
-// Long names are cut until each line ends before the next column and the
-// wall; names that fit stay whole.
+// Long names move the commands' column right, then the word FLY goes from
+// beside the arrows, then names are cut until each line ends before the
+// next column and the wall; names that fit stay whole.
 TEST_F(Legend, LongNamesAreCutToFitTheirColumn)
 {
     struct Case {
@@ -106,6 +107,15 @@ TEST_F(Legend, LongNamesAreCutToFitTheirColumn)
         EXPECT_NE(all.find(c.keys.back.substr(0, 3)), std::string::npos) << all;
         EXPECT_NE(all.find(c.keys.p1[0].substr(0, 3)), std::string::npos) << all;
     }
+    TitleLegend::Keys keypad = defaults();
+    const std::string keys[5] = {"KP_8", "KP_2", "KP_4", "KP_6", "KP_0"};
+    std::copy(std::begin(keys), std::end(keys), keypad.p2);
+    keypad.back = "BACKSPACE";
+    const auto lines = legend.lines(keypad);
+    EXPECT_GT(lines[3].x, TitleLegend::commandsX_) << "the commands' column did not make room";
+    EXPECT_EQ(text(lines[1]), "KP_8" + UP + " KP_2" + DOWN + " KP_4" + LEFT + " KP_6" + RIGHT + "   KP_0 FIRE");
+    EXPECT_EQ(text(lines[0]), "CURSOR KEYS FLY   CTRL FIRE") << "the cursor keys have no arrows to say it";
+    EXPECT_LE(lines[3].x + lines[3].width, TitleLegend::commandsEnd_);
 }
 
 // Letters in their colours with the dark edge around them, only in the
