@@ -268,14 +268,13 @@ void presentRendered()
         SDL_RenderPresent(W.renderer);
 }
 
-// ---- The X server's own view of the window ----------------------------------------
+// ---- Fullscreen without a window manager -------------------------------------------
 //
 // Without a window manager nobody carries out SDL's fullscreen request, yet
 // SDL takes the window to be the display's size from then on, and after
 // leaving fullscreen too: the picture is drawn for a window that is not
 // there, zoomed and cut to a corner. So where there is no window manager the
-// window goes fullscreen by our own hand, and its size is taken from the
-// server whenever it may have changed.
+// window goes fullscreen by our own hand.
 
 struct XCalls {
     Status (*getGeometry)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*,
@@ -306,20 +305,12 @@ bool x11Window(XCalls* calls, Display** display, ::Window* window)
     return calls->getGeometry && calls->internAtom && calls->getWindowProperty && calls->free;
 }
 
-// The window's size as the X server has it; false when that is not known.
-bool serverWindowSize(int* w, int* h, ::Window* root = nullptr)
+// The root window of the window's screen; false when that is not known.
+bool rootWindow(const XCalls& x, Display* display, ::Window window, ::Window* root)
 {
-    XCalls x;
-    Display* display = nullptr;
-    ::Window window = 0, top = 0;
-    if (!x11Window(&x, &display, &window)) return false;
     int wx = 0, wy = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (!x.getGeometry(display, window, &top, &wx, &wy, &width, &height, &border, &depth)) return false;
-    *w = static_cast<int>(width);
-    *h = static_cast<int>(height);
-    if (root) *root = top;
-    return true;
+    return x.getGeometry(display, window, root, &wx, &wy, &width, &height, &border, &depth) != 0;
 }
 
 // Whether a window manager runs (it names its own window on the root, as
@@ -330,8 +321,7 @@ bool windowManagerRuns()
     XCalls x;
     Display* display = nullptr;
     ::Window window = 0, root = 0;
-    int w = 0, h = 0;
-    if (!x11Window(&x, &display, &window) || !serverWindowSize(&w, &h, &root)) return true;
+    if (!x11Window(&x, &display, &window) || !rootWindow(x, display, window, &root)) return true;
     const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;
     Atom type = None;
@@ -342,18 +332,6 @@ bool windowManagerRuns()
         x.getWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
     if (data) x.free(data);
     return got == Success && type == XA_WINDOW && count == 1;
-}
-
-// SDL told of the size the server gives the window, when they differ and no
-// window manager may be about to change it. SDL then makes a new surface and
-// sends the size change the pictures are redrawn on.
-void takeServerSize()
-{
-    int w = 0, h = 0, sw = 0, sh = 0;
-    if (!W.window || (SDL_GetWindowFlags(W.window) & SDL_WINDOW_FULLSCREEN) != 0) return;
-    if (!serverWindowSize(&w, &h) || windowManagerRuns()) return;
-    SDL_GetWindowSize(W.window, &sw, &sh);
-    if (w > 0 && h > 0 && (w != sw || h != sh)) SDL_SetWindowSize(W.window, w, h);
 }
 
 void enterOwnFullscreen()
@@ -417,7 +395,6 @@ void toggleFullscreen()
         SDL_SetWindowFullscreen(W.window, 0);
     else
         enterFullscreen();
-    takeServerSize();
     // While fullscreen the desktop's shortcuts must not take the game's keys.
     SDL_SetWindowKeyboardGrab(W.window, full ? SDL_FALSE : SDL_TRUE);
     // The refresh may have changed with the mode.
@@ -742,7 +719,6 @@ void pump(std::vector<KeyEvent>* keys, bool* quit)
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost(keys);
                 if (W.window &&
                     (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) takeServerSize();
                     W.exposed = true;
                     render();
                     presentRendered();

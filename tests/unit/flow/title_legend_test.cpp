@@ -72,6 +72,12 @@ TEST_F(Legend, ReboundKeysAreNamedAndAKeyTakenAwayIsADash)
     EXPECT_EQ(text(lines[0]), "W" + UP + " S" + DOWN + " A" + LEFT + " D" + RIGHT + " FLY   Q FIRE");
     EXPECT_EQ(text(lines[1]), "F" + UP + " C" + DOWN + " Z" + LEFT + " X" + RIGHT + " FLY   - FIRE");
     EXPECT_EQ(text(lines[2]), "PAUSE PAUSE");
+    // Cursor keys in part are named key by key.
+    for (int moved = 0; moved < 4; ++moved) {
+        TitleLegend::Keys some = defaults();
+        some.p1[moved] = "KP_5";
+        EXPECT_EQ(text(legend.lines(some)[0]).find("CURSOR"), std::string::npos) << moved;
+    }
 }
 
 // Long names move the commands' column right, then the word FLY goes from
@@ -142,6 +148,18 @@ TEST_F(Legend, DrawingPutsTheLettersInTheirBandsWithAnEdge)
         }
     EXPECT_GT(letters, 300);
     EXPECT_GT(edges, letters);
+    // The edge is every empty pixel beside a letter's, and only those.
+    auto letterAt = [&](int x, int y) {
+        return x >= 0 && x < 320 && y >= 0 && y < 200 && plain[y * 320 + x] && plain[y * 320 + x] != 8;
+    };
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const bool beside = letterAt(x - 1, y) || letterAt(x + 1, y) || letterAt(x, y - 1) || letterAt(x, y + 1);
+            const unsigned char v = plain[y * 320 + x];
+            if (v == 0 || v == 8) {
+                EXPECT_EQ(v == 8, beside) << x << "," << y;
+            }
+        }
     EXPECT_NE(plain, rebound);
     // A missing font draws nothing.
     std::vector<unsigned char> none(320 * 200, 0);
