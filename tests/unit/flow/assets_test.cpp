@@ -803,6 +803,17 @@ TEST_F(AssetTree, SoulBoxShowsASoulBesideTheCount)
         }
     EXPECT_GE(soulPixels, 12);
     EXPECT_EQ(besideTheCount, soulPixels) << "the soul stays clear of the digits";
+    // The soul lies wholly inside the picture, closed all round by its outline.
+    for (int y = 0; y < box.yGetSize(); ++y)
+        for (int x = 0; x < box.xGetSize(); ++x) {
+            if (box.pixel(x, y) < 176 || box.pixel(x, y) > 183) continue;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                ASSERT_TRUE(nx >= 0 && ny >= 0 && nx < box.xGetSize() && ny < box.yGetSize())
+                    << "the soul is cut off at " << x << "," << y;
+                EXPECT_NE(box.pixel(nx, ny), 0) << "the soul's outline is open at " << nx << "," << ny;
+            }
+        }
     EXPECT_LE(290 + box.xGetSize(), 320);
     EXPECT_LE(177 + box.yGetSize(), 200);
 }
