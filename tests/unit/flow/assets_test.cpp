@@ -756,7 +756,7 @@ TEST_F(AssetTree, EveryCharacterOfEveryTextHasAGlyph)
 }
 
 // The game draws the bar, then the weapon box over it: the box frames
-// the bar of either player and never covers it.
+// the bar of either player closely and never covers it.
 TEST_F(AssetTree, WeaponBoxFramesEitherPlayersEnergyBarWithoutCoveringIt)
 {
     Animation box(String("weapBox"));
@@ -778,13 +778,14 @@ TEST_F(AssetTree, WeaponBoxFramesEitherPlayersEnergyBarWithoutCoveringIt)
                 EXPECT_NE(s.pixel(x0 - 1, y), 0) << "left edge, player " << p + 1;
                 EXPECT_NE(s.pixel(x0 + length, y), 0) << "right edge, player " << p + 1;
             }
+            // The frame meets the full bar with no gap: nothing behind shows between.
             int above = 0, below = 0;
             for (int x = x0; x < x0 + length; ++x) {
-                for (int y = y0 - 1; y >= 0 && s.pixel(x, y) == 0; --y) ++above;
-                for (int y = y0 + height; y < s.yGetSize() && s.pixel(x, y) == 0; ++y) ++below;
+                above += s.pixel(x, y0 - 1) == 0;
+                below += s.pixel(x, y0 + height) == 0;
             }
-            EXPECT_LE(above, length * 2) << "a frame above the bar, player " << p + 1;
-            EXPECT_LE(below, length * 2) << "a frame below the bar, player " << p + 1;
+            EXPECT_EQ(above, 0) << "gap above the bar, player " << p + 1 << ", frame " << f;
+            EXPECT_EQ(below, 0) << "gap below the bar, player " << p + 1 << ", frame " << f;
         }
     }
 }
