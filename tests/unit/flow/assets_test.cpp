@@ -128,6 +128,7 @@ float distance(const RGBColor& a, const RGBColor& b)
 constexpr int FLAME_FIRST = 104, FLAME_LAST = 111;
 constexpr int P1_FIRST = 120, P1_LAST = 127;
 constexpr int P2_FIRST = 152, P2_LAST = 159;
+constexpr int MUZZLE = 1;  // the interface's white
 
 std::vector<const LevelInfo*> allLevels()
 {
@@ -277,13 +278,14 @@ TEST_F(AssetTree, ShipsFaceLeftThenRightAndWearTheirPlayersColours)
         // The engine glows at the back of the ship.
         EXPECT_GT(meanColumn(*left, FLAME_FIRST, FLAME_LAST), middle) << name;
         EXPECT_LT(meanColumn(*right, FLAME_FIRST, FLAME_LAST), middle) << name;
-        // Turning to the left starts facing right and ends facing left.
+        // Turning to the left starts facing right and ends facing left: the
+        // white muzzle at the front swings across.
         const Animation* toLeft = set.getAnimationPtr(2);
         const Animation* toRight = set.getAnimationPtr(3);
-        EXPECT_LT(meanColumn(*toLeft->getSpritePtr(0), FLAME_FIRST, FLAME_LAST), middle) << name;
-        EXPECT_GT(meanColumn(*toLeft->getSpritePtr(4), FLAME_FIRST, FLAME_LAST), middle) << name;
-        EXPECT_GT(meanColumn(*toRight->getSpritePtr(0), FLAME_FIRST, FLAME_LAST), middle) << name;
-        EXPECT_LT(meanColumn(*toRight->getSpritePtr(4), FLAME_FIRST, FLAME_LAST), middle) << name;
+        EXPECT_GT(meanColumn(*toLeft->getSpritePtr(0), MUZZLE, MUZZLE), middle) << name;
+        EXPECT_LT(meanColumn(*toLeft->getSpritePtr(4), MUZZLE, MUZZLE), middle) << name;
+        EXPECT_LT(meanColumn(*toRight->getSpritePtr(0), MUZZLE, MUZZLE), middle) << name;
+        EXPECT_GT(meanColumn(*toRight->getSpritePtr(4), MUZZLE, MUZZLE), middle) << name;
         // Hull in its own ramp, nothing in the other player's.
         const int other = ramp.first == P1_FIRST ? P2_FIRST : P1_FIRST;
         int own = 0, foreign = 0;
@@ -298,6 +300,36 @@ TEST_F(AssetTree, ShipsFaceLeftThenRightAndWearTheirPlayersColours)
     }
     AnimationSet p1{String("p1ship")}, p2{String("p2ship")};
     EXPECT_FALSE(samePixels(*p1.getSpritePtr(0, 0), *p2.getSpritePtr(0, 0)));
+}
+
+// A ship that turns beside a wall shows another picture where it stands; if
+// that picture reached further than the last one it would sit in the rock,
+// and the wall would only send it back to where it already overlaps. So
+// every picture of a ship, steady or turning, covers the same pixels, the
+// same either side of the middle.
+TEST_F(AssetTree, EveryPictureOfAShipCoversTheSamePixelsMirroredAboutItsMiddle)
+{
+    for (const char* name : {"p1ship", "p2ship"}) {
+        AnimationSet set{String(name)};
+        ASSERT_EQ(set.getNumAnimations(), 4);
+        const Sprite* first = set.getSpritePtr(0, 0);
+        const int w = first->xGetSize(), h = first->yGetSize();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(first->pixel(x, y) != 0, first->pixel(w - 1 - x, y) != 0) << name << " at " << x << "," << y;
+        for (int a = 0; a < 4; ++a) {
+            const Animation* anim = set.getAnimationPtr(a);
+            for (int f = 0; f < anim->getNumFrames(); ++f) {
+                const Sprite* s = anim->getSpritePtr(f);
+                ASSERT_EQ(s->xGetSize(), w) << name << " animation " << a << " frame " << f;
+                ASSERT_EQ(s->yGetSize(), h) << name << " animation " << a << " frame " << f;
+                int differ = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) differ += (s->pixel(x, y) != 0) != (first->pixel(x, y) != 0);
+                EXPECT_EQ(differ, 0) << name << " animation " << a << " frame " << f;
+            }
+        }
+    }
 }
 
 TEST_F(AssetTree, TwoWayShotsKeepLeftAtZeroAndRightAtOne)
