@@ -912,6 +912,63 @@ TEST_F(AssetTree, FireworksSparksHaveAWhiteCoreAndATrailThatFades)
     }
 }
 
+// The fireworks burst over the finale's flames, dark red to near white:
+// on each of its flame colours at least half of every spark stands out.
+TEST_F(AssetTree, FireworksSparksStandOutOnEveryFlameOfTheFinale)
+{
+    const LevelInfo& finale = *HARD_LEVELS[std::size(HARD_LEVELS) - 1];
+    Palette p(String(("game" + std::to_string(finale.palette + 1)).c_str()));
+    for (const char* name : {"fire1", "fire2", "fire3"}) {
+        Sprite s{String(name)};
+        const int pixels = solidPixels(s);
+        ASSERT_GT(pixels, 0) << name;
+        for (int flame = 192; flame < 256; ++flame) {
+            int clear = 0;
+            for (int y = 0; y < s.yGetSize(); ++y)
+                for (int x = 0; x < s.xGetSize(); ++x)
+                    clear +=
+                        s.pixel(x, y) != 0 && distance(p.getRGBColor(s.pixel(x, y)), p.getRGBColor(flame)) >= 16.0f;
+            EXPECT_GE(2 * clear, pixels) << name << " fades into flame " << flame << ": " << clear << " of " << pixels;
+        }
+    }
+}
+
+// Explosions burn out into smoke that still reads as smoke: solid puffs in
+// their pictures, not scattered specks, threads or bare dark rings.
+TEST_F(AssetTree, ExplosionsEndInSolidPuffsOfSmokeInsideTheirPictures)
+{
+    Palette p(String("game1"));
+    for (const char* name : {"plexpl1", "plexpl2", "explsm"}) {
+        Animation frames{String(name)};
+        ASSERT_GT(frames.getNumFrames(), 0) << name;
+        for (int f = 0; f < frames.getNumFrames(); ++f) {
+            const Sprite& s = *frames.getSpritePtr(f);
+            const int w = s.xGetSize(), h = s.yGetSize();
+            auto solid = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && s.pixel(x, y) != 0; };
+            int pixels = 0, loose = 0, onTheEdge = 0;
+            float light = 0.0f;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (!solid(x, y)) continue;
+                    ++pixels;
+                    light += luminance(p.getRGBColor(s.pixel(x, y)));
+                    onTheEdge += x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                    // Part of a filled 2 x 2 square.
+                    bool inSquare = false;
+                    for (int oy = -1; oy <= 0; ++oy)
+                        for (int ox = -1; ox <= 0; ++ox)
+                            inSquare = inSquare || (solid(x + ox, y + oy) && solid(x + ox + 1, y + oy) &&
+                                                    solid(x + ox, y + oy + 1) && solid(x + ox + 1, y + oy + 1));
+                    loose += !inSquare;
+                }
+            ASSERT_GT(pixels, 0) << name << " frame " << f;
+            EXPECT_EQ(loose, 0) << name << " frame " << f << ": specks or threads";
+            EXPECT_EQ(onTheEdge, 0) << name << " frame " << f << ": cut by the picture's edge";
+            EXPECT_GE(light / static_cast<float>(pixels), 12.0f) << name << " frame " << f << ": bare dark";
+        }
+    }
+}
+
 // The generator draws the same files on every run.
 TEST_F(AssetTree, GeneratorOutputIsTheSameOnEveryRun)
 {
