@@ -652,6 +652,55 @@ TEST_F(AssetTree, SoulsAreCompactGlowingFiguresThatWave)
     }
 }
 
+// A soul reads as a person at 1x when its figure is the light part, in a
+// dark outline, with its limbs apart: no dark figure inside a solid glow
+// (which reads as a capsule), and no row that is one light block.
+TEST_F(AssetTree, SoulsAreLightFiguresWithTheirLimbsApart)
+{
+    Palette p(String("game1"));
+    for (const char* name : {"soulman", "soulwom", "soulchi", "soullie"}) {
+        Animation a{String(name)};
+        for (int f = 0; f < a.getNumFrames(); ++f) {
+            const Sprite& s = *a.getSpritePtr(f);
+            const int w = s.xGetSize(), h = s.yGetSize();
+            auto dark = [&](int x, int y) {
+                return x < 0 || y < 0 || x >= w || y >= h || s.pixel(x, y) == 0 ||
+                       luminance(p.getRGBColor(s.pixel(x, y))) < 14.0f;
+            };
+            // Flood the dark from outside the picture: every dark pixel is reached.
+            std::vector<char> reached(static_cast<std::size_t>(w * h), 0);
+            std::vector<std::pair<int, int>> todo;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (dark(x, y) && (x == 0 || y == 0 || x == w - 1 || y == h - 1 || s.pixel(x, y) == 0)) {
+                        reached[static_cast<std::size_t>(y * w + x)] = 1;
+                        todo.emplace_back(x, y);
+                    }
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || !dark(nx, ny)) continue;
+                    char& r = reached[static_cast<std::size_t>(ny * w + nx)];
+                    if (r == 0) r = 1, todo.emplace_back(nx, ny);
+                }
+            }
+            int enclosed = 0, splitRows = 0;
+            for (int y = 0; y < h; ++y) {
+                int runs = 0;
+                for (int x = 0; x < w; ++x) {
+                    enclosed += dark(x, y) && reached[static_cast<std::size_t>(y * w + x)] == 0;
+                    runs += !dark(x, y) && dark(x - 1, y);
+                }
+                splitRows += runs >= 2;
+            }
+            // The gaps between the arms and the body may be closed; a dark figure may not.
+            EXPECT_LE(enclosed, 6) << name << " frame " << f << ": dark shapes inside a light glow";
+            EXPECT_GE(splitRows, 2) << name << " frame " << f << ": no limbs apart";
+        }
+    }
+}
+
 // Orbs, round bonuses and the gate look round on the 4:3 screen.
 TEST_F(AssetTree, RoundThingsAreDrawnAFifthWiderThanTall)
 {
