@@ -224,7 +224,7 @@ Canvas blast(int size, float age, std::uint32_t seed, float smokiness)
             const float light = 0.45f - 0.35f * (dx + dy) / radius + 0.4f * puff;
             c.set(x, y, STEEL.at(0.1f + 0.4f * light));
         }
-    c.dropSpecks(size / 4);
+    c.dropSpecks();
     return c;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "graphics/sprite.hpp"
 
@@ -171,7 +170,7 @@ void Canvas::outlineInside(unsigned char c)
             if (at(x, y) != 0 && (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1))) set(x, y, c);
 }
 
-void Canvas::dropSpecks(int minPixels)
+void Canvas::dropSpecks()
 {
     const std::vector<unsigned char> copy = px;
     auto at = [&](int x, int y) { return inside(x, y) && copy[static_cast<std::size_t>(y * w + x)] != 0; };
@@ -186,28 +185,6 @@ void Canvas::dropSpecks(int minPixels)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if (at(x, y) && !inSquare(x, y)) set(x, y, 0);
-    // Pieces too small to read as anything.
-    std::vector<int> piece(px.size(), -1);
-    for (int start = 0; start < w * h; ++start) {
-        if (px[static_cast<std::size_t>(start)] == 0 || piece[static_cast<std::size_t>(start)] >= 0) continue;
-        std::vector<int> members{start}, todo{start};
-        piece[static_cast<std::size_t>(start)] = start;
-        while (!todo.empty()) {
-            const int i = todo.back();
-            todo.pop_back();
-            const int x = i % w, y = i / w;
-            for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
-                if (!inside(nx, ny)) continue;
-                const int j = ny * w + nx;
-                if (px[static_cast<std::size_t>(j)] == 0 || piece[static_cast<std::size_t>(j)] >= 0) continue;
-                piece[static_cast<std::size_t>(j)] = start;
-                members.push_back(j);
-                todo.push_back(j);
-            }
-        }
-        if (static_cast<int>(members.size()) < minPixels)
-            for (int i : members) px[static_cast<std::size_t>(i)] = 0;
-    }
 }
 
 void Canvas::flipX()
