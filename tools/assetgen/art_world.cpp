@@ -266,18 +266,33 @@ Canvas soulBox()
     c.fillRect(0, 0, 1, 22, STEEL.at(0.65f));
     c.fillRect(23, 0, 1, 22, STEEL.at(0.15f));
     c.fillRect(0, 21, 24, 1, STEEL.at(0.15f));
-    // The soul: a dark figure in its glow, as in the levels.
+    // A soul waving, as in the levels, between the box and the screen's
+    // right edge: its outline shares the box's last column and ends on the
+    // picture's.
+    static const char* const figure[] = {
+        "....h",  //
+        "....b",  //
+        ".hh.b",  //
+        ".hh.b",  //
+        "bbbb.",  //
+        "bbbb.",  //
+        "blbs.",  //
+        "hlbs.",  //
+        ".l.s.",  //
+        ".l.s.",  //
+        ".l.s.",
+    };
     Canvas soul(30, 23);
-    soul.fillRect(26, 5, 2, 2, GHOST.at(0.45f));  // head
-    soul.fillRect(26, 7, 2, 5, GHOST.first + 1);  // body
-    soul.set(25, 8, GHOST.first + 1);             // arms
-    soul.set(28, 6, GHOST.first + 1);
-    soul.set(28, 5, GHOST.first + 1);
-    soul.set(26, 12, GHOST.first + 1);  // legs
-    soul.set(27, 12, GHOST.first + 1);
-    soul.set(26, 13, GHOST.first + 1);
-    soul.set(27, 13, GHOST.first + 1);
-    soul.outline(GHOST.first + 7);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const char k = figure[y][x];
+            if (k != '.')
+                soul.set(24 + x, 6 + y,
+                         static_cast<unsigned char>(GHOST.first + (k == 'h'   ? 7
+                                                                   : k == 'l' ? 6
+                                                                   : k == 'b' ? 5
+                                                                              : 4)));
+        }
     soul.outline(INK);
     c.blit(soul, 0, 0);
     return c;
