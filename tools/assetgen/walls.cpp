@@ -231,8 +231,7 @@ bool needsRoom(const WallNeighbourhood& where, int x, int y)
 bool isRock(const Field& f, const WallNeighbourhood& where, const RoomDistance& room, int type, int x, int y)
 {
     const unsigned char band = bandAt(where, x, y);
-    const bool fixed =
-        !where.fixedRoom.empty() && where.fixedRoom[static_cast<std::size_t>(y * WALL_SIZE + x)] != 0;
+    const bool fixed = !where.fixedRoom.empty() && where.fixedRoom[static_cast<std::size_t>(y * WALL_SIZE + x)] != 0;
     if ((band == BAND_CORE && !fixed) || (band != 0 && !needsRoom(where, x, y))) return true;
     const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
     if (rockValue(f, fx, fy, type, &room) >= ROCK_LEVEL) return true;

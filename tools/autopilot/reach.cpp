@@ -486,17 +486,23 @@ PictureMachine pictureMachine(int playerNumber)
         // The animation to follow matters only while one is to follow.
         const bool switching = c.getSwitchAtEnd() != FALSE;
         const Key key{c.getAnimationIndex(), c.getFrame(), c.getCount(), switching ? c.getNextAnimation() : -1,
-                      switching ? 1 : 0, facing};
+                      switching ? 1 : 0,     facing};
         const auto found = known.find(key);
         if (found != known.end()) return found->second;
         const Sprite* s = c.getSpritePtr();
         auto pi = pictureIndex.find(s);
         if (pi == pictureIndex.end()) {
-            pi = pictureIndex.emplace(s, static_cast<int>(m.pictures.size())).first;
-            m.pictures.push_back(s != nullptr ? pictureOf(*s) : Picture{});
+            // Pictures that cover the same pixels are one to the collision pass.
+            const Picture p = s != nullptr ? pictureOf(*s) : Picture{};
+            const auto same = std::find_if(m.pictures.begin(), m.pictures.end(), [&](const Picture& q) {
+                return q.w == p.w && q.h == p.h && q.opaque == p.opaque;
+            });
+            const int at = static_cast<int>(same - m.pictures.begin());
+            if (same == m.pictures.end()) m.pictures.push_back(p);
+            pi = pictureIndex.emplace(s, at).first;
         }
         const int index = static_cast<int>(m.states.size());
-        m.states.push_back({pi->second, facing, index});
+        m.states.push_back({pi->second, facing, index, s});
         controllers.push_back(c);
         known.emplace(key, index);
         return index;

@@ -107,9 +107,10 @@ struct Picture {
 // begun in a frame's move shows turnStart[to] in that frame's test.
 struct PictureMachine {
     struct State {
-        int picture = 0;  // index into pictures
-        int facing = 0;   // 0 left, 1 right
-        int next = 0;     // the state after the animation's update
+        int picture = 0;                 // index into pictures
+        int facing = 0;                  // 0 left, 1 right
+        int next = 0;                    // the state after the animation's update
+        const Sprite* sprite = nullptr;  // the game's picture, when made from its animations
     };
     std::vector<Picture> pictures;
     std::vector<State> states;
@@ -150,9 +151,9 @@ class Bits {
 
 // Where a picture may stand and what it covers there, over a level.
 struct PicturePlaces {
-    Bits clear;    // inside the scrolling boundary, no tested rock under it
-    Bits onSolid;  // some pixel on solid interior rock
-    Bits onTested; // some pixel on tested rock
+    Bits clear;     // inside the scrolling boundary, no tested rock under it
+    Bits onSolid;   // some pixel on solid interior rock
+    Bits onTested;  // some pixel on tested rock
 };
 PicturePlaces picturePlaces(const WallMask& walls, const Picture& p);
 

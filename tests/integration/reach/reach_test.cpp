@@ -757,12 +757,13 @@ TEST_F(ReachTest, PictureMachinePlaysTheShipsTurnsFrameByFrame)
             const auto& steady = m.states[static_cast<std::size_t>(m.steady[facing])];
             EXPECT_EQ(steady.facing, facing);
             EXPECT_EQ(m.states[static_cast<std::size_t>(steady.next)].picture, steady.picture);
-            int s = m.turnStart[facing], frames = 0, changes = 0, picture = -1;
+            int s = m.turnStart[facing], frames = 0, changes = 0;
+            const Sprite* picture = nullptr;
             while (s != m.steady[facing] && frames < 1000) {
                 const auto& st = m.states[static_cast<std::size_t>(s)];
                 EXPECT_EQ(st.facing, facing);
-                if (st.picture != picture) ++changes;
-                picture = st.picture;
+                if (st.sprite != picture) ++changes;
+                picture = st.sprite;
                 s = st.next;
                 ++frames;
             }
