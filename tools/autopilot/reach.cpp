@@ -536,13 +536,16 @@ PictureMachine pictureMachine(int playerNumber)
 PicturePlaces picturePlaces(const WallMask& walls, const Picture& p)
 {
     const int W = walls.width, H = walls.height;
-    Bits tested(W, H), solid(W, H);
+    // The rock planes start `pad` columns left of the level, so that the
+    // windows below also cover runs that begin left of it.
+    const int pad = 64 * ((p.w + 63) / 64);
+    Bits tested(W + pad, H), solid(W + pad, H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             if (walls.interiorAt(x, y))
-                solid.set(x, y);
+                solid.set(x + pad, y);
             else if (walls.at(x, y))
-                tested.set(x, y);
+                tested.set(x + pad, y);
         }
     // Per row of the picture, its runs of pixels.
     struct Run {
@@ -591,8 +594,8 @@ PicturePlaces picturePlaces(const WallMask& walls, const Picture& p)
                         const std::size_t n = static_cast<std::size_t>(r.length - 1);
                         // No rock beyond the level: the boundary keeps the ship in.
                         if (yy < 0 || yy >= H) continue;
-                        hitTested |= testedWin[n].span(x, yy);
-                        hitSolid |= solidWin[n].span(x, yy);
+                        hitTested |= testedWin[n].span(x + pad, yy);
+                        hitSolid |= solidWin[n].span(x + pad, yy);
                     }
             // The scrolling boundary keeps the centre half a picture from the
             // level's low edges, one more from the high ones.

@@ -438,6 +438,78 @@ TEST_F(ReachTest, FixedSoulsStandClearOfTheRock)
 
 namespace {
 
+// Where each picture stands clear, and where it covers solid rock, agree
+// with the collision pass's own pair test of the ship and every wall, at
+// samples over every level, the rims of the rock weighed heavily.
+TEST_F(ReachTest, PicturePlacesAgreeWithTheGamesPixelTest)
+{
+    std::mt19937 rng(20270103u);
+    for (int li = 0; li < levelCount; ++li) {
+        Built b(li, 2, 1234u);
+        const std::vector<Wall*> walls = b.children<Wall>();
+        const reach::WallMask mask = reach::wallMask(*b.level);
+        Player::setBoundary(0, mask.width, 0, mask.height);
+        for (Player* ship : {b.ships[0].get(), b.ships[1].get()}) {
+            const reach::PictureMachine m = reach::pictureMachine(ship->getPlayerNumber());
+            std::map<int, reach::PicturePlaces> placesOf;
+            std::vector<const Sprite*> seen;
+            for (const auto& state : m.states) {
+                if (state.sprite == nullptr || std::find(seen.begin(), seen.end(), state.sprite) != seen.end())
+                    continue;
+                seen.push_back(state.sprite);
+                auto at = placesOf.find(state.picture);
+                if (at == placesOf.end())
+                    at = placesOf
+                             .emplace(state.picture,
+                                      reach::picturePlaces(mask, m.pictures[static_cast<std::size_t>(state.picture)]))
+                             .first;
+                const reach::PicturePlaces& places = at->second;
+                // Show the state's own picture on the ship.
+                for (int a = 0; a < 4; ++a) {
+                    ship->spriteController.selectAnimation(a);
+                    bool found = false;
+                    for (int f = 0; f < 8 && !found; ++f) {
+                        ship->spriteController.selectSpriteFrame(f);
+                        found = ship->spriteController.getSpritePtr() == state.sprite;
+                    }
+                    if (found) break;
+                }
+                ASSERT_EQ(ship->spriteController.getSpritePtr(), state.sprite);
+                std::uniform_int_distribution<int> ux(0, mask.width - 1), uy(0, mask.height - 1);
+                std::vector<std::pair<int, int>> samples;
+                for (int k = 0; k < 20; ++k) samples.emplace_back(ux(rng), uy(rng));
+                for (int k = 0, found = 0; k < 4000 && found < 20; ++k) {
+                    const int x = ux(rng), y = uy(rng);
+                    if (places.clear.get(x, y) != places.clear.get(x + 1, y) ||
+                        places.clear.get(x, y) != places.clear.get(x, y + 1)) {
+                        samples.emplace_back(x, y);
+                        samples.emplace_back(x + 1, y);
+                        samples.emplace_back(x, y + 1);
+                        ++found;
+                    }
+                }
+                for (const auto& [x, y] : samples) {
+                    ship->xSetPos(static_cast<float>(x));
+                    ship->ySetPos(static_cast<float>(y));
+                    ship->checkInBoundary(0.0f, 0.0f);
+                    const bool inside =
+                        ship->xGetPos() == static_cast<float>(x) && ship->yGetPos() == static_cast<float>(y);
+                    ship->xSetPos(static_cast<float>(x));
+                    ship->ySetPos(static_cast<float>(y));
+                    const bool clear = inside && !touchesAnyWall(*ship, walls);
+                    const bool onSolid = std::any_of(walls.begin(), walls.end(), [&](const Wall* w) {
+                        return w->isSolidRockWall() && ship->b_testOneAgainstOne(0.0f, 0.0f, w, 0.0f, 0.0f) != FALSE;
+                    });
+                    ASSERT_EQ(places.clear.get(x, y), clear)
+                        << levelName(li) << ", ship " << ship->getPlayerNumber() << " at (" << x << ", " << y << ")";
+                    ASSERT_EQ(places.onSolid.get(x, y), onSolid)
+                        << levelName(li) << ", ship " << ship->getPlayerNumber() << " at (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
 // How it stood before the tiles sealed solid rock again and the ship
 // pictures were made alike in every turn: measured with this check on those
 // tiles and pictures, beside the starts of the first records. For the table
