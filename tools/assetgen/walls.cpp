@@ -665,8 +665,9 @@ class LevelRooms {
     static bool carvable(int t) { return t >= 2 && t <= WALL_TYPES && !isMasonry(t); }
 
     // Whether the strip a ship's box at (left, top) sweeps `k` pixels
-    // towards `way` (up, down, left, right) meets solid rock, dressed stone
-    // or the level's edge.
+    // towards `way` (up, down, left, right) meets solid rock, dressed stone,
+    // the wall round the map's border or the level's edge: the map closes
+    // that side.
     bool solidBeside(int left, int top, const Silhouette& ship, int way, int k) const
     {
         int x0 = left, x1 = left + ship.w, y0 = top, y1 = top + ship.h;  // [x0, x1) x [y0, y1)
@@ -685,8 +686,10 @@ class LevelRooms {
         }
         if (x0 < 0 || y0 < 0 || x1 > w || y1 > h) return true;
         for (int r = y0 / WALL_SIZE; r <= (y1 - 1) / WALL_SIZE; ++r)
-            for (int c = x0 / WALL_SIZE; c <= (x1 - 1) / WALL_SIZE; ++c)
-                if (cell(c, r) == 1 || isMasonry(cell(c, r))) return true;
+            for (int c = x0 / WALL_SIZE; c <= (x1 - 1) / WALL_SIZE; ++c) {
+                const bool border = c == 0 || r == 0 || c == cols - 1 || r == rows - 1;
+                if (cell(c, r) == 1 || isMasonry(cell(c, r)) || (border && cell(c, r) != 0)) return true;
+            }
         return false;
     }
     int index(int x, int y) const { return y * w + x; }

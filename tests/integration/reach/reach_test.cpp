@@ -632,8 +632,8 @@ int flownFromStart(const reach::PictureMachine& m, const std::vector<reach::Pict
 }
 
 // Whether the map itself closes that side: the strip the ship's box sweeps
-// `length` pixels that way meets a cell of solid rock or dressed stone, or
-// leaves the level.
+// `length` pixels that way meets a cell of solid rock or dressed stone, a
+// wall cell of the map's border, or leaves the level.
 bool mapClosesWay(const LevelInfo& info, float x, float y, int w, int h, Way way, int length)
 {
     float x0 = x - static_cast<float>(w) / 2.0f, x1 = x + static_cast<float>(w) / 2.0f;
@@ -653,12 +653,13 @@ bool mapClosesWay(const LevelInfo& info, float x, float y, int w, int h, Way way
         x1 += d;
     }
     if (x0 < 0 || y0 < 0 || x1 > static_cast<float>(info.xSize) || y1 > static_cast<float>(info.ySize)) return true;
-    const int cols = info.xSize / LevelInfo::cellSize_;
+    const int cols = info.xSize / LevelInfo::cellSize_, rows = info.ySize / LevelInfo::cellSize_;
     for (int r = static_cast<int>(y0) / LevelInfo::cellSize_; r <= static_cast<int>(y1 - 1) / LevelInfo::cellSize_; ++r)
         for (int c = static_cast<int>(x0) / LevelInfo::cellSize_; c <= static_cast<int>(x1 - 1) / LevelInfo::cellSize_;
              ++c) {
             const int t = info.map[static_cast<std::size_t>(r * cols + c)];
-            if (t == 1 || (t >= 30 && t <= 33)) return true;
+            const bool border = c == 0 || r == 0 || c == cols - 1 || r == rows - 1;
+            if (t == 1 || (t >= 30 && t <= 33) || (border && t != 0)) return true;
         }
     return false;
 }
@@ -673,9 +674,7 @@ struct ShortWay {
     int flown;
 };
 const ShortWay knownShortWays[] = {
-    {1, 1, 0, LEFT, 14}, {3, 1, 0, UP, 22},    {3, 1, 0, RIGHT, 20}, {3, 2, 0, UP, 8},     {3, 2, 1, RIGHT, 12},
-    {4, 1, 0, UP, 26},   {4, 2, 0, UP, 12},    {4, 2, 1, DOWN, 18},  {6, 1, 0, RIGHT, 16}, {7, 2, 0, UP, 16},
-    {8, 1, 0, LEFT, 4},  {11, 1, 0, LEFT, 12}, {15, 1, 0, LEFT, 2},
+    {3, 1, 0, RIGHT, 20}, {3, 2, 1, RIGHT, 12}, {4, 1, 0, UP, 26}, {4, 2, 0, UP, 12}, {7, 2, 0, UP, 16},
 };
 
 // From each start, one and two players, a ship flies at least its own length
