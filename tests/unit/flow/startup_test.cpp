@@ -1,6 +1,7 @@
 #include "flow/startup.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,7 @@ class RunFileRule : public DataDirectory {
         fs::create_hard_link(root / "keys.script", root / "linked.script");
         fs::create_symlink(root / "keys.script", root / "sym.script");
         fs::create_symlink(root / "data", root / "into");
+        ::mkfifo((root / "pipe").c_str(), 0600);
         places.dataFolder = (root / "data").string();
         places.executable = (root / "bin" / "game").string();
         places.manifest = (root / "bin" / "data.manifest").string();
@@ -216,6 +218,12 @@ TEST_F(RunFileRule, EveryOutputOverAFileOfTheRunOrOfTheGameIsRefused)
              shot(l, "/dev/null");
          },
          {}},
+        {"wav into the pipe the settings are read from",
+         [&](CommandLine& l) {
+             l.headless = true;
+             l.config = l.wav = at("pipe");
+         },
+         {"--wav " + at("pipe"), "--config " + at("pipe")}},
         {"screenshot at the data folder's root",
          [&](CommandLine& l) { shot(l, at("data/shot.png")); },
          {"--screenshot 5:" + at("data/shot.png"), "data folder " + at("data")}},
