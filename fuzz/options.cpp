@@ -109,26 +109,42 @@ bool throughTemporary(const std::string& path)
     return ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
-// The first pair of names of one file among the outputs and the inputs
-// ("" when none), found without the rule under test.
-std::string namedTwice(const platform::RunFiles& files)
+struct Named {
+    std::string what, path;
+};
+
+// The first pair of names of one file among the outputs and the inputs of
+// the line ("" when none), found without the rule under test. The settings
+// file rewritten at exit is the one read, and no clash with itself.
+std::string namedTwice(const CommandLine& line)
 {
-    std::vector<std::pair<std::string, const platform::RunFile*>> earlier;  // outputs' files so far
-    for (const platform::RunFile& out : files.outputs) {
-        const std::optional<std::string> f = fileOf(out.path);
+    std::vector<Named> inputs{
+        {"--input", line.input}, {"--timedemo", line.timedemo}, {"the manifest", folder().places.manifest}};
+    const std::string settingsRead = line.writeConfig ? "" : settingsFileFor(line);
+    std::vector<Named> outputs{{"--record", line.record}, {"--wav", line.wav}};
+    for (const auto& shot : line.screenshots) outputs.push_back({"--screenshot", shot.second});
+    const std::string settingsWritten = settingsOutputFor(line);
+    if (!settingsWritten.empty() && settingsWritten == settingsRead)
+        outputs.push_back({"the settings rewrite", settingsWritten});
+    else
+        outputs.push_back({"the settings file written", settingsWritten});
+    inputs.push_back({"the settings file", settingsRead});
+    std::vector<std::pair<std::string, const Named*>> earlier;  // outputs' files so far
+    for (const Named& out : outputs) {
+        const std::optional<std::string> f = out.path.empty() ? std::nullopt : fileOf(out.path);
         if (!f) continue;
         std::vector<std::string> written{*f};
         if (throughTemporary(out.path)) written.push_back(*f + ".part");
-        for (const platform::RunFile& in : files.inputs) {
-            const std::optional<std::string> g = fileOf(in.path);
-            if (!g || (!out.rewrites.empty() && out.rewrites == in.name)) continue;
+        for (const Named& in : inputs) {
+            const std::optional<std::string> g = in.path.empty() ? std::nullopt : fileOf(in.path);
+            if (!g || (out.what == "the settings rewrite" && in.what == "the settings file")) continue;
             for (const std::string& w : written)
-                if (w == *g) return out.name + " " + out.path + " over " + in.name + " " + in.path;
+                if (w == *g) return out.what + " " + out.path + " over " + in.what + " " + in.path;
         }
         for (const auto& [other, name] : earlier) {
             const std::string otherPart = throughTemporary(name->path) ? other + ".part" : "";
             for (const std::string& w : written)
-                if (w == other || w == otherPart) return name->name + " " + name->path + " and " + out.path;
+                if (w == other || w == otherPart) return name->what + " " + name->path + " and " + out.path;
         }
         earlier.emplace_back(*f, &out);
     }
@@ -159,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) fuzzing::broken("a clash is one printable line");
         return 0;
     }
-    const std::string twice = namedTwice(files);
+    const std::string twice = namedTwice(line);
     if (!twice.empty()) fuzzing::broken("an accepted command line names one file twice", twice);
     return 0;
 }

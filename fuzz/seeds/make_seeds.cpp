@@ -148,6 +148,7 @@ int writeOptionSeeds(const fs::path& out)
         {"--headless", "--frames", "9", "--record", "d/r", "--wav", "ld/r.part"},
         {"--headless", "--frames", "9", "--screenshot", "5:ld/f", "--screenshot", "9:d/./f"},
         {"--frames", "9", "--wav", "config/soulrescue/soulrescue.ini"},
+        {"--frames", "9", "--input", "config/soulrescue/soulrescue.ini"},
         {"--write-config", "--config", "bin/data.manifest", "--input", "bin/data.manifest"},
     };
     int written = 0, n = 0;
