@@ -1,13 +1,9 @@
 #include "flow/startup.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <limits>
 
 #include "actors/alien.hpp"
 #include "actors/bonus.hpp"
