@@ -179,6 +179,30 @@ TEST_F(HeadlessGame, WarpHardNineReachesTheFinale)
     EXPECT_GT(differingPixels(b, c), 0);
 }
 
+// The title shows the stage a warp plays; changed there, the chosen stage
+// is played from its first level.
+TEST_F(HeadlessGame, TheTitleShowsTheStageTheWarpPlays)
+{
+    // The title once faded in (frame 120), then the link screen of the level played (300).
+    auto run = [&](const std::string& keys, std::vector<std::string> extra) {
+        extra.insert(extra.end(), {"--frames", "320"});
+        GameRun r = play("seed 4\n" + keys + "200 down 1\n202 up 1\n", {120, 300}, extra);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return std::pair{readBytes(shot(120)), readBytes(shot(300))};
+    };
+    const auto easy = run("", {});
+    const auto hard = run("50 down S\n52 up S\n", {});
+    const auto warped = run("", {"--warp", "hard", "3"});
+    const auto warpedBack = run("50 down S\n52 up S\n", {"--warp", "hard", "3"});
+    ASSERT_FALSE(easy.first.empty());
+    ASSERT_FALSE(warped.second.empty());
+    EXPECT_NE(easy.first, hard.first) << "the stage line does not change";
+    EXPECT_EQ(warped.first, hard.first) << "the title does not show the warp's stage";
+    EXPECT_NE(warped.second, hard.second) << "the warp did not start at its level";
+    EXPECT_EQ(warpedBack.first, easy.first);
+    EXPECT_EQ(warpedBack.second, easy.second) << "the stage chosen on the title is not the one played";
+}
+
 TEST_F(HeadlessGame, SameSeedAndScriptGiveTheSamePictures)
 {
     const std::string script =
