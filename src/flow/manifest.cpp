@@ -126,13 +126,19 @@ DataComparison compareDataTree(const std::vector<ManifestEntry>& manifest, const
     return c;
 }
 
-bool checkGameData(const std::string& exeDir, std::string* error)
+std::string manifestPath(const std::string& exeDir, const std::string& dataDir)
 {
     // Beside the program in the build tree; an install keeps it in its data folder.
     std::error_code ec;
-    fs::path manifestPath = fs::current_path(ec) / MANIFEST_FILE;
     if (!exeDir.empty() && fs::is_regular_file(fs::path(exeDir) / MANIFEST_FILE, ec))
-        manifestPath = fs::path(exeDir) / MANIFEST_FILE;
+        return (fs::path(exeDir) / MANIFEST_FILE).string();
+    return (fs::path(dataDir) / MANIFEST_FILE).string();
+}
+
+bool checkGameData(const std::string& exeDir, std::string* error)
+{
+    std::error_code ec;
+    const fs::path manifestPath = ::manifestPath(exeDir, fs::current_path(ec).string());
     if (!fs::is_regular_file(manifestPath, ec)) return true;
     std::ifstream in(manifestPath, std::ios::binary);
     std::ostringstream text;

@@ -99,7 +99,10 @@ TEST_F(HeadlessGame, StartsWithoutAnyDiskError)
 TEST_F(HeadlessGame, FramesEndsTheProgramAfterThatManyFrames)
 {
     GameRun r = play("", {48, 49, 50, 51}, {"--frames", "50"});
-    EXPECT_EQ(r.status, 0);
+    // The screenshot of frame 51 is the one output not written.
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
+    EXPECT_NE(r.err.find(shot(51)), std::string::npos) << r.err;
     EXPECT_TRUE(exists(48));
     EXPECT_TRUE(exists(49));
     // Only the blank picture of the display being closed follows.
@@ -117,7 +120,9 @@ TEST_F(HeadlessGame, TitleLinkLevelAndBackToTheTitle)
         "600 down ESC\n602 up ESC\n"
         "900 down ESC\n902 up ESC\n";
     GameRun r = play(script, {90, 240, 500, 850, 4000});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
+    EXPECT_NE(r.err.find(shot(4000)), std::string::npos) << r.err;
     EXPECT_FALSE(exists(4000)) << "Escape on the title screen did not end the program";
 
     Picture title = picture(90), link = picture(240), level = picture(500), titleAgain = picture(850);
@@ -135,7 +140,10 @@ TEST_F(HeadlessGame, TitleLinkLevelAndBackToTheTitle)
 TEST_F(HeadlessGame, F10DuringALevelEndsWithoutTheTitle)
 {
     GameRun r = play("seed 3\n100 down 1\n102 up 1\n500 down F10\n", {499, 500, 501, 502, 600});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
+    EXPECT_NE(r.err.find(shot(502)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(shot(600)), std::string::npos) << r.err;
     EXPECT_LT(blackShare(picture(499)), 0.5);
     EXPECT_TRUE(exists(500));
     // Then only the blank picture of the display being closed: no title.
@@ -148,7 +156,9 @@ TEST_F(HeadlessGame, F10DuringALevelEndsWithoutTheTitle)
 TEST_F(HeadlessGame, EscapeOnTheTitleEndsAfterAFadeToBlack)
 {
     GameRun r = play("100 down ESC\n", {99, 140, 400});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
+    EXPECT_NE(r.err.find(shot(400)), std::string::npos) << r.err;
     EXPECT_TRUE(exists(99));
     EXPECT_FALSE(exists(400));
     Picture last = picture(99);

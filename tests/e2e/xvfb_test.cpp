@@ -251,7 +251,12 @@ TEST_F(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     sleepSeconds(3.0);
     key("Escape");  // and out
     const int status = game.waitFor(30);
-    ASSERT_EQ(status, 0) << readBytes(dir.file("game.log"));
+    // The screenshots planned past the end are the only outputs not written.
+    ASSERT_EQ(status, 3) << readBytes(dir.file("game.log"));
+    const std::string last = std::to_string((shotCount - 1) * shotEvery);
+    ASSERT_NE(readBytes(dir.file("game.log")).find("live" + last + ".png: its frame " + last + " was never shown"),
+              std::string::npos)
+        << readBytes(dir.file("game.log"));
 
     const std::string rec = readBytes(recording);
     const long one = recordedFrame(rec, "1"), esc1 = recordedFrame(rec, "ESC", 1), esc2 = recordedFrame(rec, "ESC", 2);
@@ -276,7 +281,8 @@ TEST_F(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     std::vector<std::string> replay{"--headless", "--data", SR_DATA_DIR, "--input", recording, "--frames", "6000"};
     for (const std::string& a : screenshotArgs(dir, "replay")) replay.push_back(a);
     GameRun r = runGame(replay);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
+    ASSERT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
     int compared = 0;
     for (int i = 0; i < shotCount; ++i) {
         const std::string a = dir.file("live" + std::to_string(i * shotEvery) + ".png");
