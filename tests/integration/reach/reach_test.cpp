@@ -540,7 +540,7 @@ const Before before[levelCount] = {
 TEST_F(ReachTest, NoShipGetsIntoTheRockAsTheGameFliesIt)
 {
     std::printf("%-38s %6s %7s  %-26s %-26s %s\n", "level", "free", "reached", "in solid rock before > now",
-                "turned into rock before", "start moved");
+                "turned into rock before > now", "start moved");
     for (int li = 0; li < levelCount; ++li) {
         long inRock[3] = {0, 0, 0}, turned[3] = {0, 0, 0}, free = 0;
         double share = 0;
