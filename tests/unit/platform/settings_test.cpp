@@ -86,10 +86,10 @@ TEST(Settings, EachLineGivesItsValueOrOneWarningAndTheDefault)
         {"[window]\nscale =\n", "window.scale", "0", "my.ini:2:"},
         {"[window]\n\nfullscreen = maybe\n", "window.fullscreen", "false", "my.ini:3: window.fullscreen wants true"},
         {"[window]\npause_on_focus_loss = often\n", "window.pause_on_focus_loss", "auto", "auto on off"},
-        {"[keys]\np1_up = UP NOSUCHKEY\n", "keys.p1_up", "UP", "my.ini:2: keys.p1_up names no key NOSUCHKEY"},
-        {"[window]\nzoom = 2\n", "window.scale", "0", "my.ini:2: unknown setting window.zoom"},
-        {"scale = 2\n", "window.scale", "0", "my.ini:1: unknown setting scale: settings go below a [section]"},
-        {"[pad]\nscale = 2\n", "window.scale", "0", "my.ini:2: unknown setting pad.scale"},
+        {"[keys]\np1_up = UP NOSUCHKEY\n", "keys.p1_up", "UP", "my.ini:2: keys.p1_up names no key 'NOSUCHKEY'"},
+        {"[window]\nzoom = 2\n", "window.scale", "0", "my.ini:2: unknown setting 'window.zoom'"},
+        {"scale = 2\n", "window.scale", "0", "my.ini:1: unknown setting 'scale': settings go below a [section]"},
+        {"[pad]\nscale = 2\n", "window.scale", "0", "my.ini:2: unknown setting 'pad.scale'"},
         {"[window]\nscale 2\n", "window.scale", "0", "my.ini:2: not a setting"},
         {"[window]\nscale = 2\n[keys\n", "window.scale", "2", "my.ini:3: not a [section] line"},
         // The first of two wins: the later line is the mistake.
@@ -149,15 +149,57 @@ TEST(Settings, TheWrittenDefaultsReadBackWithoutAWarning)
     }
 }
 
-TEST(Settings, ChangingOneSettingKeepsEveryOtherLine)
+// One value changed, every other byte kept: the line the reader takes has its
+// value replaced in place, else a line goes below the section's last setting,
+// else a new section at the end, each with the file's own line ends.
+TEST(Settings, ChangingOneSettingChangesOnlyItsBytes)
 {
-    const std::string text = "; mine\n[window]\nscale = 2 ; small\n\n[keys]\np1_up = W\n";
-    EXPECT_EQ(platform::withSetting(text, "window.scale", "3"), "; mine\n[window]\nscale = 3\n\n[keys]\np1_up = W\n");
-    EXPECT_EQ(platform::withSetting(text, "window.fullscreen", "true"),
-              "; mine\n[window]\nscale = 2 ; small\nfullscreen = true\n\n[keys]\np1_up = W\n");
-    EXPECT_EQ(platform::withSetting("[keys]\np1_up = W\n", "window.scale", "3"),
-              "[keys]\np1_up = W\n\n[window]\nscale = 3\n");
-    EXPECT_EQ(platform::withSetting("", "window.scale", "3"), "[window]\nscale = 3\n");
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        const char* key;
+        const char* value;
+        std::string changed;
+    };
+    const std::string mine = "; mine\n[window]\nscale = 2 ; small\n\n[keys]\np1_up = W\n";
+    const Case cases[] = {
+        {mine, "window.scale", "3", "; mine\n[window]\nscale = 3 ; small\n\n[keys]\np1_up = W\n"},
+        {mine, "window.fullscreen", "true",
+         "; mine\n[window]\nscale = 2 ; small\nfullscreen = true\n\n[keys]\np1_up = W\n"},
+        {"[keys]\np1_up = W\n", "window.scale", "3", "[keys]\np1_up = W\n\n[window]\nscale = 3\n"},
+        {"", "window.scale", "3", "[window]\nscale = 3\n"},
+        {"[keys]\r\np1_up = W\r\n", "window.scale", "3", "[keys]\r\np1_up = W\r\n\r\n[window]\r\nscale = 3\r\n"},
+        {"[Window]\r\n  SCALE=2\t;x\r\n", "window.scale", "12", "[Window]\r\n  SCALE=12\t;x\r\n"},
+        {"[window]\r\nfullscreen = no\r\n", "window.scale", "3", "[window]\r\nfullscreen = no\r\nscale = 3\r\n"},
+        {"[window]\nscale: 2", "window.scale", "3", "[window]\nscale: 3"},
+        {"[window]\nfullscreen = no", "window.scale", "3", "[window]\nfullscreen = no\nscale = 3"},
+        {"[keys]\np1_up = W", "window.scale", "3", "[keys]\np1_up = W\n\n[window]\nscale = 3\n"},
+        {"; \0 kept\n[window]\nscale = 2\n"s, "window.scale", "3", "; \0 kept\n[window]\nscale = 3\n"s},
+        // The line in use: the first of two, the good one after a bad one,
+        // the first of a section given twice.
+        {"[window]\nscale = 2\nscale = 5\n", "window.scale", "3", "[window]\nscale = 3\nscale = 5\n"},
+        {"[window]\nscale = huge\nscale = 2\n", "window.scale", "3", "[window]\nscale = huge\nscale = 3\n"},
+        {"[window]\nscale = 2\n[keys]\np1_up = W\n[WINDOW]\nfullscreen = on\n", "window.scale", "3",
+         "[window]\nscale = 3\n[keys]\np1_up = W\n[WINDOW]\nfullscreen = on\n"},
+        {"[window]\nscale = 2\n[keys]\np1_up = W\n[WINDOW]\nfullscreen = on\n", "window.pause_on_focus_loss", "off",
+         "[window]\nscale = 2\n[keys]\np1_up = W\n[WINDOW]\nfullscreen = on\npause_on_focus_loss = off\n"},
+        // An unknown section and a line the reader cannot use are no place for it.
+        {"[mine]\nscale = 2\n[window\nscale = 4\n", "window.scale", "3",
+         "[mine]\nscale = 2\n[window\nscale = 4\n\n[window]\nscale = 3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string out;
+        ASSERT_TRUE(platform::withSetting(c.text, c.key, c.value, &out));
+        EXPECT_EQ(out, c.changed);
+        EXPECT_EQ(readText(out).settings.word(c.key), c.value);
+    }
+    // A line that would pass the reader's limit is not made.
+    const std::string full = "[window]\nscale = 2 ;" + std::string(198 - 11, 'c') + "\n";
+    ASSERT_EQ(readText(full).settings.number("window.scale"), 2);
+    std::string out;
+    EXPECT_TRUE(platform::withSetting(full, "window.scale", "3", &out));
+    EXPECT_FALSE(platform::withSetting(full, "window.scale", "12", &out));
 }
 
 TEST_F(SettingsFiles, AMissingFileIsSilentUnlessThePlayerNamedIt)
