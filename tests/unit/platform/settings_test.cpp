@@ -1,12 +1,14 @@
 #include "platform/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -298,4 +300,143 @@ TEST_F(SettingsFiles, AHeadlessRunRemembersNothing)
     platform::rememberWindowState(file.string(), &warnings);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(warnings.empty());
+}
+
+namespace {
+
+// Runs fn in a child process that SIGALRM ends after ten seconds, so that a
+// read that blocks (a FIFO opened as a file) fails the test instead of
+// hanging it; what fn returns comes back through a file.
+std::string inChild(const fs::path& out, const std::function<std::string()>& fn)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        const std::string text = fn();
+        std::ofstream(out, std::ios::binary) << text;
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not end by itself";
+    return support::fileText(out);
+}
+
+const std::string RICH = std::string("; my settings\r\n[window]\r\nscale = 2  ; the small one\r\n\r\n[mine]\r\n") +
+                         "anything = at all\r\n; a NUL \0 byte\r\n[keys]\r\np1_up = W\r\n";
+
+}  // namespace
+
+// Only the value's bytes change: comments, CRLF line ends, a NUL byte, an
+// unknown section, the mode and the owner stay as they were.
+TEST_F(SettingsFiles, TheRewriteChangesOnlyTheValueAndKeepsModeAndOwner)
+{
+    std::ofstream(file, std::ios::binary) << RICH;
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);
+    }
+    std::vector<std::string> warnings;
+    platform::loadSettings(file.string(), true, &warnings);
+    ASSERT_EQ(platform::settings().number("window.scale"), 2);
+    std::string warning;
+    ASSERT_TRUE(platform::rewriteSettings(file.string(), {{"window.scale", "3"}}, &warning)) << warning;
+    std::string expected = RICH;
+    expected[expected.find("= 2") + 2] = '3';
+    EXPECT_EQ(support::fileText(file), expected);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4322u);
+    }
+    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+}
+
+// A file the rewrite cannot read again, or whose value was edited during the
+// game, is left as it is, with one warning that says why.
+TEST_F(SettingsFiles, TheRewriteLeavesAFileItCannotFollowAlone)
+{
+    const std::string start = "[window]\nscale = 2\n";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;  // what happens to the file during the game
+        const char* why;
+    };
+    const Case cases[] = {
+        {"removed", [](const fs::path& f) { fs::remove(f); }, "No such file or directory"},
+        {"a FIFO",
+         [](const fs::path& f) {
+             fs::remove(f);
+             mkfifo(f.c_str(), 0600);
+         },
+         "not a regular file"},
+        {"a directory",
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+         },
+         "a directory"},
+        {"over 1 MB", [](const fs::path& f) { std::ofstream(f, std::ios::app) << std::string(1 << 20, ';'); },
+         "larger than 1 MB"},
+        {"its value edited", [](const fs::path& f) { std::ofstream(f) << "[window]\nscale = 5\n"; },
+         "window.scale was changed in the file"},
+        {"its value given", [](const fs::path& f) { std::ofstream(f) << "[window]\nscale = 2\nfullscreen = yes\n"; },
+         "window.fullscreen was changed in the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        std::ofstream(file) << start;
+        const std::string warning = inChild(dir / "warning", [&] {
+            std::vector<std::string> warnings;
+            platform::loadSettings(file.string(), true, &warnings);
+            c.change(file);
+            std::string why;
+            if (platform::rewriteSettings(file.string(), {{"window.scale", "3"}, {"window.fullscreen", "true"}}, &why))
+                return std::string("written");
+            return why;
+        });
+        EXPECT_NE(warning.find(file.string() + ": "), std::string::npos) << warning;
+        EXPECT_NE(warning.find(c.why), std::string::npos) << warning;
+        EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;
+        EXPECT_FALSE(fs::exists(file.string() + ".part"));
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(support::fileText(file).find("scale = 3"), std::string::npos);
+        }
+        if (std::string(c.name) == "removed") {
+            EXPECT_FALSE(fs::exists(file));
+        }
+    }
+}
+
+// Edits elsewhere during the game are followed; a file too large to be read at
+// the start is never written; none at the start nor at the end is made.
+TEST_F(SettingsFiles, TheRewriteFollowsOtherEditsAndWritesOnlyWhatItRead)
+{
+    std::vector<std::string> warnings;
+    std::string warning;
+    std::ofstream(file) << "[window]\nscale = 2\n";
+    platform::loadSettings(file.string(), true, &warnings);
+    std::ofstream(file) << "; added during the game\n[window]\nscale = 2\n[keys]\np1_up = W\n";
+    ASSERT_TRUE(platform::rewriteSettings(file.string(), {{"window.scale", "3"}}, &warning)) << warning;
+    EXPECT_EQ(support::fileText(file), "; added during the game\n[window]\nscale = 3\n[keys]\np1_up = W\n");
+
+    const std::string large = "[window]\nscale = 2\n" + std::string(2 << 20, ';') + "\n";
+    std::ofstream(file) << large;
+    warnings.clear();
+    platform::loadSettings(file.string(), true, &warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("larger than 1 MB"), std::string::npos) << warnings[0];
+    EXPECT_EQ(platform::settings().number("window.scale"), 0);
+    EXPECT_FALSE(platform::rewriteSettings(file.string(), {{"window.scale", "3"}}, &warning));
+    EXPECT_NE(warning.find("not read at the start"), std::string::npos) << warning;
+    EXPECT_EQ(support::fileText(file), large);
+
+    fs::remove(file);
+    platform::loadSettings(file.string(), false, &warnings);
+    ASSERT_TRUE(platform::rewriteSettings(file.string(), {{"window.scale", "3"}}, &warning)) << warning;
+    EXPECT_EQ(support::fileText(file), "[window]\nscale = 3\n");
 }
