@@ -1,13 +1,20 @@
 // The game in a real window under an Xvfb of the test's own, played with
 // real key presses; its recording then replays headless to the same pictures.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -197,6 +204,72 @@ Blob blobOf(const Picture& p, const std::set<std::uint32_t>& colours, double fro
     }
     return b;
 }
+
+// The game with a pseudo-terminal of its own as its controlling terminal, so
+// that a missing-file report waits for a key; what it writes there is kept.
+class GameAtATerminal {
+  public:
+    GameAtATerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+    {
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            for (const std::string& e : env) putenv(strdup(e.c_str()));
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+    }
+    ~GameAtATerminal()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+    GameAtATerminal(const GameAtATerminal&) = delete;
+    GameAtATerminal& operator=(const GameAtATerminal&) = delete;
+
+    bool started() const { return pid_ > 0 && master_ >= 0; }
+    bool waitForText(const std::string& text, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (output_.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) drain(10);
+        return output_.find(text) != std::string::npos;
+    }
+    void signal(int signo) { ::kill(pid_, signo); }
+    // The raw wait status, or -1 when it has not ended within the time.
+    int waitForEnd(double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            drain(2);
+        }
+        return -1;
+    }
+    const std::string& output() const { return output_; }
+
+  private:
+    // The terminal's buffer must not fill, or the game would block writing.
+    void drain(int milliseconds)
+    {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, milliseconds) <= 0) return;
+        char buffer[4096];
+        const ssize_t got = read(master_, buffer, sizeof buffer);
+        if (got > 0) output_.append(buffer, static_cast<std::size_t>(got));
+    }
+
+    int master_ = -1, pid_ = -1;
+    std::string output_;
+};
 
 class XvfbGame : public ::testing::Test {
   protected:
@@ -508,4 +581,36 @@ TEST_F(XvfbGame, ANormalEndRemembersFullscreenInTheSettings)
     again.signal(SIGTERM);
     EXPECT_EQ(again.waitFor(30), 143);
     EXPECT_EQ(readBytes(ini), "; mine\n[keys]\np2_up = W\n\n[window]\nfullscreen = true\n");
+}
+
+// A window waiting for a key after a missing-file report, its sound thread
+// running, ends within a second of a SIGTERM, whenever in the wait it comes.
+TEST_F(XvfbGame, SigtermEndsTheMissingFileWaitEveryTime)
+{
+    const std::filesystem::path data = dir.path / "data";
+    std::filesystem::copy(SR_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    // Loaded once the window is open.
+    std::filesystem::remove(data / "sprites" / "sstfiles" / "font.sst");
+    std::vector<std::string> env = x.env;
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::mt19937 random(static_cast<unsigned>(getpid()));
+    std::uniform_int_distribution<int> moment(0, 150);
+    const auto began = std::chrono::steady_clock::now();
+    for (int run = 0; run < 50; ++run) {
+        GameAtATerminal game({SR_GAME, "--data", data.string()}, env);
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForText("PRESS ANY KEY", 30)) << "run " << run << "\n" << game.output();
+        game.waitForText("never written", moment(random) / 1000.0);
+        game.signal(SIGTERM);
+        const auto sent = std::chrono::steady_clock::now();
+        const int status = game.waitForEnd(10);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        ASSERT_NE(status, -1) << "run " << run << ": the game did not end\n" << game.output();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143)
+            << "run " << run << ": wait status " << status << "\n"
+            << game.output();
+        EXPECT_LT(took, 1.0) << "run " << run;
+        EXPECT_EQ(game.output().find("sound: off"), std::string::npos) << game.output();
+    }
+    std::printf("50 runs in %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
 }
