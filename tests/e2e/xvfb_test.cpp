@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -613,4 +614,32 @@ TEST_F(XvfbGame, SigtermEndsTheMissingFileWaitEveryTime)
         EXPECT_EQ(game.output().find("sound: off"), std::string::npos) << game.output();
     }
     std::printf("50 runs in %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+}
+
+// A window resized to another scale remembers it at a normal end: of the
+// whole file only that value's bytes change (comments, CRLF line ends, a NUL
+// byte and an unknown section stay), and so do its mode and owner.
+TEST_F(XvfbGame, AResizedWindowRemembersItsScaleChangingOnlyThatValue)
+{
+    const std::string ini = dir.file("soulrescue/soulrescue.ini");
+    std::filesystem::create_directories(dir.file("soulrescue"));
+    const std::string mine = std::string("; my settings\r\n[window]\r\nscale = 1 ; as it opens\r\n\r\n[mine]\r\n") +
+                             "anything = at all\r\n; a NUL \0 byte\r\n[keys]\r\np2_up = W\r\n";
+    writeText(ini, mine);
+    ASSERT_EQ(chmod(ini.c_str(), 0600), 0);
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR}, x.env, dir.file("game.log"));
+    const std::string window = x.gameWindow();
+    ASSERT_FALSE(window.empty()) << "no game window appeared";
+    sleepSeconds(1.0);
+    command({x.xdotool, "windowsize", window, "640", "480"}, x.env, nullptr);
+    sleepSeconds(0.5);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+    std::string expected = mine;
+    expected[expected.find("= 1") + 2] = '2';
+    EXPECT_EQ(readBytes(ini), expected);
+    struct stat st {};
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, geteuid());
 }
