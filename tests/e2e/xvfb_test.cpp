@@ -643,3 +643,31 @@ TEST_F(XvfbGame, AResizedWindowRemembersItsScaleChangingOnlyThatValue)
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(st.st_uid, geteuid());
 }
+
+// A pad mapping file that is a FIFO (which would block a plain open for ever)
+// or over 1 MB is one warning, and the window opens and plays.
+TEST_F(XvfbGame, APadMappingFileThatIsAFifoOrTooLargeIsOneWarning)
+{
+    const std::string pads = dir.file("soulrescue/gamecontrollerdb.txt");
+    std::filesystem::create_directories(dir.file("soulrescue"));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(pads.c_str(), 0600), 0); }, "not a regular file"},
+        {"2 MB", [&] { writeText(pads, std::string(2 << 20, '#')); }, "larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(pads);
+        c.make();
+        Process game =
+            spawn({SR_GAME, "--data", SR_DATA_DIR, "--frames", "70", "--no-sound"}, x.env, dir.file("game.log"));
+        EXPECT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+        const std::string log = readBytes(dir.file("game.log"));
+        EXPECT_NE(log.find(pads + ": the pad mappings are not read: " + c.why), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
+}
