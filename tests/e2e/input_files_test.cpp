@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,4 +80,35 @@ TEST(SettingsInput, AControlSequenceInAValueIsEscapedInTheWarning)
         << r.err;
     EXPECT_NE(r.err.find("unknown setting '\\x1b[51m.bell\\x07'"), std::string::npos) << r.err;
     for (char c : r.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << static_cast<int>(c) << "\n" << r.err;
+}
+
+// A data file that is a FIFO, a folder or too large is the game's own report
+// of a file it cannot load (the game plays on without it), never a wait.
+TEST(DataInput, ADataFileThatIsNoSmallRegularFileIsReportedAndTheGamePlaysOn)
+{
+    TempDir dir;
+    const fs::path data = dir.path / "data";
+    fs::copy(SR_DATA_DIR, data, fs::copy_options::recursive);
+    const fs::path font = data / "resource" / "squash.fnt";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(font.c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(font); }},
+        {"over 16 MB",
+         [&] {
+             std::ofstream(font) << "x";
+             fs::resize_file(font, (16u << 20) + 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(font);
+        c.make();
+        GameRun r = boundedRun({"--headless", "--data", data.string(), "--frames", "3"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("DISK ERROR LOADING"), std::string::npos) << r.err;
+    }
 }
