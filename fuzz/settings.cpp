@@ -2,12 +2,13 @@
 // naming the file, and the rewrite at exit changes one value in place or adds
 // one line, after which the file reads back with that value and every other
 // setting as it was.
+#include "platform/settings.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.hpp"
-#include "platform/settings.hpp"
 
 namespace {
 

@@ -162,10 +162,10 @@ int writeSettingsSeeds(const fs::path& out)
     written += writeFile(out / "plain.settings",
                          text("; mine\n[window]\nscale = 2\nfullscreen = false\n\n[keys]\np1_up = W UP\n"
                               "p2_fire = none\n[audio]\nvolume = 40\n"));
-    written += writeFile(out / "odd.settings",
-                         text("[Window]\r\n  SCALE=3 ; inline\r\n; a NUL \0 byte\r\n[mine]\r\nx = y\r\n"
-                                          "[window\r\nscale = 4\r\nbogus\r\n[keys]\r\np1_up = F\r\n"
-                                          "[display]\npacing = sometimes\nscale: 2"s));
+    written +=
+        writeFile(out / "odd.settings", text("[Window]\r\n  SCALE=3 ; inline\r\n; a NUL \0 byte\r\n[mine]\r\nx = y\r\n"
+                                             "[window\r\nscale = 4\r\nbogus\r\n[keys]\r\np1_up = F\r\n"
+                                             "[display]\npacing = sometimes\nscale: 2"s));
     return written;
 }
 
