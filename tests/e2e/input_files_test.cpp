@@ -4,7 +4,9 @@
 // instead of hanging the suite.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -111,4 +113,25 @@ TEST(DataInput, ADataFileThatIsNoSmallRegularFileIsReportedAndTheGamePlaysOn)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("DISK ERROR LOADING"), std::string::npos) << r.err;
     }
+}
+
+// A quit signal during the start-up check of the data ends the program at
+// once, with the signal's status: here the check would hash 8 GB.
+TEST(DataInput, ASignalDuringTheDataCheckEndsTheProgramAtOnce)
+{
+    TempDir dir;
+    const fs::path data = dir.path / "data", bin = dir.path / "bin";
+    fs::copy(SR_DATA_DIR, data, fs::copy_options::recursive);
+    fs::create_directories(bin);
+    fs::copy_file(SR_GAME, bin / "soulrescue");
+    const fs::path huge = data / "palettes" / "huge.pal";
+    std::ofstream(huge) << "x";
+    fs::resize_file(huge, 8ull << 30);  // sparse: no time or space to write
+    writeText((bin / "data.manifest").string(), readBytes(std::string(SR_BINARY_DIR) + "/data.manifest") +
+                                                    "8589934592 0123456789abcdef palettes/huge.pal\n");
+    Process game = spawn({(bin / "soulrescue").string(), "--headless", "--data", data.string(), "--frames", "3"}, {},
+                         dir.file("log"));
+    usleep(300000);
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitFor(5), 143) << readBytes(dir.file("log"));  // the whole check takes 25 s
 }
