@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -299,4 +300,32 @@ TEST_F(DataTree, AQuitSignalEndsTheCheckAtOnce)
     EXPECT_EQ(error, "");
     platform::releaseQuitSignals();
     EXPECT_TRUE(checkGameData((root / "bin").string(), &error)) << error;
+}
+
+// A manifest that is a FIFO, a folder or over 1 MB is one warning, and the data
+// goes unchecked.
+TEST_F(DataTree, AManifestThatIsNoSmallRegularFileIsOneWarning)
+{
+    const fs::path manifest = root / "bin" / MANIFEST_FILE;
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(manifest.c_str(), 0600), 0); }, "not a regular file"},
+        {"a folder", [&] { fs::create_directory(manifest); }, "a directory, not a data manifest"},
+        {"2 MB", [&] { writeFile(manifest, formatManifest({}) + std::string(2 << 20, '#')); }, "larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(manifest);
+        c.make();
+        bool ended = false;
+        EXPECT_TRUE(checkInAChild(root / "bin", tree, root / "err", &ended));
+        EXPECT_TRUE(ended) << "the check did not end by itself";
+        std::ifstream in(root / "err");
+        const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(err, "soulrescue: warning: the data is not checked: " + manifest.string() + ": " + c.why + "\n");
+    }
 }
