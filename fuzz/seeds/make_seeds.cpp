@@ -143,6 +143,13 @@ int writeOptionSeeds(const fs::path& out)
         {"--version"},
         // Writes the settings file and plays nothing, whatever else it is given.
         {"--headless", "--write-config", "--timedemo", "demo.script", "--record", "out.script"},
+        // One file named twice, in the folder the target gives the names.
+        {"--headless", "--input", "in", "--record", "ld/../in"},
+        {"--headless", "--frames", "9", "--record", "d/r", "--wav", "ld/r.part"},
+        {"--headless", "--frames", "9", "--screenshot", "5:ld/f", "--screenshot", "9:d/./f"},
+        {"--frames", "9", "--wav", "config/soulrescue/soulrescue.ini"},
+        {"--frames", "9", "--input", "config/soulrescue/soulrescue.ini"},
+        {"--write-config", "--config", "bin/data.manifest", "--input", "bin/data.manifest"},
     };
     int written = 0, n = 0;
     for (const auto& words : lines) {

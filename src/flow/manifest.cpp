@@ -218,21 +218,23 @@ DataComparison compareDataTree(const std::vector<ManifestEntry>& manifest, const
     return c;
 }
 
+std::string manifestPath(const std::string& exeDir, const std::string& dataDir)
+{
+    // Beside the program in the build tree; an install keeps it in its data folder.
+    std::error_code ec;
+    // One that is there but no regular file is the one in use, and warned about.
+    if (!exeDir.empty() && fs::exists(fs::symlink_status(fs::path(exeDir) / MANIFEST_FILE, ec)))
+        return (fs::path(exeDir) / MANIFEST_FILE).string();
+    return (fs::path(dataDir) / MANIFEST_FILE).string();
+}
+
 bool checkGameData(const std::string& exeDir, std::string* error)
 {
     error->clear();
-    // Beside the program in the build tree; an install keeps it in its data folder.
     std::error_code ec;
-    std::string manifestPath = (fs::current_path(ec) / MANIFEST_FILE).string();
+    const std::string manifestPath = ::manifestPath(exeDir, fs::current_path(ec).string());
     std::string text;
-    platform::BoundedRead r;
-    if (!exeDir.empty()) {
-        r = platform::readBoundedFile((fs::path(exeDir) / MANIFEST_FILE).string(), MAX_MANIFEST_BYTES, "data manifest",
-                                      &text);
-        if (!r.missing) manifestPath = (fs::path(exeDir) / MANIFEST_FILE).string();
-    }
-    if (exeDir.empty() || r.missing)
-        r = platform::readBoundedFile(manifestPath, MAX_MANIFEST_BYTES, "data manifest", &text);
+    const platform::BoundedRead r = platform::readBoundedFile(manifestPath, MAX_MANIFEST_BYTES, "data manifest", &text);
     if (!r.ok) {
         if (!r.missing)
             std::fprintf(stderr, "soulrescue: warning: the data is not checked: %s: %s\n", manifestPath.c_str(),

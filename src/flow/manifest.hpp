@@ -53,6 +53,10 @@ struct DataComparison {
 // The tree at `root` against the manifest; a quit request ends it early.
 DataComparison compareDataTree(const std::vector<ManifestEntry>& manifest, const std::string& root);
 
+// The manifest the start-up check reads: beside the executable in exeDir
+// when there is one, else the one in the data folder.
+std::string manifestPath(const std::string& exeDir, const std::string& dataDir);
+
 // The start-up check of the working directory against the manifest beside
 // the executable in `exeDir`, else the one in the working directory itself
 // (where an install keeps it): one warning line on standard error per file

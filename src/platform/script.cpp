@@ -99,6 +99,10 @@ bool parseInputScript(const std::string& text, InputScript* script, std::string*
         if (w.size() != 3) return fail(error, lineNumber, "expected 'FRAME down|up KEY', got " + quotedText(line));
         ScriptEvent event;
         if (!parseNumber(w[0], &event.frame)) return fail(error, lineNumber, "bad frame number " + quotedText(w[0]));
+        if (event.frame > MAX_FRAME)
+            return fail(error, lineNumber,
+                        "frame " + std::to_string(event.frame) + " is past the last frame a run may reach, " +
+                            std::to_string(MAX_FRAME));
         if (equalsNoCase(w[1], "down"))
             event.down = true;
         else if (equalsNoCase(w[1], "up"))

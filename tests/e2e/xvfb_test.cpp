@@ -124,6 +124,21 @@ struct PrivateDisplay {
         return found == 4;
     }
 
+    // The same from the server's own answer, right under a window manager's
+    // frame too (xdotool's position is off by the frame there).
+    bool serverGeometry(const std::string& window, int* x, int* y, int* w, int* h)
+    {
+        std::string out;
+        command({findProgram("xwininfo"), "-id", window}, env, &out);
+        int found = 0;
+        for (const auto& [label, into] : std::vector<std::pair<std::string, int*>>{
+                 {"Absolute upper-left X:", x}, {"Absolute upper-left Y:", y}, {"Width:", w}, {"Height:", h}}) {
+            const std::size_t at = out.find(label);
+            if (at != std::string::npos) *into = std::atoi(out.c_str() + at + label.size()), ++found;
+        }
+        return found == 4;
+    }
+
     std::string xvfb, xdotool, fbdir;
     Process server;
     std::vector<std::string> env;
@@ -310,7 +325,12 @@ TEST_F(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     sleepSeconds(3.0);
     key("Escape");  // and out
     const int status = game.waitFor(30);
-    ASSERT_EQ(status, 0) << readBytes(dir.file("game.log"));
+    // The screenshots planned past the end are the only outputs not written.
+    ASSERT_EQ(status, 3) << readBytes(dir.file("game.log"));
+    const std::string last = std::to_string((shotCount - 1) * shotEvery);
+    ASSERT_NE(readBytes(dir.file("game.log")).find("live" + last + ".png: its frame " + last + " was never shown"),
+              std::string::npos)
+        << readBytes(dir.file("game.log"));
 
     const std::string rec = readBytes(recording);
     const long one = recordedFrame(rec, "1"), esc1 = recordedFrame(rec, "ESC", 1), esc2 = recordedFrame(rec, "ESC", 2);
@@ -335,7 +355,8 @@ TEST_F(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     std::vector<std::string> replay{"--headless", "--data", SR_DATA_DIR, "--input", recording, "--frames", "6000"};
     for (const std::string& a : screenshotArgs(dir, "replay")) replay.push_back(a);
     GameRun r = runGame(replay);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
+    ASSERT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
     int compared = 0;
     for (int i = 0; i < shotCount; ++i) {
         const std::string a = dir.file("live" + std::to_string(i * shotEvery) + ".png");
@@ -670,4 +691,111 @@ TEST_F(XvfbGame, APadMappingFileThatIsAFifoOrTooLargeIsOneWarning)
         EXPECT_NE(log.find(pads + ": the pad mappings are not read: " + c.why), std::string::npos) << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }
+}
+
+// Alt+Enter into fullscreen and back, and a resize from outside: after each
+// change the picture fills the window as the X server has it, for both ways
+// of drawing it, with no window manager (the game goes fullscreen by its own
+// hand) and with one when it is installed.
+TEST_F(XvfbGame, AltEnterTwiceLeavesThePictureFillingTheWindow)
+{
+    // The title once it has faded in: the picture every window pixel is made of.
+    const std::string title = dir.file("title.png");
+    GameRun r = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "200", "--screenshot", "199:" + title});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture picture;
+    ASSERT_TRUE(readPng(title, &picture));
+    // The window's size, and its pixels that are not the picture's pixel
+    // under them at 4:3 (whole-number scaling, centred).
+    auto mismatches = [&](const std::string& window, int* w, int* h) {
+        int wx = 0, wy = 0;
+        EXPECT_TRUE(x.serverGeometry(window, &wx, &wy, w, h))
+            << "xwininfo is missing: tools/install-deps.sh installs it";
+        Picture shown;
+        if (!screenPixels(x.fbdir, wx, wy, *w, *h, &shown)) return -1;
+        const int scale = std::max(1, std::min(*w / 320, *h / 240));
+        const int left = (*w - 320 * scale) / 2, top = (*h - 240 * scale) / 2;
+        int bad = 0;
+        for (int y = 0; y < 240 * scale; y += 7)
+            for (int xx = 0; xx < 320 * scale; xx += 5)
+                if (shown.at(left + xx, top + y) != picture.at(xx / scale, (2 * y + 1) * 200 / (480 * scale))) ++bad;
+        return bad;
+    };
+    const std::string openbox = findProgram("openbox");
+    for (const bool managed : {false, true}) {
+        if (managed && openbox.empty()) {
+            ADD_FAILURE() << "openbox is missing: tools/install-deps.sh installs it";
+            continue;
+        }
+        Process manager;
+        if (managed) manager = spawn({openbox, "--sm-disable"}, x.env, dir.file("openbox.log"));
+        for (const char* renderer : {"cpu", "gpu"}) {
+            SCOPED_TRACE(std::string(renderer) + (managed ? ", with a window manager" : ", no window manager"));
+            const std::string log = dir.file(std::string(renderer) + (managed ? "-wm" : "") + ".log");
+            Process game =
+                spawn({SR_GAME, "--data", SR_DATA_DIR, "--scale", "2", "--renderer", renderer, "--frames", "5000"},
+                      x.env, log);
+            const std::string window = x.gameWindow();
+            ASSERT_FALSE(window.empty()) << "no game window appeared";
+            // The pointer in the corner that no window of the test covers but fullscreen.
+            command({x.xdotool, "mousemove", "1599", "1199"}, x.env, nullptr);
+            sleepSeconds(2.5);  // the title fades in
+            int w = 0, h = 0;
+            EXPECT_EQ(mismatches(window, &w, &h), 0) << "at first";
+            x.key("alt+Return");
+            sleepSeconds(1.0);
+            EXPECT_EQ(mismatches(window, &w, &h), 0) << "in fullscreen";
+            EXPECT_EQ(w * 1000 + h, 1600 * 1000 + 1200) << "not fullscreen: " << w << " x " << h;
+            x.key("alt+Return");
+            sleepSeconds(1.0);
+            EXPECT_EQ(mismatches(window, &w, &h), 0) << "back in the window";
+            EXPECT_EQ(w * 1000 + h, 640 * 1000 + 480) << "not its old size: " << w << " x " << h;
+            command({x.xdotool, "windowsize", window, "960", "720"}, x.env, nullptr);
+            sleepSeconds(1.0);
+            EXPECT_EQ(mismatches(window, &w, &h), 0) << "resized";
+            EXPECT_EQ(w * 1000 + h, 960 * 1000 + 720) << "not resized: " << w << " x " << h;
+            x.key("Escape");
+            EXPECT_EQ(game.waitFor(30), 0) << readBytes(log);
+        }
+        if (managed) manager.kill();
+    }
+}
+
+// Keys moved in the settings file are the keys the title's legend names:
+// player 1's line alone changes, the rest of the title is as with the defaults.
+TEST_F(XvfbGame, TheTitleNamesTheKeysOfTheSettingsFile)
+{
+    const std::string title = dir.file("title.png");
+    GameRun r = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "200", "--screenshot", "199:" + title});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture defaults;
+    ASSERT_TRUE(readPng(title, &defaults));
+
+    std::filesystem::create_directories(dir.file("soulrescue"));
+    writeText(dir.file("soulrescue/soulrescue.ini"),
+              "[keys]\np1_up = I\np1_down = K\np1_left = J\np1_right = L\np1_fire = RSHIFT\n");
+    const std::filesystem::path pictures = dir.path / "pictures";
+    std::vector<std::string> env = x.env;
+    env.push_back("XDG_PICTURES_DIR=" + pictures.string());
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--scale", "1"}, env, dir.file("game.log"));
+    ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
+    sleepSeconds(2.5);  // the title fades in
+    x.key("F12");
+    sleepSeconds(0.5);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+    std::string shot;
+    for (const auto& e : std::filesystem::directory_iterator(pictures / "soulrescue"))
+        if (e.path().string().find("-1x.png") == std::string::npos) shot = e.path().string();
+    Picture shown;
+    ASSERT_TRUE(readPng(shot, &shown)) << "no picture saved: " << readBytes(dir.file("game.log"));
+    ASSERT_EQ(shown.width, 320);
+    int changed = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int xx = 0; xx < 320; ++xx)
+            if (shown.at(xx, y) != defaults.at(xx, y)) {
+                ++changed;
+                EXPECT_TRUE(y >= 47 && y <= 54 && xx >= 65 && xx < 232) << "changed at " << xx << "," << y;
+            }
+    EXPECT_GT(changed, 100) << "the legend still shows the default keys";
 }
