@@ -23,21 +23,30 @@
 
 namespace {
 
-// What lies under a ship's picture (and one pixel around it) at a place.
-enum class Under { Nothing, InteriorOnly, EdgeOnly, Mixed };
+// What lies under a ship's picture at a place: nothing within a pixel of its
+// box, or one kind of rock only, and that under one of its opaque pixels for
+// sure (with every pixel around it: the collision pass may place a picture
+// a pixel off a position between pixels).
+enum class Under { Nothing, InteriorOnly, EdgeOnly, Unsure };
 
 Under under(const reach::WallMask& m, const Sprite& s, int cx, int cy)
 {
-    bool interior = false, edge = false;
+    bool interior = false, edge = false, sure = false;
     const int left = cx - s.xGetSize() / 2, top = cy - s.yGetSize() / 2;
     for (int y = -1; y <= s.yGetSize(); ++y)
         for (int x = -1; x <= s.xGetSize(); ++x) {
             const int lx = left + x, ly = top + y;
             if (!m.at(lx, ly)) continue;
             (m.interiorAt(lx, ly) ? interior : edge) = true;
+            if (x < 0 || y < 0 || x >= s.xGetSize() || y >= s.yGetSize() || s.pixel(x, y) == 0) continue;
+            bool all = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) all = all && m.at(lx + dx, ly + dy);
+            sure = sure || all;
         }
-    if (interior && edge) return Under::Mixed;
-    return interior ? Under::InteriorOnly : edge ? Under::EdgeOnly : Under::Nothing;
+    if (!interior && !edge) return Under::Nothing;
+    if (interior == edge || !sure) return Under::Unsure;
+    return interior ? Under::InteriorOnly : Under::EdgeOnly;
 }
 
 // The first place (scanning rows, every 4 pixels) where the picture lies on
