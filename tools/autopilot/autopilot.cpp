@@ -646,6 +646,15 @@ std::string scoreText(const GameOutcome& o)
     return t.empty() ? "none" : t;
 }
 
+// Whether every ship of the game was still in it at its last level.
+bool allShipsAtEnd(const GamePlan& g, const GameOutcome& o)
+{
+    if (o.attempts.empty()) return false;
+    for (int n = 0; n < g.players; ++n)
+        if (o.attempts.back().scoreAfter[n] < 0) return false;
+    return true;
+}
+
 std::string gameScript(const GamePlan& g, const GameOutcome& o)
 {
     std::string head = "# golden replay " + std::string(GAME_PREFIX) + gameName(g) +
@@ -736,8 +745,9 @@ int cmdGame(const Args& a)
 }
 
 // Golden replays of the whole games: for each, the first seed (the one
-// recorded before, then 1, 2, ...) whose game completes without help and
-// replays in the binary to the same pictures. A game no seed completes loses
+// recorded before, then 1, 2, ...) whose game completes without help, with
+// every ship still in it at the last level (else the first that completes at
+// all), and replays in the binary to the same pictures. A game no seed completes loses
 // its old replay, which would pin a game that no longer reaches the end.
 int cmdGames(const Args& a)
 {
@@ -758,6 +768,19 @@ int cmdGames(const Args& a)
     }
     std::vector<bool> recorded(games.size(), false);
     std::vector<std::string> failed(games.size(), "no seed tried");
+    // A completed game that lost a ship on the way is kept, in case no seed
+    // brings every ship to the end.
+    struct Kept {
+        std::string script, hashes, note;
+    };
+    std::vector<Kept> kept(games.size());
+    auto record = [&](std::size_t i, const Kept& k) {
+        writeFile(pathOf(games[i], ".script"), k.script);
+        writeFile(pathOf(games[i], ".hashes"), k.hashes);
+        recorded[i] = true;
+        std::printf("recorded %s%s: %s\n", GAME_PREFIX, gameName(games[i]).c_str(), k.note.c_str());
+        std::fflush(stdout);
+    };
     for (std::size_t round = 0;; ++round) {
         std::vector<GamePlan> batch;
         std::vector<std::size_t> index;
@@ -789,19 +812,22 @@ int cmdGames(const Args& a)
                 failed[i] = "seed " + std::to_string(g.seed) + ": the replay differs: " + diff;
                 continue;
             }
-            std::string hashText;
-            for (const std::string& h : hashes) hashText += h + "\n";
-            writeFile(pathOf(g, ".script"), readFile(script));
-            writeFile(pathOf(g, ".hashes"), hashText);
-            recorded[i] = true;
-            std::printf("recorded %s%s: seed %u, %llu frames, %zu hash lines, final score %s\n", GAME_PREFIX,
-                        gameName(g).c_str(), g.seed, static_cast<unsigned long long>(o.endFrame), hashes.size(),
-                        scoreText(o).c_str());
-            std::fflush(stdout);
+            Kept made;
+            made.script = readFile(script);
+            for (const std::string& h : hashes) made.hashes += h + "\n";
+            const bool everyShip = allShipsAtEnd(g, o);
+            made.note = "seed " + std::to_string(g.seed) + ", " + std::to_string(o.endFrame) + " frames, " +
+                        std::to_string(hashes.size()) + " hash lines, final score " + scoreText(o) +
+                        (everyShip ? "" : " (a ship was lost on the way: no seed tried brought every ship to the end)");
+            if (everyShip)
+                record(i, made);
+            else if (kept[i].script.empty())
+                kept[i] = made;
         }
     }
     int bad = 0;
     for (std::size_t i = 0; i < games.size(); ++i) {
+        if (!recorded[i] && !kept[i].script.empty()) record(i, kept[i]);
         if (recorded[i]) continue;
         ++bad;
         std::error_code ec;
