@@ -15,7 +15,7 @@
 //   autopilot survey --data DIR [--seeds K] [--jobs N] [--only NAME,...] [--helped]
 //                    how often each run completes (without help, or with it: how much), seeds 1..K
 //   autopilot game   --data DIR --stage easy|hard --players 1|2 [--seed S | --goldens DIR] [--seeds K]
-//                    [--helped] [--script FILE] [--game BIN]
+//                    [--helped] [--script FILE] [--game BIN] [--shots F,F,...]
 //                    a whole game from the title (the seed: --seed, else its golden replay's, else 1;
 //                    with --seeds K the next ones until one completes); with --game, replayed by
 //                    the binary too
@@ -243,6 +243,17 @@ std::string label(const RunPlan& s)
     return std::string(s.easy ? "easy " : "hard ") + std::to_string(s.level);
 }
 
+// --shots F,F,...: pictures of these frames, as PNG files shot-F.png in the
+// current directory.
+std::vector<std::pair<std::uint64_t, std::string>> shotsOf(const Args& a)
+{
+    std::vector<std::pair<std::uint64_t, std::string>> out;
+    std::stringstream shots(a.get("--shots"));
+    for (std::string f; std::getline(shots, f, ',');)
+        if (!f.empty()) out.push_back({std::stoull(f), absolute("shot-" + f + ".png")});
+    return out;
+}
+
 // ---- commands ------------------------------------------------------------------
 
 int cmdRun(const Args& a)
@@ -254,10 +265,7 @@ int cmdRun(const Args& a)
     s.players = a.num("--players", 1);
     s.seed = static_cast<unsigned>(a.num("--seed", 1));
     s.helped = a.flags.count("--helped") > 0;
-    // --shots F,F,...: pictures of these frames, as PNG files in the work directory.
-    std::stringstream shots(a.get("--shots"));
-    for (std::string f; std::getline(shots, f, ',');)
-        if (!f.empty()) s.screenshots.push_back({std::stoull(f), absolute("shot-" + f + ".png")});
+    s.screenshots = shotsOf(a);
     if (s.level < 1 || s.level > Game::stageLength(s.easy ? TRUE : FALSE) || s.players < 1 || s.players > 2) {
         std::fprintf(stderr, "autopilot: no such level or player count\n");
         return 2;
@@ -710,6 +718,7 @@ int cmdGame(const Args& a)
     // Without --seed, the seed of the game's golden replay in --goldens, if any.
     if (a.get("--seed").empty()) gameSeed(a.get("--goldens"), g, &g.seed);
     g.helped = a.flags.count("--helped") > 0;
+    g.screenshots = shotsOf(a);
     // --seeds K: the next seeds in turn until a game completes, K in all.
     const int seeds = std::max(1, a.num("--seeds", 1));
     if (g.players < 1 || g.players > 2) {

@@ -501,6 +501,7 @@ GameOutcome gameHere(const GamePlan& plan)
 
     CommandLine line = headlessRun(plan.seed, plan.data, gameCap(plan));
     line.hashEvery = plan.hashEvery;
+    line.screenshots = plan.screenshots;
     const int status = runGame(line);
     platform::setPresentObserver(nullptr);
     titleWatch = nullptr;

@@ -154,6 +154,7 @@ struct GamePlan {
     std::uint64_t hashEvery = 0;
     std::string hashFile;
     std::string data;
+    std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG file
 };
 
 // One attempt at a level.
