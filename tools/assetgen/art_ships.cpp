@@ -145,20 +145,34 @@ Canvas ballShot(int width, int height, const Ramp& ramp)
 
 // A firework spark: a white-hot head in a bright star, and a streak that
 // fades upward behind it as it falls (and trails it short below while the
-// burst still throws it up).
+// burst still throws it up). A rim of the spark's darkest colour lines the
+// star and the streak, so they read on bright fire as well as on dark.
 Canvas spark(const Ramp& ramp)
 {
+    static const char* const shape[] = {
+        "..1..",  //
+        ".k2k.",  //
+        ".k3k.",  //
+        ".k4k.",  //
+        "kk5kk",  //
+        "k666k",  //
+        "66W66",  //
+        "k666k",  //
+        ".k5k.",  //
+        "..3..",  //
+        "..1..",
+    };
     Canvas c(5, 11);
-    for (int k = 0; k < 5; ++k) c.set(2, k, ramp.at(0.2f + 0.15f * static_cast<float>(k)));  // the trail above
-    c.set(1, 2, ramp.at(0.2f));
-    c.set(3, 3, ramp.at(0.25f));
-    c.fillRect(1, 5, 3, 3, ramp.at(0.9f));  // the star
-    c.set(0, 6, ramp.at(0.75f));
-    c.set(4, 6, ramp.at(0.75f));
-    c.set(2, 8, ramp.at(0.8f));
-    c.set(2, 9, ramp.at(0.45f));
-    c.set(2, 10, ramp.at(0.25f));
-    c.set(2, 6, UI_WHITE);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const char k = shape[y][x];
+            if (k == 'W')
+                c.set(x, y, UI_WHITE);
+            else if (k == 'k')
+                c.set(x, y, ramp.at(0.0f));
+            else if (k != '.')
+                c.set(x, y, ramp.at(0.1f + 0.15f * static_cast<float>(k - '0')));
+        }
     return c;
 }
 
@@ -176,29 +190,41 @@ Canvas beam(int length, const Ramp& ramp)
     return c;
 }
 
-// A fireball at `age` 0..1 of its life: white core, flame, dark smoke.
+// A fireball at `age` 0..1 of its life: a white core in flame that
+// grows, cools from its rim inward to grey smoke, lit from the upper left,
+// and ends as a few soft puffs that thin away. It stays inside its
+// picture, and keeps no specks or threads.
 Canvas blast(int size, float age, std::uint32_t seed, float smokiness)
 {
     Canvas c(size, size);
     const float centre = static_cast<float>(size) / 2.0f;
-    const float radius = centre * (0.35f + 0.65f * std::sqrt(age));
+    const float reach = centre - 1.0f;
+    // With the ragged edge at its widest the ball still fits the picture.
+    const float radius = reach * (0.4f + 0.42f * std::sqrt(age));
     const float heat = 1.0f - age;
+    // Late frames keep only the smoke's densest puffs.
+    const float thinning = std::max(0.0f, (age - 0.55f) * 1.3f);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
-            const float n = periodicNoise(static_cast<float>(x), static_cast<float>(y), size, 4, seed) * 0.35f +
-                            periodicNoise(static_cast<float>(x), static_cast<float>(y), size, 8, seed + 1) * 0.15f;
-            const float d = std::sqrt(dx * dx + dy * dy) / radius + n;
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            const float dx = fx + 0.5f - centre, dy = fy + 0.5f - centre;
+            const float dist = std::sqrt(dx * dx + dy * dy);
+            if (dist > reach) continue;
+            const float n =
+                periodicNoise(fx, fy, size, 4, seed) * 0.25f + periodicNoise(fx, fy, size, 8, seed + 1) * 0.1f;
+            const float d = dist / radius + n;
             if (d > 1.0f) continue;
-            // Late frames hollow out into a ring of smoke.
-            if (age > 0.6f && d < (age - 0.6f) * 2.2f) continue;
             const float t = (1.0f - d) * (0.4f + 1.1f * heat);
-            if (t < smokiness * age) {
-                c.set(x, y, SHADOW.at(0.35f + 0.6f * t));
-            } else {
+            if (t >= smokiness * age) {
                 c.set(x, y, FLAME.at(t));
+                continue;
             }
+            const float puff = periodicNoise(fx, fy, size, 4, seed + 2);
+            if (1.0f - d + 0.5f * puff < thinning) continue;
+            const float light = 0.45f - 0.35f * (dx + dy) / radius + 0.4f * puff;
+            c.set(x, y, STEEL.at(0.1f + 0.4f * light));
         }
+    c.dropSpecks();
     return c;
 }
 

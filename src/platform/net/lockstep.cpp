@@ -21,6 +21,7 @@
 #include "platform/net/net.hpp"
 #include "platform/output_file.hpp"
 #include "platform/replay.hpp"
+#include "platform/run_files.hpp"
 #include "platform/settings.hpp"
 
 namespace platform::net {
@@ -178,6 +179,11 @@ void writeOutOfStepRecording()
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string path = dir + "/out-of-step-" + stamp + (S().role == Role::Host ? "-host" : "-join") + ".script";
+    const std::string clash = laterOutputClash(RunFile{"the out-of-step recording", path, ""});
+    if (!clash.empty()) {
+        say(clash);
+        return;
+    }
     OutputFile file;
     bool ok = file.open(path, "recording") && file.writeLine("seed " + std::to_string(S().seed));
     for (const ScriptEvent& e : S().log)
