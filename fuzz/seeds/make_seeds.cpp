@@ -160,6 +160,22 @@ int writeOptionSeeds(const fs::path& out)
     return written;
 }
 
+// Settings files: a plain one, and one with CRLF line ends, a NUL byte,
+// comments, an unknown section and the mistakes the reader warns about.
+int writeSettingsSeeds(const fs::path& out)
+{
+    using namespace std::string_literals;
+    int written = 0;
+    written += writeFile(out / "plain.settings",
+                         text("; mine\n[window]\nscale = 2\nfullscreen = false\n\n[keys]\np1_up = W UP\n"
+                              "p2_fire = none\n[audio]\nvolume = 40\n"));
+    written +=
+        writeFile(out / "odd.settings", text("[Window]\r\n  SCALE=3 ; inline\r\n; a NUL \0 byte\r\n[mine]\r\nx = y\r\n"
+                                             "[window\r\nscale = 4\r\nbogus\r\n[keys]\r\np1_up = F\r\n"
+                                             "[display]\npacing = sometimes\nscale: 2"s));
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -174,9 +190,11 @@ int main(int argc, char** argv)
     const int pcxFiles = writePcxSeeds(data, out);
     const int scriptFiles = writeScriptSeeds(scripts, out);
     const int optionFiles = writeOptionSeeds(out);
-    if (pcxFiles < 3 || scriptFiles < 2 || optionFiles < 1) {
-        std::fprintf(stderr, "make_fuzz_seeds: wrote too few seeds into %s (%d pcx, %d script, %d options)\n",
-                     out.c_str(), pcxFiles, scriptFiles, optionFiles);
+    const int settingsFiles = writeSettingsSeeds(out);
+    if (pcxFiles < 3 || scriptFiles < 2 || optionFiles < 1 || settingsFiles < 2) {
+        std::fprintf(stderr,
+                     "make_fuzz_seeds: wrote too few seeds into %s (%d pcx, %d script, %d options, %d settings)\n",
+                     out.c_str(), pcxFiles, scriptFiles, optionFiles, settingsFiles);
         return 1;
     }
     return 0;

@@ -272,6 +272,8 @@ int runGame(const CommandLine& given)
     }
     if (!checkGameData(exeDir, &error)) {
         platform::shutdown();
+        // A quit signal during the check ends the program at once.
+        if (error.empty() && platform::quitSignal() != 0) return 128 + platform::quitSignal();
         return fail(error);
     }
     loadAllStatics();

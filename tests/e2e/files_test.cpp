@@ -491,7 +491,7 @@ TEST(UserFiles, SettingsFileWarningsNameTheLineAndTheGameStarts)
     GameRun r = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "3", "--config", ini});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(ini + ":2: window.scale"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(ini + ":3: unknown setting window.bogus"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(ini + ":3: unknown setting 'window.bogus'"), std::string::npos) << r.err;
     EXPECT_EQ(readBytes(ini), "[window]\nscale = huge\nbogus = 1\n");
 
     GameRun missing = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "3", "--config", dir.file("no.ini")});

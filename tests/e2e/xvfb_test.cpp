@@ -1,13 +1,21 @@
 // The game in a real window under an Xvfb of the test's own, played with
 // real key presses; its recording then replays headless to the same pictures.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -212,6 +220,72 @@ Blob blobOf(const Picture& p, const std::set<std::uint32_t>& colours, double fro
     }
     return b;
 }
+
+// The game with a pseudo-terminal of its own as its controlling terminal, so
+// that a missing-file report waits for a key; what it writes there is kept.
+class GameAtATerminal {
+  public:
+    GameAtATerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+    {
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            for (const std::string& e : env) putenv(strdup(e.c_str()));
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+    }
+    ~GameAtATerminal()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+    GameAtATerminal(const GameAtATerminal&) = delete;
+    GameAtATerminal& operator=(const GameAtATerminal&) = delete;
+
+    bool started() const { return pid_ > 0 && master_ >= 0; }
+    bool waitForText(const std::string& text, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (output_.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) drain(10);
+        return output_.find(text) != std::string::npos;
+    }
+    void signal(int signo) { ::kill(pid_, signo); }
+    // The raw wait status, or -1 when it has not ended within the time.
+    int waitForEnd(double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            drain(2);
+        }
+        return -1;
+    }
+    const std::string& output() const { return output_; }
+
+  private:
+    // The terminal's buffer must not fill, or the game would block writing.
+    void drain(int milliseconds)
+    {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, milliseconds) <= 0) return;
+        char buffer[4096];
+        const ssize_t got = read(master_, buffer, sizeof buffer);
+        if (got > 0) output_.append(buffer, static_cast<std::size_t>(got));
+    }
+
+    int master_ = -1, pid_ = -1;
+    std::string output_;
+};
 
 class XvfbGame : public ::testing::Test {
   protected:
@@ -531,6 +605,94 @@ TEST_F(XvfbGame, ANormalEndRemembersFullscreenInTheSettings)
     EXPECT_EQ(readBytes(ini), "; mine\n[keys]\np2_up = W\n\n[window]\nfullscreen = true\n");
 }
 
+// A window waiting for a key after a missing-file report, its sound thread
+// running, ends within a second of a SIGTERM, whenever in the wait it comes.
+TEST_F(XvfbGame, SigtermEndsTheMissingFileWaitEveryTime)
+{
+    const std::filesystem::path data = dir.path / "data";
+    std::filesystem::copy(SR_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    // Loaded once the window is open.
+    std::filesystem::remove(data / "sprites" / "sstfiles" / "font.sst");
+    std::vector<std::string> env = x.env;
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::mt19937 random(static_cast<unsigned>(getpid()));
+    std::uniform_int_distribution<int> moment(0, 150);
+    const auto began = std::chrono::steady_clock::now();
+    for (int run = 0; run < 50; ++run) {
+        GameAtATerminal game({SR_GAME, "--data", data.string()}, env);
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForText("PRESS ANY KEY", 30)) << "run " << run << "\n" << game.output();
+        game.waitForText("never written", moment(random) / 1000.0);
+        game.signal(SIGTERM);
+        const auto sent = std::chrono::steady_clock::now();
+        const int status = game.waitForEnd(10);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        ASSERT_NE(status, -1) << "run " << run << ": the game did not end\n" << game.output();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143)
+            << "run " << run << ": wait status " << status << "\n"
+            << game.output();
+        EXPECT_LT(took, 1.0) << "run " << run;
+        EXPECT_EQ(game.output().find("sound: off"), std::string::npos) << game.output();
+    }
+    std::printf("50 runs in %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+}
+
+// A window resized to another scale remembers it at a normal end: of the
+// whole file only that value's bytes change (comments, CRLF line ends, a NUL
+// byte and an unknown section stay), and so do its mode and owner.
+TEST_F(XvfbGame, AResizedWindowRemembersItsScaleChangingOnlyThatValue)
+{
+    const std::string ini = dir.file("soulrescue/soulrescue.ini");
+    std::filesystem::create_directories(dir.file("soulrescue"));
+    const std::string mine = std::string("; my settings\r\n[window]\r\nscale = 1 ; as it opens\r\n\r\n[mine]\r\n") +
+                             "anything = at all\r\n; a NUL \0 byte\r\n[keys]\r\np2_up = W\r\n";
+    writeText(ini, mine);
+    ASSERT_EQ(chmod(ini.c_str(), 0600), 0);
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR}, x.env, dir.file("game.log"));
+    const std::string window = x.gameWindow();
+    ASSERT_FALSE(window.empty()) << "no game window appeared";
+    sleepSeconds(1.0);
+    command({x.xdotool, "windowsize", window, "640", "480"}, x.env, nullptr);
+    sleepSeconds(0.5);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+    std::string expected = mine;
+    expected[expected.find("= 1") + 2] = '2';
+    EXPECT_EQ(readBytes(ini), expected);
+    struct stat st {};
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, geteuid());
+}
+
+// A pad mapping file that is a FIFO (which would block a plain open for ever)
+// or over 1 MB is one warning, and the window opens and plays.
+TEST_F(XvfbGame, APadMappingFileThatIsAFifoOrTooLargeIsOneWarning)
+{
+    const std::string pads = dir.file("soulrescue/gamecontrollerdb.txt");
+    std::filesystem::create_directories(dir.file("soulrescue"));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(pads.c_str(), 0600), 0); }, "not a regular file"},
+        {"2 MB", [&] { writeText(pads, std::string(2 << 20, '#')); }, "larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(pads);
+        c.make();
+        Process game =
+            spawn({SR_GAME, "--data", SR_DATA_DIR, "--frames", "70", "--no-sound"}, x.env, dir.file("game.log"));
+        EXPECT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+        const std::string log = readBytes(dir.file("game.log"));
+        EXPECT_NE(log.find(pads + ": the pad mappings are not read: " + c.why), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
+}
+
 // Alt+Enter into fullscreen and back, and a resize from outside: after each
 // change the picture fills the window as the X server has it, for both ways
 // of drawing it, with no window manager (the game goes fullscreen by its own
@@ -577,21 +739,27 @@ TEST_F(XvfbGame, AltEnterTwiceLeavesThePictureFillingTheWindow)
             ASSERT_FALSE(window.empty()) << "no game window appeared";
             // The pointer in the corner that no window of the test covers but fullscreen.
             command({x.xdotool, "mousemove", "1599", "1199"}, x.env, nullptr);
-            sleepSeconds(2.5);  // the title fades in
+            // Each change is waited for, up to a bound, rather than slept
+            // through: a busy machine takes longer to fade in, to go
+            // fullscreen and back, and to redraw after a resize.
             int w = 0, h = 0;
-            EXPECT_EQ(mismatches(window, &w, &h), 0) << "at first";
+            auto settles = [&](int wantW, int wantH) {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                int bad = -1;
+                do {
+                    sleepSeconds(0.2);
+                    bad = mismatches(window, &w, &h);
+                    if (bad == 0 && (wantW == 0 || (w == wantW && h == wantH))) return 0;
+                } while (std::chrono::steady_clock::now() < end);
+                return bad == 0 ? -2 : bad;  // -2: the picture fills a window of the wrong size
+            };
+            EXPECT_EQ(settles(0, 0), 0) << "at first";
             x.key("alt+Return");
-            sleepSeconds(1.0);
-            EXPECT_EQ(mismatches(window, &w, &h), 0) << "in fullscreen";
-            EXPECT_EQ(w * 1000 + h, 1600 * 1000 + 1200) << "not fullscreen: " << w << " x " << h;
+            EXPECT_EQ(settles(1600, 1200), 0) << "in fullscreen: " << w << " x " << h;
             x.key("alt+Return");
-            sleepSeconds(1.0);
-            EXPECT_EQ(mismatches(window, &w, &h), 0) << "back in the window";
-            EXPECT_EQ(w * 1000 + h, 640 * 1000 + 480) << "not its old size: " << w << " x " << h;
+            EXPECT_EQ(settles(640, 480), 0) << "back in the window: " << w << " x " << h;
             command({x.xdotool, "windowsize", window, "960", "720"}, x.env, nullptr);
-            sleepSeconds(1.0);
-            EXPECT_EQ(mismatches(window, &w, &h), 0) << "resized";
-            EXPECT_EQ(w * 1000 + h, 960 * 1000 + 720) << "not resized: " << w << " x " << h;
+            EXPECT_EQ(settles(960, 720), 0) << "resized: " << w << " x " << h;
             x.key("Escape");
             EXPECT_EQ(game.waitFor(30), 0) << readBytes(log);
         }

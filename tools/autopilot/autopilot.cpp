@@ -14,6 +14,17 @@
 //                    the hash lines, or their first difference from the expected ones
 //   autopilot survey --data DIR [--seeds K] [--jobs N] [--only NAME,...] [--helped]
 //                    how often each run completes (without help, or with it: how much), seeds 1..K
+//   autopilot game   --data DIR --stage easy|hard --players 1|2 [--seed S | --goldens DIR] [--seeds K]
+//                    [--helped] [--script FILE] [--game BIN] [--shots F,F,...]
+//                    a whole game from the title (the seed: --seed, else its golden replay's, else 1;
+//                    with --seeds K the next ones until one completes); with --game, replayed by
+//                    the binary too
+//   autopilot games  --data DIR --game BIN --goldens DIR [--seeds K] [--jobs N] [--only game-easy-1p,...]
+//                    golden replays of the four whole games (game-*), seeds searched
+//   autopilot pushes --data DIR [--jobs N] [--only NAME,...]
+//                    every level, one and two players: each ship pushed against the rock
+//                    along every wall and into every corner, turning there each way, under
+//                    the rock watcher
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +50,7 @@ namespace {
 
 constexpr std::uint64_t GOLDEN_EVERY = 10;
 constexpr const char* GOLDEN_PREFIX = "pilot-";
+constexpr const char* GAME_PREFIX = "game-";
 constexpr const char* HELPED_PREFIX = "pilot-helped-";
 constexpr const char* HELPED_MARK = "# helped:";
 constexpr int HELPED_RETRIES = 5;
@@ -231,6 +243,17 @@ std::string label(const RunPlan& s)
     return std::string(s.easy ? "easy " : "hard ") + std::to_string(s.level);
 }
 
+// --shots F,F,...: pictures of these frames, as PNG files shot-F.png in the
+// current directory.
+std::vector<std::pair<std::uint64_t, std::string>> shotsOf(const Args& a)
+{
+    std::vector<std::pair<std::uint64_t, std::string>> out;
+    std::stringstream shots(a.get("--shots"));
+    for (std::string f; std::getline(shots, f, ',');)
+        if (!f.empty()) out.push_back({std::stoull(f), absolute("shot-" + f + ".png")});
+    return out;
+}
+
 // ---- commands ------------------------------------------------------------------
 
 int cmdRun(const Args& a)
@@ -242,10 +265,7 @@ int cmdRun(const Args& a)
     s.players = a.num("--players", 1);
     s.seed = static_cast<unsigned>(a.num("--seed", 1));
     s.helped = a.flags.count("--helped") > 0;
-    // --shots F,F,...: pictures of these frames, as PNG files in the work directory.
-    std::stringstream shots(a.get("--shots"));
-    for (std::string f; std::getline(shots, f, ',');)
-        if (!f.empty()) s.screenshots.push_back({std::stoull(f), absolute("shot-" + f + ".png")});
+    s.screenshots = shotsOf(a);
     if (s.level < 1 || s.level > Game::stageLength(s.easy ? TRUE : FALSE) || s.players < 1 || s.players > 2) {
         std::fprintf(stderr, "autopilot: no such level or player count\n");
         return 2;
@@ -581,12 +601,304 @@ int cmdReplay(const Args& a)
     return o.ran && o.completed && diff.empty() ? 0 : 1;
 }
 
+// ---- whole games ---------------------------------------------------------------
+
+std::vector<GamePlan> everyGame(const std::string& data, const std::string& only)
+{
+    std::set<std::string> wanted;
+    std::stringstream in(only);
+    for (std::string x; std::getline(in, x, ',');)
+        if (!x.empty()) wanted.insert(x);
+    std::vector<GamePlan> out;
+    for (const bool easy : {true, false})
+        for (int players = 1; players <= 2; ++players) {
+            GamePlan g;
+            g.easy = easy;
+            g.players = players;
+            g.data = data;
+            if (wanted.empty() || wanted.count(GAME_PREFIX + gameName(g))) out.push_back(g);
+        }
+    return out;
+}
+
+fs::path gameGolden(const fs::path& dir, const GamePlan& g, const char* ext)
+{
+    return dir / (GAME_PREFIX + gameName(g) + ext);
+}
+
+// The seed of a game's golden replay, if it has one.
+bool gameSeed(const fs::path& dir, const GamePlan& g, unsigned* seed)
+{
+    if (dir.empty()) return false;
+    std::istringstream in(readFile(gameGolden(dir, g, ".script")));
+    for (std::string line; std::getline(in, line);)
+        if (std::sscanf(line.c_str(), "seed %u", seed) == 1) return true;
+    return false;
+}
+
+std::vector<std::string> gameGoldenArgs(const GameOutcome& o)
+{
+    std::vector<std::string> args = gameArgs(o.endFrame + 20);
+    args.push_back("--hash-every");
+    args.push_back(std::to_string(GOLDEN_EVERY));
+    return args;
+}
+
+std::string scoreText(const GameOutcome& o)
+{
+    std::string t;
+    for (int n = 0; n < 2; ++n)
+        if (o.finalScore[n] >= 0)
+            t += (t.empty() ? "" : ", ") + std::string("ship ") + std::to_string(n + 1) + " " +
+                 std::to_string(o.finalScore[n]);
+    return t.empty() ? "none" : t;
+}
+
+// Whether every ship of the game was still in it at its last level.
+bool allShipsAtEnd(const GamePlan& g, const GameOutcome& o)
+{
+    if (o.attempts.empty()) return false;
+    for (int n = 0; n < g.players; ++n)
+        if (o.attempts.back().scoreAfter[n] < 0) return false;
+    return true;
+}
+
+std::string gameScript(const GamePlan& g, const GameOutcome& o)
+{
+    std::string head = "# golden replay " + std::string(GAME_PREFIX) + gameName(g) +
+                       ": the autopilot's whole game from the title (tools/autopilot/record-golden.sh)\n";
+    head += "# final score: " + scoreText(o) + "; " + std::to_string(o.attempts.size()) +
+            " levels played; the title "
+            "again at frame " +
+            std::to_string(o.titleFrame) + "\n";
+    head += "# args:";
+    for (const std::string& x : gameGoldenArgs(o)) head += " " + x;
+    return head + "\n" + o.script;
+}
+
+void printGame(const GamePlan& g, const GameOutcome& o)
+{
+    std::printf("game %s seed %u%s: %s; final score %s; the title again at frame %llu\n", gameName(g).c_str(), g.seed,
+                g.helped ? " helped" : "", o.completed ? "completed" : ("not completed: " + o.why).c_str(),
+                scoreText(o).c_str(), static_cast<unsigned long long>(o.titleFrame));
+    std::printf("  %-8s %-22s %6s %7s %13s %13s\n", "level", "outcome", "frames", "retries", "score before",
+                "score after");
+    static const char* const OUTCOMES[] = {"level complete", "fast time",     "out of time, survivors",
+                                           "out of time",    "game over",     "escape",
+                                           "quit",           "mission failed"};
+    auto scores = [](const int(&s)[2]) {
+        std::string t;
+        for (int n = 0; n < 2; ++n)
+            if (s[n] >= 0) t += (t.empty() ? "" : " / ") + std::to_string(s[n]);
+        return t.empty() ? std::string("-") : t;
+    };
+    for (const LevelAttempt& a : o.attempts)
+        std::printf("  %-8s %-22s %6d %7d %13s %13s\n",
+                    (std::string(g.easy ? "easy " : "hard ") + std::to_string(a.level)).c_str(),
+                    a.outcome >= 0 && a.outcome < 8 ? OUTCOMES[a.outcome] : "-", a.framesTaken, a.retries,
+                    scores(a.scoreBefore).c_str(), scores(a.scoreAfter).c_str());
+    if (g.helped) std::printf("  help gave %d energy\n", o.energyGiven);
+}
+
+// The in-process hash lines of a game against the binary's replay of its script.
+std::string checkGameReplay(const GamePlan& g, const GameOutcome& o, const std::string& game, const fs::path& script,
+                            std::vector<std::string>* hashes)
+{
+    *hashes = replayHashes(game, g.data, script, gameGoldenArgs(o));
+    return firstDifference(hashLines(readFile(g.hashFile)), *hashes);
+}
+
+int cmdGame(const Args& a)
+{
+    GamePlan g;
+    g.data = absolute(need(a, "--data"));
+    g.easy = a.get("--stage", "easy") == "easy";
+    g.players = a.num("--players", 1);
+    g.seed = static_cast<unsigned>(a.num("--seed", 1));
+    // Without --seed, the seed of the game's golden replay in --goldens, if any.
+    if (a.get("--seed").empty()) gameSeed(a.get("--goldens"), g, &g.seed);
+    g.helped = a.flags.count("--helped") > 0;
+    g.screenshots = shotsOf(a);
+    // --seeds K: the next seeds in turn until a game completes, K in all.
+    const int seeds = std::max(1, a.num("--seeds", 1));
+    if (g.players < 1 || g.players > 2) {
+        std::fprintf(stderr, "autopilot: a game is for 1 or 2 players\n");
+        return 2;
+    }
+    const std::string work = workDir(a);
+    const std::string binary = a.get("--game").empty() ? "" : absolute(a.get("--game"));
+    if (!binary.empty()) {
+        g.hashEvery = GOLDEN_EVERY;
+        g.hashFile = work + "/game.hashes";
+    }
+    GameOutcome o;
+    for (int k = 0; k < seeds; ++k, ++g.seed) {
+        o = runGames({g}, 1, work).front();
+        printGame(g, o);
+        if (o.completed) break;
+    }
+    const std::string text = gameScript(g, o);
+    if (!a.get("--script").empty()) writeFile(a.get("--script"), text);
+    bool same = true;
+    if (!binary.empty()) {
+        const fs::path script = fs::path(work) / "game.script";
+        writeFile(script, text);
+        std::vector<std::string> hashes;
+        const std::string diff =
+            g.helped ? "a helped game does not replay in the binary" : checkGameReplay(g, o, binary, script, &hashes);
+        std::printf("replay: %s (%zu hash lines)\n", diff.empty() ? "the same pictures" : diff.c_str(), hashes.size());
+        same = diff.empty();
+    }
+    fs::remove_all(work);
+    return o.completed && same ? 0 : 1;
+}
+
+// Golden replays of the whole games: for each, the first seed (the one
+// recorded before, then 1, 2, ...) whose game completes without help, with
+// every ship still in it at the last level (else the first that completes at
+// all), and replays in the binary to the same pictures. A game no seed completes loses
+// its old replay, which would pin a game that no longer reaches the end.
+int cmdGames(const Args& a)
+{
+    const std::string data = absolute(need(a, "--data"));
+    const std::string game = absolute(need(a, "--game"));
+    const fs::path goldens = absolute(need(a, "--goldens"));
+    const int seeds = a.num("--seeds", 32);
+    const int jobs = a.num("--jobs", 2);
+    const std::string work = workDir(a);
+    const std::vector<GamePlan> games = everyGame(data, a.get("--only"));
+    auto pathOf = [&](const GamePlan& g, const char* ext) { return gameGolden(goldens, g, ext); };
+    std::vector<std::vector<unsigned>> tries(games.size());
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        unsigned seed = 0;
+        if (gameSeed(goldens, games[i], &seed)) tries[i].push_back(seed);
+        for (unsigned k = 1; k <= static_cast<unsigned>(seeds); ++k)
+            if (std::find(tries[i].begin(), tries[i].end(), k) == tries[i].end()) tries[i].push_back(k);
+    }
+    std::vector<bool> recorded(games.size(), false);
+    std::vector<std::string> failed(games.size(), "no seed tried");
+    // A completed game that lost a ship on the way is kept, in case no seed
+    // brings every ship to the end.
+    struct Kept {
+        std::string script, hashes, note;
+    };
+    std::vector<Kept> kept(games.size());
+    auto record = [&](std::size_t i, const Kept& k) {
+        writeFile(pathOf(games[i], ".script"), k.script);
+        writeFile(pathOf(games[i], ".hashes"), k.hashes);
+        recorded[i] = true;
+        std::printf("recorded %s%s: %s\n", GAME_PREFIX, gameName(games[i]).c_str(), k.note.c_str());
+        std::fflush(stdout);
+    };
+    for (std::size_t round = 0;; ++round) {
+        std::vector<GamePlan> batch;
+        std::vector<std::size_t> index;
+        for (std::size_t i = 0; i < games.size(); ++i) {
+            if (recorded[i] || round >= tries[i].size()) continue;
+            GamePlan g = games[i];
+            g.seed = tries[i][round];
+            g.hashEvery = GOLDEN_EVERY;
+            g.hashFile = work + "/" + gameName(g) + ".hashes";
+            batch.push_back(g);
+            index.push_back(i);
+        }
+        if (batch.empty()) break;
+        const std::vector<GameOutcome> got = runGames(batch, jobs, work);
+        for (std::size_t k = 0; k < batch.size(); ++k) {
+            const GamePlan& g = batch[k];
+            const GameOutcome& o = got[k];
+            const std::size_t i = index[k];
+            printGame(g, o);
+            if (!o.completed) {
+                failed[i] = "seeds up to " + std::to_string(g.seed) + " not completed (last: " + o.why + ")";
+                continue;
+            }
+            const fs::path script = fs::path(work) / (gameName(g) + ".script");
+            writeFile(script, gameScript(g, o));
+            std::vector<std::string> hashes;
+            const std::string diff = checkGameReplay(g, o, game, script, &hashes);
+            if (!diff.empty()) {
+                failed[i] = "seed " + std::to_string(g.seed) + ": the replay differs: " + diff;
+                continue;
+            }
+            Kept made;
+            made.script = readFile(script);
+            for (const std::string& h : hashes) made.hashes += h + "\n";
+            const bool everyShip = allShipsAtEnd(g, o);
+            made.note = "seed " + std::to_string(g.seed) + ", " + std::to_string(o.endFrame) + " frames, " +
+                        std::to_string(hashes.size()) + " hash lines, final score " + scoreText(o) +
+                        (everyShip ? "" : " (a ship was lost on the way: no seed tried brought every ship to the end)");
+            if (everyShip)
+                record(i, made);
+            else if (kept[i].script.empty())
+                kept[i] = made;
+        }
+    }
+    int bad = 0;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        if (!recorded[i] && !kept[i].script.empty()) record(i, kept[i]);
+        if (recorded[i]) continue;
+        ++bad;
+        std::error_code ec;
+        const bool stale = fs::remove(pathOf(games[i], ".script"), ec);
+        fs::remove(pathOf(games[i], ".hashes"), ec);
+        std::printf("FAILED %s%s: %s%s\n", GAME_PREFIX, gameName(games[i]).c_str(), failed[i].c_str(),
+                    stale ? " (its old replay was removed)" : "");
+    }
+    std::printf("autopilot games: %zu games, %zu recorded, %d failed\n", games.size(),
+                games.size() - static_cast<std::size_t>(bad), bad);
+    fs::remove_all(work);
+    return bad == 0 ? 0 : 1;
+}
+
+// ---- pushes against the rock ------------------------------------------------
+
+int cmdPushes(const Args& a)
+{
+    const std::string data = absolute(need(a, "--data"));
+    std::vector<PushPlan> plans;
+    for (const RunPlan& r : everyRun(data, a.get("--only"))) {
+        PushPlan p;
+        p.easy = r.easy;
+        p.level = r.level;
+        p.players = r.players;
+        p.data = data;
+        plans.push_back(p);
+    }
+    const std::string work = workDir(a);
+    const std::vector<PushOutcome> got = runPushes(plans, a.num("--jobs", 2), work);
+    int bad = 0;
+    long frames = 0, pushes = 0, intoRock = 0;
+    std::printf("%-8s %-7s %7s %7s %4s %8s %9s %10s %8s  %s\n", "level", "players", "places", "pushed", "cut",
+                "skipped", "unturned", "into rock", "frames", "note");
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const PushOutcome& o = got[i];
+        RunPlan r;
+        r.easy = plans[i].easy;
+        r.level = plans[i].level;
+        const bool good =
+            o.ran && o.why.empty() && o.intoRock == 0 && o.unturned == 0 && o.pushed + o.skipped == o.places;
+        bad += !good;
+        frames += o.frames;
+        pushes += o.pushed;
+        intoRock += o.intoRock;
+        std::printf("%-8s %-7d %7d %7d %4d %8d %9d %10d %8ld  %s\n", label(r).c_str(), plans[i].players, o.places,
+                    o.pushed, o.cut, o.skipped, o.unturned, o.intoRock, o.frames, o.why.c_str());
+    }
+    for (const PushOutcome& o : got)
+        if (!o.faults.empty()) std::printf("%s", o.faults.c_str());
+    std::printf("autopilot pushes: %ld pushes over %zu runs in %ld frames, %ld into rock; %d runs failed\n", pushes,
+                plans.size(), frames, intoRock, bad);
+    fs::remove_all(work);
+    return bad == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: autopilot run|table|verify|record|replay|survey [options]\n");
+        std::fprintf(stderr, "usage: autopilot run|table|verify|record|replay|survey|game|games|pushes [options]\n");
         return 2;
     }
     const std::string cmd = argv[1];
@@ -597,6 +909,9 @@ int main(int argc, char** argv)
     if (cmd == "record") return cmdRecord(a);
     if (cmd == "survey") return cmdSurvey(a);
     if (cmd == "replay") return cmdReplay(a);
+    if (cmd == "game") return cmdGame(a);
+    if (cmd == "games") return cmdGames(a);
+    if (cmd == "pushes") return cmdPushes(a);
     std::fprintf(stderr, "autopilot: unknown command %s\n", cmd.c_str());
     return 2;
 }
