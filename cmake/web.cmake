@@ -10,7 +10,12 @@ if(NOT EXISTS "${SR_WEB_DATA}/.complete")
   message(FATAL_ERROR "no built game data in ${SR_WEB_DATA}: build the native release first (make build)")
 endif()
 
+option(SR_WEB_SIMD "WebAssembly's 128-bit vectors for the pixel loops and the mixer (off: the plain loops)" ON)
+
 add_compile_options(-O2)
+if(SR_WEB_SIMD)
+  add_compile_options(-msimd128)
+endif()
 file(GLOB_RECURSE sr_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
 # The window library and libpng are not in the browser: of the window's
 # realisation only its plain parts come along: the key table, the key
@@ -26,7 +31,7 @@ target_compile_definitions(soulrescue PRIVATE SR_FINAL_VERSION=1)
 set(sr_web_link
   -sALLOW_MEMORY_GROWTH=1
   -sINVOKE_RUN=0
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_sr_vector_check']"
   "-sEXPORTED_RUNTIME_METHODS=['ccall','FS','allocateUTF8']"
   "--preload-file=${SR_WEB_DATA}@/data"
   "--exclude-file=*.complete")

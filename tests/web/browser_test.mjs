@@ -36,6 +36,8 @@ async function replayInPage(browser, url, path = null, length = frames) {
     hashes: window.soulrescue.hashes,
     status: window.soulrescue.exitStatus,
     soundFrames: window.soulrescue.sound.offered,
+    // The page's own check of its vector code against its plain code.
+    vectors: Module.ccall("sr_vector_check", "string", [], []),
   }));
   await page.close();
   return result;
@@ -246,6 +248,7 @@ try {
   const web = await replayInPage(browser, server.url);
   check(web.status === 0, "the page's game ended normally");
   compareHashes(native, web.hashes);
+  check(web.vectors === "wasm128: fire heat ok, fire draw ok, conversion ok, mixer ok", `the page runs WebAssembly's vectors and each kernel gives the plain code's bytes (${web.vectors})`);
   check(web.soundFrames > 0, `the replay made its sound on the way (${web.soundFrames} stereo frames) and the pictures stayed the native ones`);
   const byPath = await replayInPage(browser, server.url, "tests/flight.script", 200);
   // Frame 200 is the picture on the way out there: the frames before it compare.
