@@ -455,7 +455,9 @@ const controlledBefore = "serviceWorker" in navigator && !!navigator.serviceWork
 function keepOffline() {
   if (!("serviceWorker" in navigator)) return;
   navigator.serviceWorker.addEventListener("controllerchange", () => {
-    if (controlledBefore && state.loading.phase === "download") window.location.reload();
+    if (!controlledBefore) return;
+    if (state.loading.phase === "download") window.location.reload();
+    else if (!state.failure) statusText.textContent = "A new version of the game is kept: reload the page to play it.";
   });
   navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline play unavailable: " + e.message));
 }
