@@ -279,6 +279,9 @@ async function settingsPanel({ browser, pageDir, check, shots }) {
     await page.click("#canvas");
     await page.keyboard.press("KeyW");
     check((await storedText()) === written && (await page.evaluate(() => document.getElementById("settings").hidden)), "closed, the panel takes no key");
+    // and the game has them all (this start plays with the keys it read).
+    const closed = await flyRight(page, "ArrowRight");
+    check(flewRight(closed), `with the panel closed the game's keys fly the ship: ${JSON.stringify(closed)}`);
     // The next start plays with them.
     await page.reload({ waitUntil: "load" });
     await started(page);

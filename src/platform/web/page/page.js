@@ -276,10 +276,10 @@ function runMain(args) {
 function ended(status) {
   state.exitStatus = status;
   state.done = true;
-  statusText.textContent =
-    status === 0
-      ? "The game has ended: reload the page to play again."
-      : "The game stopped (status " + status + "): " + (state.errors.slice(-1)[0] || "");
+  const why = "The game stopped (status " + status + "): " + (state.errors.slice(-1)[0] || "");
+  // One that stops before its first picture says why where the picture would be.
+  if (status !== 0 && state.firstPictureMs === null) fail(why);
+  else statusText.textContent = status === 0 ? "The game has ended: reload the page to play again." : why;
 }
 
 var Module = {
