@@ -480,7 +480,12 @@ async function load() {
   state.loading.build = wasm.build;
   showLoading("start", "Starting the game\u2026");
   Module.wasmBinary = wasm.bytes;
-  Module.getPreloadedPackage = () => data.bytes.buffer;
+  Module.getPreloadedPackage = (name, size) => {
+    if (data.bytes.length === size) return data.bytes.buffer;
+    const why = `The game could not be loaded: soulrescue.data is ${data.bytes.length} bytes, not the ${size} of this build. Reload the page to try again.`;
+    fail(why);
+    throw new Error(why);
+  };
   const program = document.createElement("script");
   program.src = "soulrescue.js";
   program.onerror = () => fail("The game could not be loaded: soulrescue.js was refused. Reload the page to try again.");
