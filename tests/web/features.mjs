@@ -68,14 +68,26 @@ async function loadingBar({ browser, pageDir, check, shots }) {
   const total = sizes[0] + sizes[1];
   console.log(`sizes: soulrescue.wasm ${sizes[0]} bytes, soulrescue.data ${sizes[1]} bytes`);
   try {
-    // Unhurried first: the time to the first picture.
+    // Unhurried first: the time to the first picture. When the bar goes is
+    // seen from outside the page.
     {
-      const { context, page } = await freshPage(browser);
+      const watch = (p) =>
+        p.evaluateOnNewDocument(() => {
+          document.addEventListener("DOMContentLoaded", () => {
+            const box = document.getElementById("loading");
+            new MutationObserver(() => {
+              if (box.hidden && window.barGoneMs === undefined) window.barGoneMs = performance.now();
+            }).observe(box, { attributes: true });
+          });
+        });
+      const { context, page } = await freshPage(browser, watch);
       await page.goto(server.url, { waitUntil: "load" });
       await firstPicture(page);
+      await sleep(200);
       const v = await loadingView(page);
-      console.log(`first picture ${v.firstPictureMs.toFixed(0)} ms after the page was asked for (headless, local server)`);
-      check(v.hidden && v.loaded === total && v.total === total, `the bar counted both files whole (${v.loaded} of ${v.total} bytes) and went at the first picture`);
+      const gone = await page.evaluate(() => window.barGoneMs);
+      console.log(`first picture ${v.firstPictureMs.toFixed(0)} ms after the page was asked for (headless, local server); the bar went at ${gone?.toFixed(0)} ms`);
+      check(v.hidden && v.loaded === total && v.total === total && gone >= v.firstPictureMs, `the bar counted both files whole (${v.loaded} of ${v.total} bytes) and went at the first picture`);
       await context.close();
     }
     // A slow network: the bar is seen before the first picture.
