@@ -90,12 +90,13 @@ async function loadingBar({ browser, pageDir, check, shots }) {
       check(v.hidden && v.loaded === total && v.total === total && gone >= v.firstPictureMs, `the bar counted both files whole (${v.loaded} of ${v.total} bytes) and went at the first picture`);
       await context.close();
     }
-    // A slow network: the bar is seen before the first picture.
+    // A slow network: the bar is seen before the first picture (the rest of
+    // the download takes seconds at this rate, however busy the machine).
     {
       const { context, page } = await freshPage(browser);
       const cdp = await page.createCDPSession();
       await cdp.send("Network.enable");
-      await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 20, downloadThroughput: 300 * 1024, uploadThroughput: 300 * 1024 });
+      await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 20, downloadThroughput: 200 * 1024, uploadThroughput: 200 * 1024 });
       await page.goto(server.url, { waitUntil: "domcontentloaded" });
       await page.waitForFunction((t) => window.soulrescue.loading.loaded > t / 3, { timeout: 60000, polling: 50 }, total);
       const v = await loadingView(page);
