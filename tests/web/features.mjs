@@ -300,6 +300,8 @@ async function settingsPanel({ browser, pageDir, check, shots }) {
     await started(page);
     const flight = await flyRight(page, "KeyD");
     check(flewRight(flight), `after a reload the key bound in the panel flies the ship: ${JSON.stringify(flight)}`);
+    const offered = await page.evaluate(() => window.soulrescue.sound.offered);
+    check(offered === 0, `and the sound the panel turned off makes none (${offered} frames)`);
     // The address's settings still win.
     await page.goto(server.url + "?settings=none", { waitUntil: "load" });
     await started(page);
