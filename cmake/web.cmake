@@ -50,3 +50,17 @@ foreach(f IN LISTS sr_web_page)
   get_filename_component(n ${f} NAME)
   configure_file(${f} ${SR_WEB_OUT}/${n} COPYONLY)
 endforeach()
+
+# Offline play: the service worker keeps these, under a version made of
+# their digests, rewritten whenever one of them changes.
+set(sr_web_kept index.html page.css page.js settings.js manifest.webmanifest soulrescue.js soulrescue.wasm
+  soulrescue.data icons/soulrescue-32.png icons/soulrescue-48.png icons/soulrescue-64.png icons/soulrescue-128.png
+  icons/soulrescue-256.png)
+string(JOIN "|" sr_web_kept_text ${sr_web_kept})
+set(sr_web_offline ${CMAKE_SOURCE_DIR}/src/platform/web/offline)
+add_custom_command(OUTPUT ${SR_WEB_OUT}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DSR_WEB_OUT=${SR_WEB_OUT} -DSR_WEB_DATA=${SR_WEB_DATA}
+    -DSR_WEB_TEMPLATE=${sr_web_offline}/sw.js.in "-DSR_WEB_FILES=${sr_web_kept_text}" -P ${sr_web_offline}/version.cmake
+  DEPENDS soulrescue ${sr_web_page} ${sr_web_offline}/sw.js.in ${sr_web_offline}/version.cmake "${SR_WEB_DATA}/.complete"
+  VERBATIM)
+add_custom_target(sr_web_offline ALL DEPENDS ${SR_WEB_OUT}/sw.js)
