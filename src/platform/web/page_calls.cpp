@@ -46,10 +46,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_web_read_settings(const char* tex
     return ANSWER.c_str();
 }
 
-// The text with one setting changed, every other line kept.
+// The text with one setting changed, every other line kept; the text as it
+// was when the changed line would be too long for the reader.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* sr_web_with_setting(const char* text, const char* key, const char* value)
 {
-    ANSWER = platform::withSetting(text, key, value);
+    if (!platform::withSetting(text, key, value, &ANSWER)) ANSWER = text;
     return ANSWER.c_str();
 }
 
