@@ -133,12 +133,24 @@ TEST_F(ToolErrors, AGoldenThatCannotBeWrittenIsOneLineAndStatus2AndLeavesNoHalfO
     }
 }
 
-TEST_F(ToolErrors, AScriptOntoAFullDiskIsOneLineAndStatus2)
+TEST_F(ToolErrors, AnOutputOfARunThatCannotBeWrittenIsOneLineAndStatus2)
 {
-    const Ran r = run("run --data " + DATA + " --stage easy --level 1 --players 1 --script /dev/full" + work("run"));
-    EXPECT_EQ(r.status, 2) << r.text;
-    EXPECT_NE(r.text.find("autopilot: cannot write the file /dev/full: No space left on device"), std::string::npos)
-        << r.text;
+    struct Case {
+        std::string args;
+        const char* says;
+    };
+    const std::string runOf = "run --data " + DATA + " --stage easy --level 1 --players 1";
+    const Case cases[] = {
+        {runOf + " --script /dev/full" + work("run"),
+         "autopilot: cannot write the file /dev/full: No space left on device"},
+        {runOf + " --work /dev/full/work", "autopilot: cannot make the work folder /dev/full/work: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Ran r = run(c.args);
+        EXPECT_EQ(r.status, 2) << r.text;
+        EXPECT_NE(r.text.find(c.says), std::string::npos) << r.text;
+    }
 }
 
 // The first run's child fails; the second still runs and is reported.

@@ -293,7 +293,12 @@ std::string workDir(const Args& a)
 {
     const std::string w =
         absolute(a.get("--work", (fs::temp_directory_path() / ("autopilot-" + std::to_string(getpid()))).string()));
-    fs::create_directories(w);
+    std::error_code ec;
+    fs::create_directories(w, ec);
+    if (ec) {
+        std::fprintf(stderr, "autopilot: cannot make the work folder %s: %s\n", w.c_str(), ec.message().c_str());
+        std::exit(2);
+    }
     return w;
 }
 

@@ -801,8 +801,9 @@ std::vector<Outcome> runEach(const std::vector<Plan>& plans, int jobs, const std
                 _exit(3);
             }
             const Outcome o = here(plans[i]);
-            if (std::fflush(stdout) != 0 || std::ferror(stdout) || (!hashes.empty() && std::fclose(stdout) != 0)) {
-                std::fprintf(stderr, "autopilot: cannot write the hash lines %s\n", hashes.c_str());
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                std::fprintf(stderr, "autopilot: cannot write the hash lines %s\n",
+                             hashes.empty() ? "to standard output" : hashes.c_str());
                 _exit(3);
             }
             if (!write(report, o)) _exit(4);
