@@ -332,9 +332,13 @@ int runGame(const CommandLine& given)
         printWarnings(warnings);
     }
 
+    const std::string soundFailure = audio::failure();
+    if (!soundFailure.empty()) std::fprintf(stderr, "soulrescue: %s; the game played silent\n", soundFailure.c_str());
+
     if (platform::outputFailed()) return OUTPUT_FAILED;
     if (platform::net::exitStatus() != 0) return platform::net::exitStatus();
     if (signal != 0) return 128 + signal;
+    if (!soundFailure.empty()) return 1;
     if (!line.timedemo.empty()) {
         std::printf("timedemo: %llu frames, %.3f seconds, %.1f frames per second\n",
                     static_cast<unsigned long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0);

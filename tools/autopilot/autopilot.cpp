@@ -25,13 +25,17 @@
 //                    every level, one and two players: each ship pushed against the rock
 //                    along every wall and into every corner, turning there each way, under
 //                    the rock watcher
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -41,6 +45,7 @@
 #include "flow/game.hpp"
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
+#include "platform/output_file.hpp"
 #include "session.hpp"
 
 namespace fs = std::filesystem;
@@ -110,10 +115,38 @@ std::string readFile(const fs::path& p)
     return s.str();
 }
 
-void writeFile(const fs::path& p, const std::string& text)
+// A file this program writes (a script, hash lines, a golden replay): whole
+// or not at all. A failure is one line and ends the command with status 2;
+// a golden half written would pin pictures no run showed.
+void writeFile(const fs::path& p, const std::string& text, const char* what = "file")
 {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
+    const std::string error = platform::writeWholeFile(p.string(), text, what);
+    if (error.empty()) return;
+    std::fprintf(stderr, "autopilot: %s\n", error.c_str());
+    std::fflush(stdout);
+    std::exit(2);
+}
+
+// A golden replay: its script and its hash lines, both written in full
+// before either replaces the one before, so that no script is left beside
+// hash lines of another run.
+void writeGolden(const fs::path& script, const std::string& scriptText, const fs::path& hashes,
+                 const std::string& hashText)
+{
+    auto put = [](platform::OutputFile& f, const std::string& text) {
+        if (std::fwrite(text.data(), 1, text.size(), f.stream()) != text.size() || std::fflush(f.stream()) != 0)
+            f.markFailed(std::strerror(errno));
+        return !f.failed();
+    };
+    platform::OutputFile a, b;
+    const bool written = a.open(script.string(), "golden script") && b.open(hashes.string(), "golden hash lines") &&
+                         put(a, scriptText) && put(b, hashText) && a.commit() && b.commit();
+    if (written) return;
+    a.abandon(false);
+    b.abandon(false);
+    std::fprintf(stderr, "autopilot: %s\n", (a.failed() ? a : b).error().c_str());
+    std::fflush(stdout);
+    std::exit(2);
 }
 
 // Every (level, players) run: easy 1-8, hard 1-9 (the finale), one and two players.
@@ -154,13 +187,6 @@ bool goldenSeed(const fs::path& dir, const RunPlan& s, unsigned* seed, bool help
     return false;
 }
 
-std::string shellQuote(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // The hash lines ("hash FRAME HEX") of a text, in order.
 std::vector<std::string> hashLines(const std::string& text)
 {
@@ -171,29 +197,62 @@ std::vector<std::string> hashLines(const std::string& text)
     return out;
 }
 
-// What a shell command prints on standard output.
-std::string commandOutput(const std::string& cmd)
+// What a program prints on standard output (its errors go to ours), run
+// without a shell so that its own status is seen; *failure says how it
+// ended when its exit status was none of those allowed ("" when it was).
+std::string programOutput(const std::vector<std::string>& argv, std::string* failure,
+                          std::initializer_list<int> allowed = {0})
 {
-    std::FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {};
+    failure->clear();
+    int out[2];
+    if (pipe(out) != 0) {
+        *failure = std::string("could not be started: ") + std::strerror(errno);
+        return {};
+    }
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> av;
+        for (const std::string& a : argv) av.push_back(const_cast<char*>(a.c_str()));
+        av.push_back(nullptr);
+        execv(av[0], av.data());
+        std::fprintf(stderr, "autopilot: cannot run %s: %s\n", av[0], std::strerror(errno));
+        _exit(127);
+    }
+    close(out[1]);
+    if (pid < 0) {
+        *failure = std::string("could not be started: ") + std::strerror(errno);
+        close(out[0]);
+        return {};
+    }
     std::string text;
     char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    pclose(p);
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    close(out[0]);
+    int status = 0;
+    pid_t got;
+    while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (got < 0 || !WIFEXITED(status) ||
+        std::find(allowed.begin(), allowed.end(), WEXITSTATUS(status)) == allowed.end())
+        *failure = pilot::childStatus(got < 0 ? -1 : status);
     return text;
 }
 
 // Replays a script with the game binary; its hash lines.
 std::vector<std::string> replayHashes(const std::string& game, const std::string& data, const fs::path& script,
-                                      const std::vector<std::string>& args)
+                                      const std::vector<std::string>& args, std::string* failure)
 {
-    std::string cmd =
-        shellQuote(game) + " --headless --data " + shellQuote(data) + " --input " + shellQuote(script.string());
-    for (const std::string& a : args) {
-        cmd += ' ';
-        cmd += shellQuote(a);
-    }
-    return hashLines(commandOutput(cmd));
+    std::vector<std::string> argv = {game, "--headless", "--data", data, "--input", script.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return hashLines(programOutput(argv, failure));
 }
 
 // "" when equal; else where they part, from the first frame that differs.
@@ -215,11 +274,11 @@ std::string firstDifference(const std::vector<std::string>& want, const std::vec
 
 // A helped script replayed in process by this program (autopilot replay
 // --helped) in a child; what it printed: the hash lines and the outcome.
-std::string helpedReplay(const std::string& data, const fs::path& script)
+// It exits 1 when the replay does not complete, which the caller tells.
+std::string helpedReplay(const std::string& data, const fs::path& script, std::string* failure)
 {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
-    return commandOutput(shellQuote(self) + " replay --helped --data " + shellQuote(data) + " --script " +
-                         shellQuote(script.string()));
+    return programOutput({self, "replay", "--helped", "--data", data, "--script", script.string()}, failure, {0, 1});
 }
 
 std::vector<std::string> goldenArgs(const RunPlan& s, const RunOutcome& o)
@@ -234,7 +293,12 @@ std::string workDir(const Args& a)
 {
     const std::string w =
         absolute(a.get("--work", (fs::temp_directory_path() / ("autopilot-" + std::to_string(getpid()))).string()));
-    fs::create_directories(w);
+    std::error_code ec;
+    fs::create_directories(w, ec);
+    if (ec) {
+        std::fprintf(stderr, "autopilot: cannot make the work folder %s: %s\n", w.c_str(), ec.message().c_str());
+        std::exit(2);
+    }
     return w;
 }
 
@@ -390,11 +454,14 @@ std::string checkReplay(const RunPlan& s, const RunOutcome& o, const std::string
                         const std::string& hashFile, std::vector<std::string>* hashes)
 {
     const std::vector<std::string> inProcess = hashLines(readFile(hashFile));
+    std::string failure;
     if (!s.helped) {
-        *hashes = replayHashes(game, s.data, script, goldenArgs(s, o));
+        *hashes = replayHashes(game, s.data, script, goldenArgs(s, o), &failure);
+        if (!failure.empty()) return "the game binary's replay " + failure;
         return firstDifference(inProcess, *hashes);
     }
-    const std::string text = helpedReplay(s.data, script);
+    const std::string text = helpedReplay(s.data, script, &failure);
+    if (!failure.empty()) return "the helped replay " + failure;
     *hashes = hashLines(text);
     const std::string diff = firstDifference(inProcess, *hashes);
     if (!diff.empty()) return diff;
@@ -496,8 +563,8 @@ int cmdRecord(const Args& a)
                 }
                 std::string hashText;
                 for (const std::string& h : hashes) hashText += h + "\n";
-                writeFile(goldenPath(goldens, s, ".script", help), readFile(script));
-                writeFile(goldenPath(goldens, s, ".hashes", help), hashText);
+                writeGolden(goldenPath(goldens, s, ".script", help), readFile(script),
+                            goldenPath(goldens, s, ".hashes", help), hashText);
                 recorded[i] = true;
                 helped[i] = help;
                 std::printf("recorded %s%s: seed %u, %d frames, %zu hash lines%s\n",
@@ -704,7 +771,9 @@ void printGame(const GamePlan& g, const GameOutcome& o)
 std::string checkGameReplay(const GamePlan& g, const GameOutcome& o, const std::string& game, const fs::path& script,
                             std::vector<std::string>* hashes)
 {
-    *hashes = replayHashes(game, g.data, script, gameGoldenArgs(o));
+    std::string failure;
+    *hashes = replayHashes(game, g.data, script, gameGoldenArgs(o), &failure);
+    if (!failure.empty()) return "the game binary's replay " + failure;
     return firstDifference(hashLines(readFile(g.hashFile)), *hashes);
 }
 
@@ -784,8 +853,7 @@ int cmdGames(const Args& a)
     };
     std::vector<Kept> kept(games.size());
     auto record = [&](std::size_t i, const Kept& k) {
-        writeFile(pathOf(games[i], ".script"), k.script);
-        writeFile(pathOf(games[i], ".hashes"), k.hashes);
+        writeGolden(pathOf(games[i], ".script"), k.script, pathOf(games[i], ".hashes"), k.hashes);
         recorded[i] = true;
         std::printf("recorded %s%s: %s\n", GAME_PREFIX, gameName(games[i]).c_str(), k.note.c_str());
         std::fflush(stdout);

@@ -11,7 +11,7 @@
 # before, then 1, 2, ...) whose game completes without help, checked to
 # replay in the game binary to the same pictures.
 # Names the runs and games it could not record and exits 1 if there are any;
-# their old replays are removed.
+# their old replays are removed. A golden it cannot write ends it with status 2.
 #   tools/autopilot/record-golden.sh [--seeds K (64)] [--only easy1-1p,game-easy-1p,...]
 #   (BUILD=dir to use another build)
 set -euo pipefail
@@ -25,8 +25,9 @@ else
   cmake --build "$build" -j "$jobs" --target soulrescue autopilot
 fi
 status=0
-"$build/tools/autopilot/autopilot" record --data "$build/data" --game "$build/soulrescue" \
-  --goldens "$root/tests/reliability/golden" --jobs "$jobs" "$@" || status=1
-"$build/tools/autopilot/autopilot" games --data "$build/data" --game "$build/soulrescue" \
-  --goldens "$root/tests/reliability/golden" --jobs "$jobs" "$@" || status=1
+# Status 2: a golden could not be written (named on standard error); no use going on.
+for cmd in record games; do
+  "$build/tools/autopilot/autopilot" "$cmd" --data "$build/data" --game "$build/soulrescue" \
+    --goldens "$root/tests/reliability/golden" --jobs "$jobs" "$@" || { rc=$?; [ "$rc" = 2 ] && exit 2; status=1; }
+done
 exit "$status"

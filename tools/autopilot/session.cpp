@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -534,6 +538,15 @@ GameOutcome gameHere(const GamePlan& plan)
 
 // ---- child processes ----------------------------------------------------------
 
+std::string childStatus(int status)
+{
+    if (status == -1) return "was lost (no status)";
+    if (WIFSIGNALED(status))
+        return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+    return "ended with wait status " + std::to_string(status);
+}
+
 namespace {
 
 // Runs child(i, report) for each i < count in a child process, at most `jobs`
@@ -557,7 +570,7 @@ void forkEach(std::size_t count, int jobs, const std::string& workDir,
                 _exit(0);
             }
             if (pid < 0) {
-                collect(next, "", -1);
+                collect(next, "", -2);
                 ++next;
                 continue;
             }
@@ -565,7 +578,12 @@ void forkEach(std::size_t count, int jobs, const std::string& workDir,
         }
         int status = 0;
         const pid_t done = wait(&status);
-        if (done < 0) break;
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) {
+            // No child left to wait for: those not collected cannot be trusted.
+            for (const auto& [pid, i] : running) collect(i, "", -1);
+            break;
+        }
         auto it = running.find(done);
         if (it == running.end()) continue;
         const std::size_t i = it->second;
@@ -575,15 +593,26 @@ void forkEach(std::size_t count, int jobs, const std::string& workDir,
     }
 }
 
-std::string crashed(const std::string& report, int status)
-{
-    if (report.empty()) return "cannot start a child process";
-    return "the run crashed (status " + std::to_string(status) + ")";
-}
-
 bool cleanExit(int status)
 {
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A test makes the child of the first plan fail: SR_AUTOPILOT_CHILD_FAULT=
+// kill (killed by a signal), exit (exits 5 without a report) or report (a
+// report with a malformed number).
+void childFault(std::size_t i, const std::string& report)
+{
+    const char* fault = std::getenv("SR_AUTOPILOT_CHILD_FAULT");
+    if (!fault || i != 0) return;
+    const std::string f = fault;
+    if (f == "kill") raise(SIGKILL);
+    if (f == "exit") _exit(5);
+    if (f == "report") {
+        std::ofstream(report, std::ios::binary) << "ran 1\ncompleted 1\noutcome x7\nframes 1\nscript\n";
+        std::fflush(stdout);
+        _exit(0);
+    }
 }
 
 // Key-value lines up to "script", then the script.
@@ -606,13 +635,42 @@ bool readReport(const std::string& path, std::map<std::string, std::string>* v, 
     return line == "script";
 }
 
-void writeOutcome(const std::string& path, const RunOutcome& o)
+// The numbers of a report, each checked: the first field that is missing
+// or not a whole number is kept in `bad`.
+struct Fields {
+    std::map<std::string, std::string>& v;
+    std::string bad;
+
+    template <class T>
+    T num(const std::string& key)
+    {
+        const std::string& text = v[key];
+        T n{};
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if ((ec != std::errc() || end != text.data() + text.size()) && bad.empty())
+            bad = "a malformed report from the run: " + key + " '" + text + "'";
+        return n;
+    }
+};
+
+// The child's report, written whole or the child fails.
+bool finishReport(std::ofstream& f, const std::string& path)
+{
+    f.flush();
+    f.close();
+    if (f) return true;
+    std::fprintf(stderr, "autopilot: cannot write the report %s\n", path.c_str());
+    return false;
+}
+
+bool writeOutcome(const std::string& path, const RunOutcome& o)
 {
     std::ofstream f(path, std::ios::binary);
     f << "ran " << o.ran << "\ncompleted " << o.completed << "\noutcome " << o.outcome << "\nframes " << o.framesTaken
       << "\nclock " << o.clockFrames << "\nend " << o.endFrame << "\ngiven " << o.energyGiven << "\nwhy " << o.why
       << "\nscript\n"
       << o.script;
+    return finishReport(f, path);
 }
 
 RunOutcome readOutcome(const std::string& path)
@@ -624,18 +682,23 @@ RunOutcome readOutcome(const std::string& path)
         o.why = "the run stopped without a report";
         return o;
     }
+    Fields n{v, {}};
     o.ran = v["ran"] == "1";
     o.completed = v["completed"] == "1";
-    o.outcome = std::stoi(v["outcome"]);
-    o.framesTaken = std::stoi(v["frames"]);
-    o.clockFrames = std::stoi(v["clock"]);
-    o.endFrame = std::stoull(v["end"]);
-    o.energyGiven = std::stoi(v["given"]);
+    o.outcome = n.num<int>("outcome");
+    o.framesTaken = n.num<int>("frames");
+    o.clockFrames = n.num<int>("clock");
+    o.endFrame = n.num<std::uint64_t>("end");
+    o.energyGiven = n.num<int>("given");
     o.why = v["why"];
+    if (!n.bad.empty()) {
+        o = RunOutcome{};
+        o.why = n.bad;
+    }
     return o;
 }
 
-void writeGame(const std::string& path, const GameOutcome& o)
+bool writeGame(const std::string& path, const GameOutcome& o)
 {
     std::ofstream f(path, std::ios::binary);
     f << "ran " << o.ran << "\ncompleted " << o.completed << "\ntitle " << o.titleFrame << "\nend " << o.endFrame
@@ -645,6 +708,7 @@ void writeGame(const std::string& path, const GameOutcome& o)
         f << "attempt " << a.level << " " << a.outcome << " " << a.framesTaken << " " << a.retries << " "
           << a.scoreBefore[0] << " " << a.scoreBefore[1] << " " << a.scoreAfter[0] << " " << a.scoreAfter[1] << "\n";
     f << "script\n" << o.script;
+    return finishReport(f, path);
 }
 
 GameOutcome readGame(const std::string& path)
@@ -656,29 +720,38 @@ GameOutcome readGame(const std::string& path)
         o.why = "the game stopped without a report";
         return o;
     }
+    Fields n{v, {}};
     o.ran = v["ran"] == "1";
     o.completed = v["completed"] == "1";
-    o.titleFrame = std::stoull(v["title"]);
-    o.endFrame = std::stoull(v["end"]);
-    o.energyGiven = std::stoi(v["given"]);
-    std::istringstream(v["final"]) >> o.finalScore[0] >> o.finalScore[1];
+    o.titleFrame = n.num<std::uint64_t>("title");
+    o.endFrame = n.num<std::uint64_t>("end");
+    o.energyGiven = n.num<int>("given");
+    if (!(std::istringstream(v["final"]) >> o.finalScore[0] >> o.finalScore[1]) && n.bad.empty())
+        n.bad = "a malformed report from the game: final '" + v["final"] + "'";
     o.why = v["why"];
     for (const std::string& line : attempts) {
         LevelAttempt a;
-        std::istringstream(line) >> a.level >> a.outcome >> a.framesTaken >> a.retries >> a.scoreBefore[0] >>
-            a.scoreBefore[1] >> a.scoreAfter[0] >> a.scoreAfter[1];
+        if (!(std::istringstream(line) >> a.level >> a.outcome >> a.framesTaken >> a.retries >> a.scoreBefore[0] >>
+              a.scoreBefore[1] >> a.scoreAfter[0] >> a.scoreAfter[1]) &&
+            n.bad.empty())
+            n.bad = "a malformed report from the game: attempt '" + line + "'";
         o.attempts.push_back(a);
+    }
+    if (!n.bad.empty()) {
+        o = GameOutcome{};
+        o.why = n.bad;
     }
     return o;
 }
 
-void writePushes(const std::string& path, const PushOutcome& o)
+bool writePushes(const std::string& path, const PushOutcome& o)
 {
     std::ofstream f(path, std::ios::binary);
     f << "ran " << o.ran << "\nplaces " << o.places << "\npushed " << o.pushed << "\nskipped " << o.skipped
       << "\nunturned " << o.unturned << "\ncut " << o.cut << "\nskippedat";
     for (int i : o.skippedPlaces) f << " " << i;
     f << "\nrock " << o.intoRock << "\nframes " << o.frames << "\nwhy " << o.why << "\nscript\n" << o.faults;
+    return finishReport(f, path);
 }
 
 PushOutcome readPushes(const std::string& path)
@@ -690,17 +763,23 @@ PushOutcome readPushes(const std::string& path)
         o.why = "the pushes stopped without a report";
         return o;
     }
+    Fields n{v, {}};
     o.ran = v["ran"] == "1";
-    o.places = std::stoi(v["places"]);
-    o.pushed = std::stoi(v["pushed"]);
-    o.skipped = std::stoi(v["skipped"]);
-    o.unturned = std::stoi(v["unturned"]);
-    o.cut = std::stoi(v["cut"]);
+    o.places = n.num<int>("places");
+    o.pushed = n.num<int>("pushed");
+    o.skipped = n.num<int>("skipped");
+    o.unturned = n.num<int>("unturned");
+    o.cut = n.num<int>("cut");
     std::istringstream at(v["skippedat"]);
     for (int i; at >> i;) o.skippedPlaces.push_back(i);
-    o.intoRock = std::stoi(v["rock"]);
-    o.frames = std::stol(v["frames"]);
+    if (!at.eof() && n.bad.empty()) n.bad = "a malformed report from the pushes: skippedat '" + v["skippedat"] + "'";
+    o.intoRock = n.num<int>("rock");
+    o.frames = n.num<long>("frames");
     o.why = v["why"];
+    if (!n.bad.empty()) {
+        o = PushOutcome{};
+        o.why = n.bad;
+    }
     return o;
 }
 
@@ -708,21 +787,35 @@ PushOutcome readPushes(const std::string& path)
 // through the report file.
 template <class Plan, class Outcome>
 std::vector<Outcome> runEach(const std::vector<Plan>& plans, int jobs, const std::string& workDir,
-                             Outcome (*here)(const Plan&), void (*write)(const std::string&, const Outcome&),
+                             Outcome (*here)(const Plan&), bool (*write)(const std::string&, const Outcome&),
                              Outcome (*read)(const std::string&))
 {
     std::vector<Outcome> out(plans.size());
     forkEach(
         plans.size(), jobs, workDir,
         [&](std::size_t i, const std::string& report) {
-            if (!plans[i].hashFile.empty() && !std::freopen(plans[i].hashFile.c_str(), "w", stdout)) _exit(3);
+            childFault(i, report);
+            const std::string& hashes = plans[i].hashFile;
+            if (!hashes.empty() && !std::freopen(hashes.c_str(), "w", stdout)) {
+                std::fprintf(stderr, "autopilot: cannot write the hash lines %s\n", hashes.c_str());
+                _exit(3);
+            }
             const Outcome o = here(plans[i]);
-            std::fflush(stdout);
-            write(report, o);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                std::fprintf(stderr, "autopilot: cannot write the hash lines %s\n",
+                             hashes.empty() ? "to standard output" : hashes.c_str());
+                _exit(3);
+            }
+            if (!write(report, o)) _exit(4);
         },
         [&](std::size_t i, const std::string& report, int status) {
-            if (!report.empty()) out[i] = read(report);
-            if (!cleanExit(status) && out[i].why.empty()) out[i].why = crashed(report, status);
+            // A child that did not exit cleanly is a failed run, whatever it reported.
+            if (cleanExit(status)) {
+                out[i] = read(report);
+                return;
+            }
+            out[i] = Outcome{};
+            out[i].why = status == -2 ? "cannot start a child process" : "the run " + childStatus(status);
         });
     return out;
 }

@@ -112,6 +112,10 @@ class LevelCourse {
 // back. Returns the energy given.
 int restoreEnergy(Game& game);
 
+// How a child process ended, from its wait status: "exited with status 5",
+// "was killed by signal 9 (Killed)"; -1 for a child whose status was lost.
+std::string childStatus(int status);
+
 // "easy1-1p" and the like.
 std::string runName(const RunPlan& plan);
 // The game's arguments that go with the script: --warp and the frame limit.

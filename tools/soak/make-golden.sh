@@ -4,7 +4,8 @@
 # replay scripts afresh from their seeds. The autopilot's replays (its levels,
 # pilot-*, and its whole games, game-*) are recorded afresh first (a changed
 # picture may change what its ships meet), unless --no-pilot is given; runs and
-# games it cannot record are named and make the exit status 1.
+# games it cannot record are named and make the exit status 1; a golden it
+# cannot write, status 2.
 # The helped runs' replays (pilot-helped-*) play only in the autopilot, which
 # writes their hash lines as it records them; the game binary never replays them.
 #   tools/soak/make-golden.sh [--scripts] [--no-pilot]   (BUILD=dir to use another build)
@@ -28,7 +29,8 @@ for arg in "$@"; do
 done
 status=0
 if [ "$pilot" = 1 ]; then
-  BUILD=$build "$root/tools/autopilot/record-golden.sh" || status=1
+  # Status 2: a golden could not be written; the rest would fail the same way.
+  BUILD=$build "$root/tools/autopilot/record-golden.sh" || { rc=$?; [ "$rc" = 2 ] && exit 2; status=1; }
 fi
 "$build/tests/reliability/soak" golden --update "${extra[@]}" --game "$build/soulrescue" \
   --data "$build/data" --dir "$root/tests/reliability/golden"

@@ -14,8 +14,10 @@
 //   soak compare --data DIR --script FILE --game BIN --game BIN... [-- GAME ARGS]
 //                                                       the same replay through several builds
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -32,6 +34,7 @@
 #include "flow/startup.hpp"
 #include "keyscript.hpp"
 #include "platform/keys.hpp"
+#include "platform/output_file.hpp"
 #include "runner.hpp"
 
 namespace fs = std::filesystem;
@@ -111,10 +114,15 @@ std::vector<std::string> words(const std::string& s)
     return w;
 }
 
+// A script, hash lines or golden file: whole or not at all (written beside
+// as FILE.part, then moved over it). A failure is one line and status 2.
 void writeFile(const fs::path& p, const std::string& text)
 {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
+    const std::string error = platform::writeWholeFile(p.string(), text, "file");
+    if (error.empty()) return;
+    std::fprintf(stderr, "soak: %s\n", error.c_str());
+    std::fflush(stdout);
+    std::exit(2);
 }
 
 std::string readFile(const fs::path& p)
@@ -195,7 +203,11 @@ int cmdScript(const Args& a)
     Shape s = a.has("--play")    ? playShape(frames, gameSeed)
               : a.has("--level") ? levelShape(frames, gameSeed)
                                  : soakShape(frames, gameSeed);
-    std::fputs(makeScript(s, seed).c_str(), stdout);
+    const std::string text = makeScript(s, seed);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "soak: cannot write the script: %s\n", std::strerror(errno));
+        return 2;
+    }
     return 0;
 }
 
