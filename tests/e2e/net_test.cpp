@@ -1,12 +1,17 @@
 // The network game: two game processes on loopback, headless, each with a
 // script for its own player; both must present the same pictures on every
 // frame, and so must a replay of the recording either side writes.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -20,9 +25,31 @@ namespace {
 using e2e::TempDir;
 
 // Ports of this test process; each test takes its own few.
+// A UDP port of the loopback that nothing holds, the same for the same k
+// within one test process. Asked of the kernel: tests in parallel processes
+// must never meet on a port.
 int port(int k)
 {
-    return 20000 + static_cast<int>(getpid() % 20000) + k;
+    static std::map<int, int> taken;
+    if (auto it = taken.find(k); it != taken.end()) return it->second;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0) break;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        socklen_t size = sizeof a;
+        int got = -1;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+            got = ntohs(a.sin_port);
+        close(fd);
+        bool used = got <= 0;
+        for (const auto& [key, value] : taken) used = used || value == got;
+        if (!used) return taken[k] = got;
+    }
+    return taken[k] = 20000 + static_cast<int>(getpid() % 20000) + k;
 }
 
 std::vector<std::string> linesStarting(const std::string& text, const std::string& prefix)
@@ -94,7 +121,10 @@ void play(const TempDir& dir, int hostPort, int joinPort, Side* host, Side* join
     e2e::Process j = e2e::spawn(command(*join, {"--join", "127.0.0.1:" + std::to_string(joinPort)}), join->env,
                                 dir.file("join.out"), dir.file("join.err"));
     join->status = j.waitFor(seconds);
-    host->status = h.waitFor(seconds);
+    // The two end within a few frames of each other; a joiner that failed at
+    // once (a build without the network game) leaves the host waiting for a
+    // peer, which a short wait ends.
+    host->status = h.waitFor(std::min(seconds, 60.0));
     host->out = e2e::readBytes(dir.file("host.out"));
     join->out = e2e::readBytes(dir.file("join.out"));
     host->err = e2e::readBytes(dir.file("host.err"));
