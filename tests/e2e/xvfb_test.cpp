@@ -728,7 +728,20 @@ TEST_F(XvfbGame, AltEnterTwiceLeavesThePictureFillingTheWindow)
             continue;
         }
         Process manager;
-        if (managed) manager = spawn({openbox, "--sm-disable"}, x.env, dir.file("openbox.log"));
+        if (managed) {
+            manager = spawn({openbox, "--sm-disable"}, x.env, dir.file("openbox.log"));
+            // A window mapped before the manager runs is taken over later,
+            // and its focus with it: wait for the manager to announce itself.
+            const std::string xprop = findProgram("xprop");
+            ASSERT_FALSE(xprop.empty()) << "xprop is missing: tools/install-deps.sh installs it";
+            std::string announced;
+            for (int i = 0; i < 200 && announced.find("window id") == std::string::npos; ++i) {
+                sleepSeconds(0.05);
+                announced.clear();
+                command({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}, x.env, &announced);
+            }
+            ASSERT_NE(announced.find("window id"), std::string::npos) << "the window manager never started";
+        }
         for (const char* renderer : {"cpu", "gpu"}) {
             SCOPED_TRACE(std::string(renderer) + (managed ? ", with a window manager" : ", no window manager"));
             const std::string log = dir.file(std::string(renderer) + (managed ? "-wm" : "") + ".log");
@@ -754,9 +767,13 @@ TEST_F(XvfbGame, AltEnterTwiceLeavesThePictureFillingTheWindow)
                 return bad == 0 ? -2 : bad;  // -2: the picture fills a window of the wrong size
             };
             EXPECT_EQ(settles(0, 0), 0) << "at first";
-            x.key("alt+Return");
+            auto toggle = [&] {
+                command({x.xdotool, "windowfocus", "--sync", window}, x.env, nullptr);
+                x.key("alt+Return");
+            };
+            toggle();
             EXPECT_EQ(settles(1600, 1200), 0) << "in fullscreen: " << w << " x " << h;
-            x.key("alt+Return");
+            toggle();
             EXPECT_EQ(settles(640, 480), 0) << "back in the window: " << w << " x " << h;
             command({x.xdotool, "windowsize", window, "960", "720"}, x.env, nullptr);
             EXPECT_EQ(settles(960, 720), 0) << "resized: " << w << " x " << h;
