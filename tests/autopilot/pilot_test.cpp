@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "actors/key_struct.hpp"
+#include "actors/missile.hpp"
 #include "actors/player.hpp"
 #include "display/keyint.hpp"
 #include "flow/game.hpp"
@@ -144,6 +146,39 @@ TEST(ShipSpaceKinds, BetweenPixelsNeedsRoomOnBothSides)
     const reach::ShipSpace both = pilot::spaceOfKind(whole, 3);
     EXPECT_FALSE(both.ok(1, 3, 3));  // (3.5, 3.5) needs (4, 4) too
     EXPECT_TRUE(both.ok(1, 2, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// The seeker the planner follows turns as the game's heat missile does,
+// towards the nearer of two ships, one of which moves across its path.
+TEST_F(PilotTest, SeekersFlyAsTheGamesHeatMissiles)
+{
+    const KeyStruct keys = Game::currentKeys_[0];
+    Player a(0, PlayerInfo{}, keys), b(1, PlayerInfo{}, Game::currentKeys_[1]);
+    a.startLevel(300.0f, 100.0f, DIRECTION_RIGHT, FALSE);
+    b.startLevel(120.0f, 180.0f, DIRECTION_LEFT, FALSE);
+    TList<Player*> players;
+    players.addToBack(&a);
+    players.addToBack(&b);
+    Missile m(MISSILE_HEAT_MISSILE, 200.0f, 150.0f, DIRECTION_POS, 0, 0.0f, 0.0f, nullptr, 0, 0);
+    pilot::duel::Seeker s{200.0f, 150.0f, 0.0f, 0.0f, 4, 4, 0, 0};
+    float fastestDown = 0;
+    for (int t = 0; t < 300; ++t) {
+        // Ship a flies left across, so the nearer ship changes on the way.
+        a.xSetPos(300.0f - static_cast<float>(t));
+        m.move(0.0f, 0.0f);
+        m.checkFire(players);
+        pilot::duel::stepSeeker(s, {{a.xGetPos(), a.yGetPos()}, {b.xGetPos(), b.yGetPos()}});
+        ASSERT_FLOAT_EQ(s.x, m.xGetPos()) << "frame " << t;
+        ASSERT_FLOAT_EQ(s.y, m.yGetPos()) << "frame " << t;
+        ASSERT_FLOAT_EQ(s.vx, m.xGetVel()) << "frame " << t;
+        ASSERT_FLOAT_EQ(s.vy, m.yGetVel()) << "frame " << t;
+        fastestDown = std::max(fastestDown, s.vy);
+    }
+    EXPECT_FLOAT_EQ(fastestDown, 1.0f);  // it reached its vertical limit on the way to ship b
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 
 #include "actors/alien.hpp"
 #include "actors/bonus.hpp"
@@ -14,6 +15,7 @@
 #include "actors/player.hpp"
 #include "actors/soul.hpp"
 #include "flow/game.hpp"
+#include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "levels/level.hpp"
 
@@ -168,6 +170,211 @@ Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_
     }
     return f;
 }
+
+// ---- leading the bosses' heat missiles -----------------------------------------------
+
+namespace duel {
+
+namespace {
+
+constexpr float HOMING_STEP = 0.05f;  // a seeker's turn, each axis, each frame
+constexpr float SEEKER_MAX_X = 2.5f, SEEKER_MAX_Y = 1.0f;
+constexpr int HARMLESS_AGE = 40;                     // frames a seeker passes through aliens
+constexpr int OWN_ARM_AGE = 80;                      // frames before it cuts its own boss's arms
+constexpr int SHIP_STEP = 2;                         // pixels a held key moves a ship a frame
+constexpr double ENERGY = 6;                         // worth of one point of a ship's energy
+constexpr double BODY_HIT = 260;                     // a seeker in a boss: a quarter of it
+constexpr double LINK_CUT = 70;                      // an arm link cut
+constexpr double END_DENT = 15;                      // an arm's tip, which takes four
+constexpr float BAIT_DISTANCE = 100;                 // pixels from the nearest boss a ship waits at
+constexpr float TOGETHER_X = 240, TOGETHER_Y = 140;  // two ships further apart: the camera holds them
+constexpr int SEGMENTS[3] = {5, 15, 40};             // frames of each part of a course
+
+bool meet(float ax, float ay, float aw, float ah, float bx, float by, float bw, float bh)
+{
+    return std::fabs(ax - bx) * 2 < aw + bw && std::fabs(ay - by) * 2 < ah + bh;
+}
+
+float clampTo(float v, float limit)
+{
+    return std::max(-limit, std::min(limit, v));
+}
+
+}  // namespace
+
+void stepSeeker(Seeker& s, const std::vector<std::array<float, 2>>& ships)
+{
+    s.x += s.vx;
+    s.y += s.vy;
+    int best = 6000, tdx = 0, tdy = 0;
+    bool found = false;
+    for (const auto& p : ships) {
+        const int dx = static_cast<int>(p[0] - s.x), dy = static_cast<int>(p[1] - s.y);
+        if (std::abs(dx) + std::abs(dy) < best) best = std::abs(dx) + std::abs(dy), tdx = dx, tdy = dy, found = true;
+    }
+    if (found) {
+        s.vx = clampTo(s.vx + (tdx <= 0 ? -HOMING_STEP : HOMING_STEP), SEEKER_MAX_X);
+        s.vy = clampTo(s.vy + (tdy <= 0 ? -HOMING_STEP : HOMING_STEP), SEEKER_MAX_Y);
+    }
+    ++s.age;
+}
+
+double score(const Arena& a, const ShipPlan& ship, const std::vector<Keys>& keys,
+             std::vector<std::array<float, 2>>* path)
+{
+    const int frames = static_cast<int>(keys.size());
+    float x = ship.x, y = ship.y;
+    int facing = ship.facing;
+    std::vector<Seeker> seekers = a.seekers;
+    std::vector<char> live(seekers.size(), 1);
+    std::vector<std::array<float, 2>> boss(a.bosses.size());
+    std::vector<std::uint64_t> touched(a.bosses.size(), 0);  // arm pieces the ship has already broken
+    for (std::size_t b = 0; b < a.bosses.size(); ++b) boss[b] = {a.bosses[b].x, a.bosses[b].y};
+    std::vector<char> hazardLive(a.hazards.size(), 1);
+    std::vector<std::array<float, 2>> ships;
+    double value = 0;
+    if (path) path->clear();
+    for (int t = 1; t <= frames; ++t) {
+        const Keys& k = keys[static_cast<std::size_t>(t - 1)];
+        const float nx = x + static_cast<float>(k.x * SHIP_STEP), ny = y + static_cast<float>(k.y * SHIP_STEP);
+        const int nf = k.x < 0 ? 0 : k.x > 0 ? 1 : facing;
+        // A step into rock is undone whole, as the game's wall response does.
+        // A ship where the planning grid has no room (pushed off it) may
+        // take a step back onto it.
+        if (a.shipFree(nf, nx, ny)) {
+            x = nx, y = ny, facing = nf;
+        } else if (!a.shipFree(facing, x, y)) {
+            x = nx, y = ny, facing = nf;
+            value -= 2;
+        }
+        if (path) path->push_back({x, y});
+        ships.assign(1, {x, y});
+        const bool two = !ship.other.empty();
+        float ox = 0, oy = 0;
+        if (two) {
+            const auto& o = ship.other[std::min(ship.other.size() - 1, static_cast<std::size_t>(t - 1))];
+            ox = o[0], oy = o[1];
+            ships.push_back(o);
+            if (std::fabs(ox - x) > TOGETHER_X || std::fabs(oy - y) > TOGETHER_Y) value -= 4;
+        }
+        // The camera: on the ship, or midway between the two.
+        const float cx = two ? (x + ox) / 2 : x, cy = two ? (y + oy) / 2 : y;
+        const float camX = std::max(0.0f, std::min(a.levelW - a.cameraW, cx - a.cameraW / 2));
+        const float camY = std::max(0.0f, std::min(a.levelH - a.cameraH, cy - a.cameraH / 2));
+        // Near enough the bosses to draw their fire, far enough to lead it: the sooner the better.
+        float nearest = 1e9f;
+        for (const auto& b : boss) nearest = std::min(nearest, std::hypot(b[0] - x, b[1] - y));
+        if (!boss.empty()) value -= 0.05 * std::max(0.0f, std::fabs(nearest - BAIT_DISTANCE) - 30);
+        // Events further ahead are less sure.
+        const double sure = 1.0 - 0.5 * t / frames;
+        for (std::size_t b = 0; b < a.bosses.size(); ++b) {
+            const Boss& B = a.bosses[b];
+            const float decay = std::pow(0.97f, static_cast<float>(t));
+            boss[b][0] += B.vx * decay;
+            boss[b][1] += B.vy * decay;
+            // The ship against the arms: each piece it meets bursts on it.
+            if (std::fabs(x - boss[b][0]) > B.reach + ship.w || std::fabs(y - boss[b][1]) > B.reach + ship.h) continue;
+            if (meet(x, y, ship.w, ship.h, boss[b][0], boss[b][1], B.w, B.h)) value -= ENERGY * 3;
+            for (std::size_t i = 0; i < B.arm.size() && i < 64; ++i) {
+                if (touched[b] >> i & 1) continue;
+                const ArmPiece& p = B.arm[i];
+                const float ang = p.angle + B.angleStep * static_cast<float>(t);
+                if (meet(x, y, ship.w, ship.h, boss[b][0] + p.radius * std::cos(ang),
+                         boss[b][1] + p.radius * std::sin(ang), p.w, p.h)) {
+                    touched[b] |= std::uint64_t{1} << i;
+                    value -= ENERGY * (p.end ? 50 : 40);
+                }
+            }
+        }
+        for (std::size_t h = 0; h < a.hazards.size(); ++h) {
+            if (!hazardLive[h]) continue;
+            const Hazard& z = a.hazards[h];
+            const float ft = static_cast<float>(t);
+            const float hx = z.x + z.vx * ft, hy = z.y + z.vy * ft + z.ay * ft * ft / 2;
+            if (meet(x, y, ship.w, ship.h, hx, hy, z.w, z.h)) {
+                hazardLive[h] = 0;
+                value -= ENERGY * z.power;
+            }
+        }
+        for (std::size_t m = 0; m < seekers.size(); ++m) {
+            if (!live[m]) continue;
+            Seeker& s = seekers[m];
+            stepSeeker(s, ships);
+            const int age = s.age - 1;  // as the collisions of the frame see it
+            if (a.rock(static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y))) || s.x + s.w / 2 < camX ||
+                s.x - s.w / 2 > camX + a.cameraW || s.y + s.h / 2 < camY || s.y - s.h / 2 > camY + a.cameraH) {
+                live[m] = 0;
+                continue;
+            }
+            if (meet(x, y, ship.w, ship.h, s.x, s.y, s.w, s.h) ||
+                (two && meet(ox, oy, ship.w, ship.h, s.x, s.y, s.w, s.h))) {
+                live[m] = 0;
+                value -= ENERGY * 50;
+                continue;
+            }
+            for (std::size_t b = 0; b < a.bosses.size() && live[m]; ++b) {
+                const Boss& B = a.bosses[b];
+                if (std::fabs(s.x - boss[b][0]) > B.reach + s.w || std::fabs(s.y - boss[b][1]) > B.reach + s.h)
+                    continue;
+                const bool cuts = s.owner != B.id || age > OWN_ARM_AGE;
+                if (cuts)
+                    for (const ArmPiece& p : B.arm) {
+                        const float ang = p.angle + B.angleStep * static_cast<float>(t);
+                        if (meet(s.x, s.y, s.w, s.h, boss[b][0] + p.radius * std::cos(ang),
+                                 boss[b][1] + p.radius * std::sin(ang), p.w, p.h)) {
+                            live[m] = 0;
+                            value += sure * (p.end ? END_DENT : LINK_CUT);
+                            break;
+                        }
+                    }
+                if (live[m] && age > HARMLESS_AGE && meet(s.x, s.y, s.w, s.h, boss[b][0], boss[b][1], B.w, B.h)) {
+                    live[m] = 0;
+                    value += sure * BODY_HIT;
+                }
+            }
+            // Seekers of the two bosses meet and both burst.
+            for (std::size_t o = 0; o < m && live[m]; ++o)
+                if (live[o] && seekers[o].owner != s.owner &&
+                    meet(s.x, s.y, s.w, s.h, seekers[o].x, seekers[o].y, seekers[o].w, seekers[o].h))
+                    live[m] = live[o] = 0;
+        }
+    }
+    // Where the course leaves the ship: clear of the seekers still flying,
+    // and at a distance from the nearest boss that gives it room to lead them.
+    for (std::size_t m = 0; m < seekers.size(); ++m)
+        if (live[m]) {
+            const float d = std::max(std::fabs(seekers[m].x - x), std::fabs(seekers[m].y - y) * 2);
+            if (d < 40) value -= ENERGY * 50 * (1 - d / 40) * 0.5;
+        }
+    float nearestBoss = 1e9f;
+    for (const auto& b : boss) nearestBoss = std::min(nearestBoss, std::hypot(b[0] - x, b[1] - y));
+    if (!boss.empty()) value -= 1.5 * std::max(0.0f, std::fabs(nearestBoss - BAIT_DISTANCE) - 30);
+    return value;
+}
+
+std::vector<Keys> bestCourse(const Arena& arena, const ShipPlan& ship, double* value)
+{
+    const int frames = SEGMENTS[0] + SEGMENTS[1] + SEGMENTS[2];
+    std::vector<Keys> keys(static_cast<std::size_t>(frames)), best;
+    double bestValue = 0;
+    // Holding still first: of equal courses the first is kept.
+    constexpr int ORDER[9] = {4, 1, 7, 3, 5, 0, 2, 6, 8};
+    for (int a : ORDER)
+        for (int b : ORDER)
+            for (int c : ORDER) {
+                const int kinds[3] = {a, b, c};
+                std::size_t i = 0;
+                for (int seg = 0; seg < 3; ++seg)
+                    for (int f = 0; f < SEGMENTS[seg]; ++f)
+                        keys[i++] = Keys{kinds[seg] % 3 - 1, kinds[seg] / 3 - 1, false};
+                const double v = score(arena, ship, keys);
+                if (best.empty() || v > bestValue) bestValue = v, best = keys;
+            }
+    if (value) *value = bestValue;
+    return best;
+}
+
+}  // namespace duel
 
 // ---- goals ----------------------------------------------------------------------
 
@@ -486,6 +693,135 @@ bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Playe
     return true;
 }
 
+namespace {
+
+// The pieces of a boss's arms, at absolute positions.
+void armPieces(const Object& o, float ox, float oy, std::vector<std::pair<const Missile*, std::array<float, 2>>>& out)
+{
+    for (TIterator<Object*> it(o.attached); it.more();) {
+        const Missile* m = dynamic_cast<const Missile*>(it.next());
+        if (!m || m->isEnd() || !m->isBossPart()) continue;
+        const float x = ox + m->xGetPos(), y = oy + m->yGetPos();
+        out.push_back({m, {x, y}});
+        armPieces(*m, x, y, out);
+    }
+}
+
+bool bossesLeft(const Level& level)
+{
+    const std::vector<Alien*> aliens = living<Alien>(level);
+    return std::any_of(aliens.begin(), aliens.end(), [](const Alien* a) { return a->getAlienType() == ALIEN_BOSS; });
+}
+
+}  // namespace
+
+Keys Pilot::bait(Player& p, const std::vector<Player*>& all, std::vector<std::array<float, 2>>& other, ShipState& st)
+{
+    constexpr int REPLAN = 2;  // frames a course is kept before it is made again
+    const int n = std::min(p.getPlayerNumber(), 1);
+    if (st.course.empty() || frame - st.courseAt >= REPLAN) {
+        duel::Arena a;
+        a.cameraW = X_CAMERA_SIZE;
+        a.cameraH = Y_CAMERA_SIZE;
+        a.levelW = static_cast<float>(walls.width);
+        a.levelH = static_cast<float>(walls.height);
+        for (const Alien* al : living<Alien>(*level)) {
+            const float w = static_cast<float>(al->xGetSize()), h = static_cast<float>(al->yGetSize());
+            if (al->getAlienType() != ALIEN_BOSS) {
+                a.hazards.push_back({al->xGetPos(), al->yGetPos(), al->xGetVel(), al->yGetVel(), 0,
+                                     w + 2 * ALIEN_MARGIN, h + 2 * ALIEN_MARGIN, 10});
+                continue;
+            }
+            duel::Boss b{al->xGetPos(),
+                         al->yGetPos(),
+                         al->xGetVel(),
+                         al->yGetVel(),
+                         w,
+                         h,
+                         al->getId(),
+                         al->getAngleStep(),
+                         {},
+                         std::max(w, h) / 2};
+            std::vector<std::pair<const Missile*, std::array<float, 2>>> arm;
+            armPieces(*al, al->xGetPos(), al->yGetPos(), arm);
+            for (const auto& [m, at] : arm) {
+                const float dx = at[0] - b.x, dy = at[1] - b.y;
+                const float r = std::hypot(dx, dy);
+                b.arm.push_back({r, std::atan2(dy, dx), static_cast<float>(m->xGetSize()),
+                                 static_cast<float>(m->yGetSize()), m->getMissileType() == MISSILE_BOSS_END});
+                b.reach = std::max(b.reach, r + std::max(m->xGetSize(), m->yGetSize()) / 2.0f);
+            }
+            a.bosses.push_back(std::move(b));
+        }
+        for (const Missile* m : living<Missile>(*level)) {
+            const float w = static_cast<float>(m->xGetSize()), h = static_cast<float>(m->yGetSize());
+            if (m->getMissileType() == MISSILE_HEAT_MISSILE)
+                a.seekers.push_back(
+                    {m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), w, h, m->getAge(), m->getOwnerId()});
+            else if (m->getMissileType() < MISSILE_FIREWORK_1 && !m->isBossPart() && m->getOwnerId() != p.getId())
+                a.hazards.push_back({m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(),
+                                     Missile::yAcceleration_[m->getMissileType()], w + 2 * SHOT_MARGIN,
+                                     h + 2 * SHOT_MARGIN, Missile::detonationPower_[m->getMissileType()]});
+        }
+        a.rock = [this](int x, int y) { return walls.at(x, y); };
+        a.shipFree = [this, n](int facing, float x, float y) {
+            return space(n, kindOf(x, y)).ok(facing, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+        };
+        duel::ShipPlan plan{
+            p.xGetPos(),   p.yGetPos(), static_cast<float>(p.xGetSize()), static_cast<float>(p.yGetSize()),
+            p.getFacing(), other};
+        if (plan.other.empty())
+            for (const Player* o : all)
+                if (o != &p) plan.other.assign(1, {o->xGetPos(), o->yGetPos()});
+        double value = 0;
+        st.course = duel::bestCourse(a, plan, &value);
+        if (trace && frame / trace != (frame - REPLAN) / trace) {
+            std::fprintf(stderr, "    bait %d ship %d (%.1f,%.1f) e%d value %.0f, first keys %d,%d:", frame,
+                         p.getPlayerNumber(), p.xGetPos(), p.yGetPos(), p.getEnergy(), value, st.course[0].x,
+                         st.course[0].y);
+            for (const duel::Boss& b : a.bosses)
+                std::fprintf(stderr, " boss (%.0f, %.0f) %zu pieces", b.x, b.y, b.arm.size());
+            for (const duel::Seeker& m : a.seekers)
+                std::fprintf(stderr, " seeker (%.1f, %.1f) v %.2f,%.2f age %d", m.x, m.y, m.vx, m.vy, m.age);
+            std::fprintf(stderr, "\n");
+        }
+        st.courseAt = frame;
+        duel::score(a, plan, st.course, &other);
+    } else {
+        // Keep to the course; the other ship steers by where it leads.
+        const std::size_t done = static_cast<std::size_t>(frame - st.courseAt);
+        other.clear();
+        float x = p.xGetPos(), y = p.yGetPos();
+        for (std::size_t i = done; i < st.course.size(); ++i) {
+            x += static_cast<float>(st.course[i].x * STEP);
+            y += static_cast<float>(st.course[i].y * STEP);
+            other.push_back({x, y});
+        }
+    }
+    const std::size_t i = static_cast<std::size_t>(frame - st.courseAt);
+    Keys k = i < st.course.size() ? st.course[i] : Keys{};
+    // Held fast where the plan saw room (off the planning grid, against a
+    // boss): some frames of another way.
+    const bool moved = std::fabs(p.xGetPos() - st.lastX) + std::fabs(p.yGetPos() - st.lastY) > 0.5f;
+    st.lastX = p.xGetPos();
+    st.lastY = p.yGetPos();
+    if (st.wiggle > 0) {
+        --st.wiggle;
+        k = st.wiggleKeys;
+    } else if (!moved && (st.last.x != 0 || st.last.y != 0) && ++st.stillFrames >= STUCK_FRAMES) {
+        st.stillFrames = 0;
+        do {
+            st.wiggleKeys = Keys{static_cast<int>(rng() % 3) - 1, static_cast<int>(rng() % 3) - 1, false};
+        } while (st.wiggleKeys == st.last || (st.wiggleKeys.x == 0 && st.wiggleKeys.y == 0));
+        st.wiggle = 4 + static_cast<int>(rng() % 8);
+        k = st.wiggleKeys;
+    } else if (moved) {
+        st.stillFrames = 0;
+    }
+    st.last = k;
+    return k;
+}
+
 std::array<Keys, 2> Pilot::step(Game& game)
 {
     std::array<Keys, 2> out{};
@@ -552,6 +888,7 @@ std::array<Keys, 2> Pilot::step(Game& game)
         }
     }
     std::vector<std::array<float, 4>> planned;  // boxes of ships already steered, where they go
+    std::vector<std::array<float, 2>> leading;  // where the ship steered first leads the bosses' missiles
     int nearestValue = Field::FAR;
     for (std::size_t i = 0; i < order.size(); ++i) {
         Player* p = order[i].second;
@@ -583,7 +920,11 @@ std::array<Keys, 2> Pilot::step(Game& game)
         if (trace && frame % trace == 0)
             for (const auto& b : avoid)
                 std::fprintf(stderr, "    avoid (%.1f, %.1f) %.0fx%.0f\n", b[0], b[1], b[2], b[3]);
-        Keys k = i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]);
+        Keys k;
+        if (goal == hunt.get() && bossesLeft(*lv))
+            k = bait(*p, all, leading, ship[n]);
+        else
+            k = i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]);
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);
         planned.push_back({m.x, m.y, static_cast<float>(p->xGetSize()), static_cast<float>(p->yGetSize())});
@@ -597,6 +938,8 @@ std::array<Keys, 2> Pilot::step(Game& game)
         for (const auto& [v, p] : order)
             std::fprintf(stderr, "  ship %d (%.1f, %.1f) f%d v%d e%d", p->getPlayerNumber(), p->xGetPos(), p->yGetPos(),
                          p->getFacing(), v, p->getEnergy());
+        for (const Alien* a : living<Alien>(*lv))
+            if (a->getAlienType() == ALIEN_BOSS) std::fprintf(stderr, "  boss e%d", a->getEnergy());
         std::fprintf(stderr, "\n");
     }
     // A goal the ships get no nearer to is passed over for a while.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -61,6 +62,66 @@ struct Motion {
 };
 Motion predict(const Player& p, const Keys& k);
 
+// The bosses' heat missiles, as a ship that leads them into the bosses sees
+// them: each chases the nearest ship (0.05 a frame on each axis, at most 2.5
+// across and 1 up or down), hurts any alien it meets once older than 40
+// frames, cuts the arms of another owner's boss at any age and its own
+// boss's arms once older than 80 frames.
+namespace duel {
+
+struct Seeker {
+    float x, y, vx, vy, w, h;
+    int age, owner;
+};
+// One frame of a seeker: it moves, then turns towards the nearest of the
+// ships (x, y), the first of equally near ones.
+void stepSeeker(Seeker& s, const std::vector<std::array<float, 2>>& ships);
+
+// A piece of a boss's arm, where it stands from the boss's centre.
+struct ArmPiece {
+    float radius, angle, w, h;
+    bool end;  // the arm's tip: 200 hit points, so a seeker only dents it
+};
+struct Boss {
+    float x, y, vx, vy, w, h;
+    int id;
+    float angleStep;  // the arms turn by this each frame
+    std::vector<ArmPiece> arm;
+    float reach;  // the furthest any piece reaches from the centre
+};
+// Something else that hurts a ship: a shot flying on, an ordinary alien.
+struct Hazard {
+    float x, y, vx, vy, ay, w, h;
+    int power;
+};
+
+struct Arena {
+    std::vector<Boss> bosses;
+    std::vector<Seeker> seekers;
+    std::vector<Hazard> hazards;
+    float cameraW = 320, cameraH = 200, levelW = 0, levelH = 0;
+    // Rock for a seeker (it bursts on walls) and free positions for a ship.
+    std::function<bool(int, int)> rock;
+    std::function<bool(int facing, float x, float y)> shipFree;
+};
+
+struct ShipPlan {
+    float x, y, w, h;
+    int facing;
+    // Where the other ship goes, frame by frame (empty: there is none).
+    std::vector<std::array<float, 2>> other;
+};
+
+// What a course of keys is worth: bosses hurt and arms cut by the seekers,
+// less what the ship takes. `path` gets the ship's positions frame by frame.
+double score(const Arena& arena, const ShipPlan& ship, const std::vector<Keys>& keys,
+             std::vector<std::array<float, 2>>* path = nullptr);
+
+// The best course of keys over the next frames, by trying a few hundred.
+std::vector<Keys> bestCourse(const Arena& arena, const ShipPlan& ship, double* value = nullptr);
+
+}  // namespace duel
+
 // Plays the levels of one game: ask it once per simulation step for the keys
 // of ship 0 and ship 1. Uses its own random numbers, never the game's, so a
 // replay of the keys alone presents the same pictures.
@@ -84,6 +145,8 @@ class Pilot {
         int tries = 0;               // times it got no nearer
         int ram = 0;                 // frames left of flying through the aliens and shots
         const void* goal = nullptr;  // the goal best and sinceBest are for
+        std::vector<Keys> course;    // the bait's plan, from the frame it was made
+        int courseAt = 0;
     };
 
     void enterLevel(Level* level, Game& game);
@@ -98,6 +161,9 @@ class Pilot {
     Keys steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, ShipState& st);
     // Armed, something to hit ahead, and the other ship out of the way.
     bool shouldFire(const Player& p, const Level& level, const std::vector<Player*>& ships) const;
+    // Where the bosses' heat missiles are the only weapon: keys that lead
+    // them into the bosses; `other` is where the other ship goes.
+    Keys bait(Player& p, const std::vector<Player*>& all, std::vector<std::array<float, 2>>& other, ShipState& st);
 
     std::mt19937 rng;
     Level* level = nullptr;
