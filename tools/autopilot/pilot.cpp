@@ -189,6 +189,8 @@ constexpr double END_DENT = 15;                      // an arm's tip, which take
 constexpr float BAIT_DISTANCE = 100;                 // pixels from the nearest boss a ship waits at
 constexpr float TOGETHER_X = 240, TOGETHER_Y = 140;  // two ships further apart: the camera holds them
 constexpr int SEGMENTS[3] = {5, 15, 40};             // frames of each part of a course
+constexpr float SCROLL_MARGIN_X = 80, SCROLL_MARGIN_Y = 60, SCROLL_SPEED = 2;  // the game's camera
+constexpr float RANGE_MARGIN = 64;  // things this far outside the camera still move
 
 bool meet(float ax, float ay, float aw, float ah, float bx, float by, float bw, float bh)
 {
@@ -232,16 +234,27 @@ double score(const Arena& a, const ShipPlan& ship, const std::vector<Keys>& keys
     for (std::size_t b = 0; b < a.bosses.size(); ++b) boss[b] = {a.bosses[b].x, a.bosses[b].y};
     std::vector<char> hazardLive(a.hazards.size(), 1);
     std::vector<std::array<float, 2>> ships;
+    float camX = a.cameraX, camY = a.cameraY;
     double value = 0;
     if (path) path->clear();
     for (int t = 1; t <= frames; ++t) {
         const Keys& k = keys[static_cast<std::size_t>(t - 1)];
         const float nx = x + static_cast<float>(k.x * SHIP_STEP), ny = y + static_cast<float>(k.y * SHIP_STEP);
         const int nf = k.x < 0 ? 0 : k.x > 0 ? 1 : facing;
+        const bool two = !ship.other.empty();
+        float ox = 0, oy = 0;
+        if (two) {
+            const auto& o = ship.other[std::min(ship.other.size() - 1, static_cast<std::size_t>(t - 1))];
+            ox = o[0], oy = o[1];
+        }
+        // The two ships push each other back.
+        const bool intoOther = two && meet(nx, ny, ship.w, ship.h, ox, oy, ship.w, ship.h) &&
+                               !meet(x, y, ship.w, ship.h, ox, oy, ship.w, ship.h);
         // A step into rock is undone whole, as the game's wall response does.
         // A ship where the planning grid has no room (pushed off it) may
         // take a step back onto it.
-        if (a.shipFree(nf, nx, ny)) {
+        if (intoOther) {
+        } else if (a.shipFree(nf, nx, ny)) {
             x = nx, y = ny, facing = nf;
         } else if (!a.shipFree(facing, x, y)) {
             x = nx, y = ny, facing = nf;
@@ -249,18 +262,19 @@ double score(const Arena& a, const ShipPlan& ship, const std::vector<Keys>& keys
         }
         if (path) path->push_back({x, y});
         ships.assign(1, {x, y});
-        const bool two = !ship.other.empty();
-        float ox = 0, oy = 0;
         if (two) {
-            const auto& o = ship.other[std::min(ship.other.size() - 1, static_cast<std::size_t>(t - 1))];
-            ox = o[0], oy = o[1];
-            ships.push_back(o);
+            ships.push_back({ox, oy});
             if (std::fabs(ox - x) > TOGETHER_X || std::fabs(oy - y) > TOGETHER_Y) value -= 4;
         }
-        // The camera: on the ship, or midway between the two.
-        const float cx = two ? (x + ox) / 2 : x, cy = two ? (y + oy) / 2 : y;
-        const float camX = std::max(0.0f, std::min(a.levelW - a.cameraW, cx - a.cameraW / 2));
-        const float camY = std::max(0.0f, std::min(a.levelH - a.cameraH, cy - a.cameraH / 2));
+        // The camera scrolls when a ship comes near its edge.
+        for (const auto& s : ships) {
+            if (s[0] < camX + SCROLL_MARGIN_X) camX -= SCROLL_SPEED;
+            if (s[0] > camX + a.cameraW - SCROLL_MARGIN_X) camX += SCROLL_SPEED;
+            if (s[1] < camY + SCROLL_MARGIN_Y) camY -= SCROLL_SPEED;
+            if (s[1] > camY + a.cameraH - SCROLL_MARGIN_Y) camY += SCROLL_SPEED;
+            camX = std::max(0.0f, std::min(a.levelW - a.cameraW, camX));
+            camY = std::max(0.0f, std::min(a.levelH - a.cameraH, camY));
+        }
         // Near enough the bosses to draw their fire, far enough to lead it: the sooner the better.
         float nearest = 1e9f;
         for (const auto& b : boss) nearest = std::min(nearest, std::hypot(b[0] - x, b[1] - y));
@@ -269,9 +283,15 @@ double score(const Arena& a, const ShipPlan& ship, const std::vector<Keys>& keys
         const double sure = 1.0 - 0.5 * t / frames;
         for (std::size_t b = 0; b < a.bosses.size(); ++b) {
             const Boss& B = a.bosses[b];
-            const float decay = std::pow(0.97f, static_cast<float>(t));
-            boss[b][0] += B.vx * decay;
-            boss[b][1] += B.vy * decay;
+            // Away from the camera a boss stands idle: it must be drawn into range.
+            if (boss[b][0] - B.w / 2 < camX - RANGE_MARGIN || boss[b][0] + B.w / 2 >= camX + a.cameraW + RANGE_MARGIN ||
+                boss[b][1] - B.h / 2 < camY - RANGE_MARGIN || boss[b][1] + B.h / 2 >= camY + a.rangeH - RANGE_MARGIN) {
+                value -= 3;
+            } else {
+                const float decay = std::pow(0.97f, static_cast<float>(t));
+                boss[b][0] += B.vx * decay;
+                boss[b][1] += B.vy * decay;
+            }
             // The ship against the arms: each piece it meets bursts on it.
             if (std::fabs(x - boss[b][0]) > B.reach + ship.w || std::fabs(y - boss[b][1]) > B.reach + ship.h) continue;
             if (meet(x, y, ship.w, ship.h, boss[b][0], boss[b][1], B.w, B.h)) value -= ENERGY * 3;
@@ -723,6 +743,9 @@ Keys Pilot::bait(Player& p, const std::vector<Player*>& all, std::vector<std::ar
         duel::Arena a;
         a.cameraW = X_CAMERA_SIZE;
         a.cameraH = Y_CAMERA_SIZE;
+        a.cameraX = X_CAMERA_POS;
+        a.cameraY = Y_CAMERA_POS;
+        a.rangeH = static_cast<float>((Y_CAMERA_SIZE + 128 + 63) / 64 * 64);
         a.levelW = static_cast<float>(walls.width);
         a.levelH = static_cast<float>(walls.height);
         for (const Alien* al : living<Alien>(*level)) {
@@ -939,7 +962,14 @@ std::array<Keys, 2> Pilot::step(Game& game)
             std::fprintf(stderr, "  ship %d (%.1f, %.1f) f%d v%d e%d", p->getPlayerNumber(), p->xGetPos(), p->yGetPos(),
                          p->getFacing(), v, p->getEnergy());
         for (const Alien* a : living<Alien>(*lv))
-            if (a->getAlienType() == ALIEN_BOSS) std::fprintf(stderr, "  boss e%d", a->getEnergy());
+            if (a->getAlienType() == ALIEN_BOSS)
+                std::fprintf(
+                    stderr,
+                    "  cam %d,%d %dx%d boss %dx%d e%d v %.2f,%.2f ready %d timer %d bumped %d stopped %d range %d",
+                    X_CAMERA_POS, Y_CAMERA_POS, X_CAMERA_SIZE, Y_CAMERA_SIZE, a->xGetSize(), a->yGetSize(),
+                    a->getEnergy(), a->xGetVel(), a->yGetVel(), a->getWeapon().isReady() ? 1 : 0,
+                    a->getWeapon().getTimer(), a->isBumped() ? 1 : 0, a->isStopped() ? 1 : 0,
+                    a->withinRange(0, 0) ? 1 : 0);
         std::fprintf(stderr, "\n");
     }
     // A goal the ships get no nearer to is passed over for a while.

@@ -99,7 +99,8 @@ struct Arena {
     std::vector<Boss> bosses;
     std::vector<Seeker> seekers;
     std::vector<Hazard> hazards;
-    float cameraW = 320, cameraH = 200, levelW = 0, levelH = 0;
+    float cameraX = 0, cameraY = 0, cameraW = 320, cameraH = 200, levelW = 0, levelH = 0;
+    float rangeH = 384;  // the height of the range where things move, from 64 above the camera
     // Rock for a seeker (it bursts on walls) and free positions for a ship.
     std::function<bool(int, int)> rock;
     std::function<bool(int facing, float x, float y)> shipFree;
