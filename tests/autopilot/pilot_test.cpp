@@ -14,9 +14,11 @@
 #include "actors/key_struct.hpp"
 #include "actors/missile.hpp"
 #include "actors/player.hpp"
+#include "actors/weapon.hpp"
 #include "display/keyint.hpp"
 #include "flow/game.hpp"
 #include "flow/startup.hpp"
+#include "foundation/titerator.hpp"
 #include "platform/platform.hpp"
 #include "support/gamedata.hpp"
 
@@ -179,6 +181,47 @@ TEST_F(PilotTest, SeekersFlyAsTheGamesHeatMissiles)
         fastestDown = std::max(fastestDown, s.vy);
     }
     EXPECT_FLOAT_EQ(fastestDown, 1.0f);  // it reached its vertical limit on the way to ship b
+}
+
+}  // namespace
+
+namespace {
+
+// The shots a wall's weapon will fire are foreseen to the frame: a flame
+// turret on its cooldown, a fountain that keeps to its on-phases.
+TEST_F(PilotTest, WallShotsAreForeseenToTheFrame)
+{
+    struct Case {
+        WeaponType weapon;
+        FireType fire;
+        int warmUp;  // frames of firing before the forecast
+    };
+    const Case cases[] = {{WEAPON_FLAME_LEFT, FIRE_FAST, 7},
+                          {WEAPON_BALL_DOWN, FIRE_NORMAL, 0},
+                          {WEAPON_FOUNTAIN, FIRE_BURST_1, 50},
+                          {WEAPON_FOUNTAIN, FIRE_BURST_2, 123},
+                          {WEAPON_FLAME_UP, FIRE_NONE, 3}};
+    for (const Case& c : cases) {
+        Weapon gun;
+        gun.start(c.weapon, c.fire);
+        TList<Object*> shots;
+        auto tick = [&] {
+            gun.reduceTimer();
+            const int before = shots.size();
+            gun.fire(shots, nullptr, DIRECTION_POS, 0, 0);
+            return shots.size() > before;
+        };
+        for (int i = 0; i < c.warmUp; ++i) tick();
+        const std::vector<int> foreseen = pilot::duel::shotsAhead(gun, 300);
+        std::vector<int> fired;
+        for (int t = 1; t <= 300; ++t)
+            if (tick()) fired.push_back(t);
+        EXPECT_EQ(foreseen, fired) << "weapon " << c.weapon << " fire " << c.fire;
+        if (c.fire != FIRE_NONE) {
+            EXPECT_GT(fired.size(), 3u) << "weapon " << c.weapon;
+        }
+        for (TIterator<Object*> it(shots); it.more();) delete it.next();
+    }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "actors/missile.hpp"
 #include "actors/player.hpp"
 #include "actors/soul.hpp"
+#include "actors/wall.hpp"
+#include "actors/weapon.hpp"
 #include "flow/game.hpp"
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
@@ -29,6 +31,7 @@ constexpr int HUNT_REFRESH = 8;         // frames between fields towards moving 
 constexpr int STUCK_FRAMES = 6;         // frames without motion before trying another way
 constexpr int NO_PROGRESS_FRAMES = 60;  // frames a ship gets no nearer before trying another way
 constexpr float ALIEN_MARGIN = 6;       // pixels kept clear of an alien's box
+constexpr int ALIEN_TOUCH = 3;          // what a frame beside an alien is taken to cost (it pushes, fires, hurts)
 constexpr int RAM_FRAMES = 120;         // frames a ship that got stuck ignores the aliens and shots
 constexpr float APART_X = 150;          // two ships further apart than this: the leader waits
 constexpr float APART_Y = 64;
@@ -188,7 +191,8 @@ constexpr double LINK_CUT = 70;                      // an arm link cut
 constexpr double END_DENT = 15;                      // an arm's tip, which takes four
 constexpr float BAIT_DISTANCE = 100;                 // pixels from the nearest boss a ship waits at
 constexpr float TOGETHER_X = 240, TOGETHER_Y = 140;  // two ships further apart: the camera holds them
-constexpr int SEGMENTS[3] = {5, 15, 40};             // frames of each part of a course
+constexpr int SPAWN_CLEAR = 4;                       // frames a shot flies before rock can stop it
+constexpr double CUT_OFF = 1000;                     // frames to go where the goal cannot be reached from
 constexpr float SCROLL_MARGIN_X = 80, SCROLL_MARGIN_Y = 60, SCROLL_SPEED = 2;  // the game's camera
 constexpr float RANGE_MARGIN = 64;  // things this far outside the camera still move
 
@@ -219,6 +223,28 @@ void stepSeeker(Seeker& s, const std::vector<std::array<float, 2>>& ships)
         s.vy = clampTo(s.vy + (tdy <= 0 ? -HOMING_STEP : HOMING_STEP), SEEKER_MAX_Y);
     }
     ++s.age;
+}
+
+std::vector<int> shotsAhead(const Weapon& weapon, int frames)
+{
+    std::vector<int> out;
+    const int w = weapon.getWeaponType(), f = weapon.getFireType();
+    int timer = weapon.getTimer(), phase = weapon.getPhase(), phaseTimer = weapon.getPhaseTimer();
+    bool ready = weapon.isReady();
+    for (int t = 1; t <= frames; ++t) {
+        if (timer > 0) --timer;
+        if (timer <= 0) ready = true;
+        if (phaseTimer > 0) --phaseTimer;
+        if (phaseTimer <= 0) {
+            phase = phase == Weapon::NUM_PHASES - 1 ? 0 : phase + 1;
+            phaseTimer = Weapon::phaseTimes_[f][phase];
+        }
+        if (!ready || (w == WEAPON_FOUNTAIN && (phase & 1) != 0) || f == FIRE_NONE) continue;
+        ready = false;
+        timer = Weapon::intervalTimes_[w][f];
+        out.push_back(t);
+    }
+    return out;
 }
 
 double score(const Arena& a, const ShipPlan& ship, const std::vector<Keys>& keys,
@@ -309,10 +335,18 @@ double score(const Arena& a, const ShipPlan& ship, const std::vector<Keys>& keys
         for (std::size_t h = 0; h < a.hazards.size(); ++h) {
             if (!hazardLive[h]) continue;
             const Hazard& z = a.hazards[h];
-            const float ft = static_cast<float>(t);
+            if (t < z.from) continue;
+            const float ft = static_cast<float>(t - z.from);
             const float hx = z.x + z.vx * ft, hy = z.y + z.vy * ft + z.ay * ft * ft / 2;
-            if (meet(x, y, ship.w, ship.h, hx, hy, z.w, z.h)) {
+            // A wall's own shot starts at its edge: the rock it leaves is no end for it.
+            if (z.shot && t - z.from > SPAWN_CLEAR &&
+                a.rock(static_cast<int>(std::floor(hx)), static_cast<int>(std::floor(hy)))) {
                 hazardLive[h] = 0;
+                continue;
+            }
+            if (meet(x, y, ship.w, ship.h, hx, hy, z.w, z.h)) {
+                // A shot bursts on the ship; an alien goes on hurting it while they touch.
+                if (z.shot) hazardLive[h] = 0;
                 value -= ENERGY * z.power;
             }
         }
@@ -369,14 +403,21 @@ double score(const Arena& a, const ShipPlan& ship, const std::vector<Keys>& keys
     float nearestBoss = 1e9f;
     for (const auto& b : boss) nearestBoss = std::min(nearestBoss, std::hypot(b[0] - x, b[1] - y));
     if (!boss.empty()) value -= 1.5 * std::max(0.0f, std::fabs(nearestBoss - BAIT_DISTANCE) - 30);
+    // Towards a goal: the frames still to go from where the course ends.
+    if (a.progress) {
+        const int left = a.progress(facing, x, y);
+        value -= a.progressWorth * (left < 0 ? CUT_OFF : left);
+    }
     return value;
 }
 
-std::vector<Keys> bestCourse(const Arena& arena, const ShipPlan& ship, double* value)
+std::vector<Keys> bestCourse(const Arena& arena, const ShipPlan& ship, double* value, const int (&segments)[3],
+                             std::array<double, 9>* byFirstKey)
 {
-    const int frames = SEGMENTS[0] + SEGMENTS[1] + SEGMENTS[2];
+    const int frames = segments[0] + segments[1] + segments[2];
     std::vector<Keys> keys(static_cast<std::size_t>(frames)), best;
     double bestValue = 0;
+    if (byFirstKey) byFirstKey->fill(-1e18);
     // Holding still first: of equal courses the first is kept.
     constexpr int ORDER[9] = {4, 1, 7, 3, 5, 0, 2, 6, 8};
     for (int a : ORDER)
@@ -385,9 +426,12 @@ std::vector<Keys> bestCourse(const Arena& arena, const ShipPlan& ship, double* v
                 const int kinds[3] = {a, b, c};
                 std::size_t i = 0;
                 for (int seg = 0; seg < 3; ++seg)
-                    for (int f = 0; f < SEGMENTS[seg]; ++f)
+                    for (int f = 0; f < segments[seg]; ++f)
                         keys[i++] = Keys{kinds[seg] % 3 - 1, kinds[seg] / 3 - 1, false};
                 const double v = score(arena, ship, keys);
+                if (byFirstKey)
+                    (*byFirstKey)[static_cast<std::size_t>(a)] =
+                        std::max((*byFirstKey)[static_cast<std::size_t>(a)], v);
                 if (best.empty() || v > bestValue) bestValue = v, best = keys;
             }
     if (value) *value = bestValue;
@@ -426,6 +470,9 @@ void Pilot::enterLevel(Level* lv, Game& game)
         const int n = std::min(it.next()->getPlayerNumber(), 1);
         if (!spaces[n][0]) spaces[n][0] = std::make_unique<reach::ShipSpace>(reach::shipSpace(walls, n));
     }
+    armedWalls.clear();
+    for (const Wall* w : living<Wall>(*lv))
+        if (w->getWeapon().getWeaponType() >= WEAPON_FOUNTAIN) armedWalls.push_back(w);
     goals.clear();
     hunt.reset();
     join.reset();
@@ -735,61 +782,90 @@ bool bossesLeft(const Level& level)
 
 }  // namespace
 
+duel::Arena Pilot::arenaFor(const Player& p)
+{
+    const int n = std::min(p.getPlayerNumber(), 1);
+    duel::Arena a;
+    a.cameraW = X_CAMERA_SIZE;
+    a.cameraH = Y_CAMERA_SIZE;
+    a.cameraX = X_CAMERA_POS;
+    a.cameraY = Y_CAMERA_POS;
+    a.rangeH = static_cast<float>((Y_CAMERA_SIZE + 128 + 63) / 64 * 64);
+    a.levelW = static_cast<float>(walls.width);
+    a.levelH = static_cast<float>(walls.height);
+    for (const Alien* al : living<Alien>(*level)) {
+        const float w = static_cast<float>(al->xGetSize()), h = static_cast<float>(al->yGetSize());
+        if (al->getAlienType() != ALIEN_BOSS) {
+            a.hazards.push_back({al->xGetPos(), al->yGetPos(), al->xGetVel(), al->yGetVel(), 0, w + 2 * ALIEN_MARGIN,
+                                 h + 2 * ALIEN_MARGIN, ALIEN_TOUCH});
+            continue;
+        }
+        duel::Boss b{
+            al->xGetPos(),     al->yGetPos(), al->xGetVel(), al->yGetVel(), w, h, al->getId(), al->getAngleStep(), {},
+            std::max(w, h) / 2};
+        std::vector<std::pair<const Missile*, std::array<float, 2>>> arm;
+        armPieces(*al, al->xGetPos(), al->yGetPos(), arm);
+        for (const auto& [m, at] : arm) {
+            const float dx = at[0] - b.x, dy = at[1] - b.y;
+            const float r = std::hypot(dx, dy);
+            b.arm.push_back({r, std::atan2(dy, dx), static_cast<float>(m->xGetSize()),
+                             static_cast<float>(m->yGetSize()), m->getMissileType() == MISSILE_BOSS_END});
+            b.reach = std::max(b.reach, r + std::max(m->xGetSize(), m->yGetSize()) / 2.0f);
+        }
+        a.bosses.push_back(std::move(b));
+    }
+    for (const Missile* m : living<Missile>(*level)) {
+        const float w = static_cast<float>(m->xGetSize()), h = static_cast<float>(m->yGetSize());
+        if (m->getMissileType() == MISSILE_HEAT_MISSILE)
+            a.seekers.push_back(
+                {m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), w, h, m->getAge(), m->getOwnerId()});
+        else if (m->getMissileType() < MISSILE_FIREWORK_1 && !m->isBossPart() && m->getOwnerId() != p.getId())
+            a.hazards.push_back({m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(),
+                                 Missile::yAcceleration_[m->getMissileType()], w + 2 * SHOT_MARGIN, h + 2 * SHOT_MARGIN,
+                                 Missile::detonationPower_[m->getMissileType()]});
+    }
+    // The big ball's fragments fall on the ship that fired it: its bonus is left lying.
+    for (const Bonus* b : living<Bonus>(*level))
+        if (b->getBonusType() == BONUS_BIG_BALL)
+            a.hazards.push_back({b->xGetPos(), b->yGetPos(), 0, 0, 0, b->xGetSize() + 2 * ALIEN_MARGIN,
+                                 b->yGetSize() + 2 * ALIEN_MARGIN, 100});
+    // The walls' shots to come; a fountain's spray as a fan of bombs, each a part of the harm.
+    constexpr int FORESEEN = 40;  // frames of wall shots foreseen
+    constexpr float FOUNTAIN_FAN[5] = {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f};
+    constexpr float TURRET_VX[4] = {-2, 2, 0, 0}, TURRET_VY[4] = {0, 0, -2, 2};
+    for (const Wall* w : armedWalls) {
+        const Weapon& gun = w->getWeapon();
+        const int type = gun.getWeaponType();
+        const float mx = w->xGetPos() + static_cast<float>(w->getXFireOffset());
+        const float my = w->yGetPos() + static_cast<float>(w->getYFireOffset());
+        if (std::fabs(mx - p.xGetPos()) > 200 || std::fabs(my - p.yGetPos()) > 200) continue;
+        for (int t : duel::shotsAhead(gun, FORESEEN)) {
+            if (type == WEAPON_FOUNTAIN) {
+                for (float vx : FOUNTAIN_FAN)
+                    a.hazards.push_back({mx, my, vx, -2.25f, Missile::yAcceleration_[MISSILE_FOUNTAIN_BOMB],
+                                         8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
+                                         Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] * 2 / 5, true, t});
+            } else if (type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN) {
+                const int k = (type - WEAPON_BALL_LEFT) % 4;
+                const int m = type >= WEAPON_FLAME_LEFT ? MISSILE_TURRET_FLAME : MISSILE_SMALL_BALL;
+                a.hazards.push_back({mx, my, TURRET_VX[k], TURRET_VY[k], 0, 8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
+                                     Missile::detonationPower_[m], true, t});
+            }
+        }
+    }
+    a.rock = [this](int x, int y) { return walls.at(x, y); };
+    a.shipFree = [this, n](int facing, float x, float y) {
+        return space(n, kindOf(x, y)).ok(facing, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    };
+    return a;
+}
+
 Keys Pilot::bait(Player& p, const std::vector<Player*>& all, std::vector<std::array<float, 2>>& other, ShipState& st)
 {
-    constexpr int REPLAN = 2;  // frames a course is kept before it is made again
-    const int n = std::min(p.getPlayerNumber(), 1);
+    constexpr int REPLAN = 2;                      // frames a course is kept before it is made again
+    constexpr int BAIT_SEGMENTS[3] = {5, 15, 40};  // frames of each part of a course
     if (st.course.empty() || frame - st.courseAt >= REPLAN) {
-        duel::Arena a;
-        a.cameraW = X_CAMERA_SIZE;
-        a.cameraH = Y_CAMERA_SIZE;
-        a.cameraX = X_CAMERA_POS;
-        a.cameraY = Y_CAMERA_POS;
-        a.rangeH = static_cast<float>((Y_CAMERA_SIZE + 128 + 63) / 64 * 64);
-        a.levelW = static_cast<float>(walls.width);
-        a.levelH = static_cast<float>(walls.height);
-        for (const Alien* al : living<Alien>(*level)) {
-            const float w = static_cast<float>(al->xGetSize()), h = static_cast<float>(al->yGetSize());
-            if (al->getAlienType() != ALIEN_BOSS) {
-                a.hazards.push_back({al->xGetPos(), al->yGetPos(), al->xGetVel(), al->yGetVel(), 0,
-                                     w + 2 * ALIEN_MARGIN, h + 2 * ALIEN_MARGIN, 10});
-                continue;
-            }
-            duel::Boss b{al->xGetPos(),
-                         al->yGetPos(),
-                         al->xGetVel(),
-                         al->yGetVel(),
-                         w,
-                         h,
-                         al->getId(),
-                         al->getAngleStep(),
-                         {},
-                         std::max(w, h) / 2};
-            std::vector<std::pair<const Missile*, std::array<float, 2>>> arm;
-            armPieces(*al, al->xGetPos(), al->yGetPos(), arm);
-            for (const auto& [m, at] : arm) {
-                const float dx = at[0] - b.x, dy = at[1] - b.y;
-                const float r = std::hypot(dx, dy);
-                b.arm.push_back({r, std::atan2(dy, dx), static_cast<float>(m->xGetSize()),
-                                 static_cast<float>(m->yGetSize()), m->getMissileType() == MISSILE_BOSS_END});
-                b.reach = std::max(b.reach, r + std::max(m->xGetSize(), m->yGetSize()) / 2.0f);
-            }
-            a.bosses.push_back(std::move(b));
-        }
-        for (const Missile* m : living<Missile>(*level)) {
-            const float w = static_cast<float>(m->xGetSize()), h = static_cast<float>(m->yGetSize());
-            if (m->getMissileType() == MISSILE_HEAT_MISSILE)
-                a.seekers.push_back(
-                    {m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), w, h, m->getAge(), m->getOwnerId()});
-            else if (m->getMissileType() < MISSILE_FIREWORK_1 && !m->isBossPart() && m->getOwnerId() != p.getId())
-                a.hazards.push_back({m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(),
-                                     Missile::yAcceleration_[m->getMissileType()], w + 2 * SHOT_MARGIN,
-                                     h + 2 * SHOT_MARGIN, Missile::detonationPower_[m->getMissileType()]});
-        }
-        a.rock = [this](int x, int y) { return walls.at(x, y); };
-        a.shipFree = [this, n](int facing, float x, float y) {
-            return space(n, kindOf(x, y)).ok(facing, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
-        };
+        const duel::Arena a = arenaFor(p);
         duel::ShipPlan plan{
             p.xGetPos(),   p.yGetPos(), static_cast<float>(p.xGetSize()), static_cast<float>(p.yGetSize()),
             p.getFacing(), other};
@@ -797,7 +873,7 @@ Keys Pilot::bait(Player& p, const std::vector<Player*>& all, std::vector<std::ar
             for (const Player* o : all)
                 if (o != &p) plan.other.assign(1, {o->xGetPos(), o->yGetPos()});
         double value = 0;
-        st.course = duel::bestCourse(a, plan, &value);
+        st.course = duel::bestCourse(a, plan, &value, BAIT_SEGMENTS);
         if (trace && frame / trace != (frame - REPLAN) / trace) {
             std::fprintf(stderr, "    bait %d ship %d (%.1f,%.1f) e%d value %.0f, first keys %d,%d:", frame,
                          p.getPlayerNumber(), p.xGetPos(), p.yGetPos(), p.getEnergy(), value, st.course[0].x,
@@ -843,6 +919,65 @@ Keys Pilot::bait(Player& p, const std::vector<Player*>& all, std::vector<std::ar
     }
     st.last = k;
     return k;
+}
+
+Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen)
+{
+    constexpr int DODGE_SEGMENTS[3] = {4, 10, 16};  // frames of each part of a course
+    constexpr int HORIZON = 30;
+    constexpr double FRAME_WORTH = 3;  // a frame more to the goal against a point of energy (6)
+    constexpr double DODGE_MARGIN = 20;
+    constexpr int DODGE_PATIENCE = 60;  // frames of turning aside before the steered way is taken anyway
+    duel::Arena a = arenaFor(p);
+    const float px = p.xGetPos(), py = p.yGetPos();
+    // Only what can come near the ship within the courses tried.
+    const float H = HORIZON;
+    std::erase_if(a.hazards, [&](const duel::Hazard& z) {
+        return std::fabs(z.x - px) > (STEP + std::fabs(z.vx)) * H + z.w + 20 ||
+               std::fabs(z.y - py) > (STEP + std::fabs(z.vy)) * H + std::fabs(z.ay) * H * H / 2 + z.h + 20;
+    });
+    std::erase_if(a.seekers, [&](const duel::Seeker& z) {
+        return std::fabs(z.x - px) > (STEP + 2.5f) * H + 20 || std::fabs(z.y - py) > (STEP + 1) * H + 20;
+    });
+    if (a.hazards.empty() && a.seekers.empty()) return chosen;
+    if (std::getenv("AUTOPILOT_NODODGE")) return chosen;
+    const int n = std::min(p.getPlayerNumber(), 1);
+    a.progress = [&](int facing, float x, float y) {
+        const int v = valueAt(goal, n, facing, x, y);
+        return v == Field::FAR ? -1 : v;
+    };
+    a.progressWorth = FRAME_WORTH;
+    duel::ShipPlan plan{
+        px, py, static_cast<float>(shipSize(n).first + 2), static_cast<float>(shipSize(n).second + 2), p.getFacing(),
+        {}};
+    for (const Player* o : all)
+        if (o != &p) plan.other.assign(1, {o->xGetPos(), o->yGetPos()});
+    std::array<double, 9> byFirst{};
+    double best = 0;
+    const std::vector<Keys> course = duel::bestCourse(a, plan, &best, DODGE_SEGMENTS, &byFirst);
+    const double mine = byFirst[static_cast<std::size_t>((chosen.y + 1) * 3 + chosen.x + 1)];
+    if (trace && frame % trace == 0) {
+        std::fprintf(stderr,
+                     "    dodge ship %d: %zu hazards, best %.0f (keys %d,%d), steered %.0f:", p.getPlayerNumber(),
+                     a.hazards.size(), best, course[0].x, course[0].y, mine);
+        for (const duel::Hazard& z : a.hazards)
+            if (std::fabs(z.x - px) < 60 && std::fabs(z.y - py) < 60)
+                std::fprintf(stderr, " (%.0f,%.0f v%.1f,%.1f @%d %.0fx%.0f)", z.x, z.y, z.vx, z.vy, z.from, z.w, z.h);
+        std::fprintf(stderr, "\n");
+    }
+    // A ship that has turned aside for long takes its chance: waiting on a
+    // stream of shots that never ends loses the level on the clock.
+    ShipState& st = ship[n];
+    if (st.patience > 0) {
+        --st.patience;
+        return chosen;
+    }
+    if (best > mine + DODGE_MARGIN) {
+        if (++st.dodged > DODGE_PATIENCE) st.dodged = 0, st.patience = DODGE_PATIENCE;
+        return course[0];
+    }
+    st.dodged = std::max(0, st.dodged - 1);
+    return chosen;
 }
 
 std::array<Keys, 2> Pilot::step(Game& game)
@@ -947,7 +1082,7 @@ std::array<Keys, 2> Pilot::step(Game& game)
         if (goal == hunt.get() && bossesLeft(*lv))
             k = bait(*p, all, leading, ship[n]);
         else
-            k = i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]);
+            k = dodge(*p, *goal, all, i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]));
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);
         planned.push_back({m.x, m.y, static_cast<float>(p->xGetSize()), static_cast<float>(p->yGetSize())});
@@ -959,8 +1094,13 @@ std::array<Keys, 2> Pilot::step(Game& game)
                      goal->object ? goal->object->xGetPos() : 0.0f, goal->object ? goal->object->yGetPos() : 0.0f,
                      bestSoFar, sinceBetter);
         for (const auto& [v, p] : order)
-            std::fprintf(stderr, "  ship %d (%.1f, %.1f) f%d v%d e%d", p->getPlayerNumber(), p->xGetPos(), p->yGetPos(),
-                         p->getFacing(), v, p->getEnergy());
+            for (const Missile* m : living<Missile>(*lv))
+                if (std::fabs(m->xGetPos() - p->xGetPos()) < 30 && std::fabs(m->yGetPos() - p->yGetPos()) < 30)
+                    std::fprintf(stderr, " [missile %d at (%.1f,%.1f) v %.1f,%.1f %dx%d]", m->getMissileType(),
+                                 m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), m->xGetSize(), m->yGetSize());
+        for (const auto& [v, p] : order)
+            std::fprintf(stderr, "  ship %d (%.1f, %.1f) f%d v%d e%d w%d", p->getPlayerNumber(), p->xGetPos(),
+                         p->yGetPos(), p->getFacing(), v, p->getEnergy(), p->getWeapon().getWeaponType());
         for (const Alien* a : living<Alien>(*lv))
             if (a->getAlienType() == ALIEN_BOSS)
                 std::fprintf(

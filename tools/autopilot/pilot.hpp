@@ -15,9 +15,11 @@
 #include "reach.hpp"
 
 class Game;
+class Weapon;
 class Level;
 class Object;
 class Player;
+class Wall;
 
 namespace pilot {
 
@@ -93,7 +95,13 @@ struct Boss {
 struct Hazard {
     float x, y, vx, vy, ay, w, h;
     int power;
+    bool shot = false;  // a shot bursts on rock
+    int from = 0;       // the frame it appears (a wall's weapon's shot to come)
 };
+
+// The frames (1 = the next) within `frames` at which a wall's weapon fires:
+// walls fire whenever their weapon is ready, a fountain only in its on-phases.
+std::vector<int> shotsAhead(const Weapon& weapon, int frames);
 
 struct Arena {
     std::vector<Boss> bosses;
@@ -104,6 +112,10 @@ struct Arena {
     // Rock for a seeker (it bursts on walls) and free positions for a ship.
     std::function<bool(int, int)> rock;
     std::function<bool(int facing, float x, float y)> shipFree;
+    // Frames from a ship position to its goal (negative: cut off), and what
+    // a frame of it is worth; none on the ARENA, where the bosses are the goal.
+    std::function<int(int facing, float x, float y)> progress;
+    double progressWorth = 0;
 };
 
 struct ShipPlan {
@@ -118,8 +130,11 @@ struct ShipPlan {
 double score(const Arena& arena, const ShipPlan& ship, const std::vector<Keys>& keys,
              std::vector<std::array<float, 2>>* path = nullptr);
 
-// The best course of keys over the next frames, by trying a few hundred.
-std::vector<Keys> bestCourse(const Arena& arena, const ShipPlan& ship, double* value = nullptr);
+// The best course of keys over the next frames, by trying every course of
+// three parts of these lengths, each part one key held; also the best value
+// of the courses that begin with each key (by Keys index (y + 1) * 3 + x + 1).
+std::vector<Keys> bestCourse(const Arena& arena, const ShipPlan& ship, double* value, const int (&segments)[3],
+                             std::array<double, 9>* byFirstKey = nullptr);
 
 }  // namespace duel
 
@@ -146,6 +161,8 @@ class Pilot {
         int tries = 0;               // times it got no nearer
         int ram = 0;                 // frames left of flying through the aliens and shots
         const void* goal = nullptr;  // the goal best and sinceBest are for
+        int dodged = 0;              // frames the steered keys were turned aside lately
+        int patience = 0;            // frames left of taking the steered keys whatever comes
         std::vector<Keys> course;    // the bait's plan, from the frame it was made
         int courseAt = 0;
     };
@@ -164,6 +181,11 @@ class Pilot {
     bool shouldFire(const Player& p, const Level& level, const std::vector<Player*>& ships) const;
     // Where the bosses' heat missiles are the only weapon: keys that lead
     // them into the bosses; `other` is where the other ship goes.
+    // What the ship sees that can hurt it, as the course search models it.
+    duel::Arena arenaFor(const Player& p);
+    // The steered keys, or other keys where a course search sees harm ahead
+    // that another way avoids at little cost in frames to the goal.
+    Keys dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen);
     Keys bait(Player& p, const std::vector<Player*>& all, std::vector<std::array<float, 2>>& other, ShipState& st);
 
     std::mt19937 rng;
@@ -177,6 +199,7 @@ class Pilot {
     Goal* current = nullptr;
     int bestSoFar = Field::FAR;
     int sinceBetter = 0;
+    std::vector<const Wall*> armedWalls;                   // walls with a weapon: their shots to come are foreseen
     std::map<std::pair<const Object*, int>, int> shunned;  // goal -> frame until which it is passed over
     ShipState ship[2];
     int trace = 0;
