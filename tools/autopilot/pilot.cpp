@@ -31,6 +31,7 @@ constexpr int HUNT_REFRESH = 8;         // frames between fields towards moving 
 constexpr int STUCK_FRAMES = 6;         // frames without motion before trying another way
 constexpr int NO_PROGRESS_FRAMES = 60;  // frames a ship gets no nearer before trying another way
 constexpr float ALIEN_MARGIN = 6;       // pixels kept clear of an alien's box
+constexpr int BIG_BALL_HARM = 1000;     // what taking the big ball is taken to cost: it can end the ship
 constexpr int ALIEN_TOUCH = 3;          // what a frame beside an alien is taken to cost (it pushes, fires, hurts)
 constexpr int RAM_FRAMES = 120;         // frames a ship that got stuck ignores the aliens and shots
 constexpr float APART_X = 150;          // two ships further apart than this: the leader waits
@@ -47,6 +48,11 @@ constexpr float BIG_BALL_REACH = 120;  // pixels a big ball must fly before it b
 constexpr int LOW_ENERGY = 90;         // energy below which a ship turns aside for an energy bonus
 constexpr int ENERGY_DETOUR = 200;     // frames of detour an energy bonus is worth then
 constexpr int KEEP_GOAL = 40;          // frames another goal must be nearer to be taken instead
+constexpr int SIEGE_MARGIN = 12;       // pixels kept beyond a fort's firing box, and inside a shot's reach
+constexpr int SIEGE_ROWS = 3;          // rows above and below a fort's centre a ship shoots it from
+constexpr float GUARD_MARGIN = 40;     // a fort this near a soul guards it
+constexpr int SIEGE_WORTH = 400;       // frames of detour a fort guarding a soul is worth
+constexpr int SIEGE_PATIENCE = 240;    // frames a fort may go unhurt before its siege counts as stuck
 
 std::size_t cell(int width, int x, int y)
 {
@@ -445,6 +451,8 @@ std::vector<Keys> bestCourse(const Arena& arena, const ShipPlan& ship, double* v
 struct Pilot::Goal {
     const Object* object = nullptr;  // null: the hunt for the aliens, or a place
     bool place = false;              // the goal is the box `at` (where the other ship is)
+    bool siege = false;              // the object is a fort to shoot from beyond its reach
+    int fortEnergy = 0;              // for a siege: the fort's energy when last seen lower
     std::array<float, 4> at{};
     int stopNear[2] = {0, 0};            // for a place: the field is needed around this ship position only
     int id = 0;                          // the object's id: a new object may take a gone one's place
@@ -520,7 +528,24 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
                 }
         return any;
     };
-    if (goal.object) {
+    if (goal.siege) {
+        // In line with the fort, facing it, beyond its firing box and within
+        // a shot's reach, with no rock between.
+        const Building& fort = *static_cast<const Building*>(goal.object);
+        const int fx = nearest(fort.xGetPos()), fy = nearest(fort.yGetPos());
+        const int range = Building::firingRange_[fort.getBuildingType()];
+        const int near = Building::xRange_[range] + sw / 2 + SIEGE_MARGIN, far = FIRE_REACH - SIEGE_MARGIN;
+        for (int y = std::max(0, fy - SIEGE_ROWS); y <= std::min(space.height - 1, fy + SIEGE_ROWS); ++y)
+            for (int side = -1; side <= 1; side += 2) {
+                const int facing = side < 0 ? 1 : 0;  // left of the fort the ship faces right
+                for (int d = 0; d <= far; ++d) {
+                    const int x = fx + side * d;
+                    if (x < 0 || x >= space.width) break;
+                    if (d > fort.xGetSize() / 2 && walls.at(x, y)) break;  // the line of fire ends at rock
+                    if (d >= near && space.ok(facing, x, y)) marks[facing][cell(space.width, x, y)] = 1;
+                }
+            }
+    } else if (goal.object) {
         const std::array<float, 4> box = {goal.object->xGetPos(), goal.object->yGetPos(),
                                           static_cast<float>(goal.object->xGetSize()),
                                           static_cast<float>(goal.object->yGetSize())};
@@ -560,6 +585,19 @@ Pilot::Goal* Pilot::goalOf(const Object* t)
     return g.get();
 }
 
+Pilot::Goal* Pilot::siegeOf(const Building* fort)
+{
+    std::unique_ptr<Goal>& g = goals[{fort, -fort->getId()}];
+    if (!g) {
+        g = std::make_unique<Goal>();
+        g->object = fort;
+        g->id = fort->getId();
+        g->siege = true;
+        g->fortEnergy = fort->getEnergy();
+    }
+    return g.get();
+}
+
 Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
 {
     // Souls first, then the gate; where no gate comes the gate waits for the
@@ -573,6 +611,22 @@ Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
         if (!hunt) hunt = std::make_unique<Goal>();
         options.push_back({hunt.get(), 0});
     }
+    // A fort that guards a soul or the gate is shot down first, from beyond its reach.
+    const bool armed = std::any_of(ships.begin(), ships.end(), [](const Player* p) {
+        const int w = p->getWeapon().getWeaponType();
+        return w != WEAPON_NONE && w != WEAPON_BIG_BALL;
+    });
+    if (armed)
+        for (const Building* b : living<Building>(lv)) {
+            const int range = Building::firingRange_[b->getBuildingType()];
+            if (range == 0 || b->isDead()) continue;
+            const bool guards = std::any_of(options.begin(), options.end(), [&](const auto& o) {
+                const Object* t = o.first->object;
+                return t && std::fabs(t->xGetPos() - b->xGetPos()) < Building::xRange_[range] + GUARD_MARGIN &&
+                       std::fabs(t->yGetPos() - b->yGetPos()) < Building::yRange_[range] + GUARD_MARGIN;
+            });
+            if (guards) options.push_back({siegeOf(b), SIEGE_WORTH});
+        }
     const bool low =
         std::any_of(ships.begin(), ships.end(), [](const Player* p) { return p->getEnergy() < LOW_ENERGY; });
     if (low)
@@ -750,7 +804,14 @@ bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Playe
     for (const Building* b : living<Building>(lv)) consider(*b);
     if (target < 0) return false;
     // A big ball bursts into fragments that hurt its own ship: only at a distance.
-    if (p.getWeapon().getWeaponType() == WEAPON_BIG_BALL && target < BIG_BALL_REACH) return false;
+    if (p.getWeapon().getWeaponType() == WEAPON_BIG_BALL) {
+        if (target < BIG_BALL_REACH) return false;
+        // Nor where a shot could meet it on its way out.
+        for (const Missile* m : living<Missile>(lv))
+            if (m->getOwnerId() != p.getId() && std::fabs(m->xGetPos() - p.xGetPos()) < BIG_BALL_REACH &&
+                std::fabs(m->yGetPos() - p.yGetPos()) < BIG_BALL_REACH / 2)
+                return false;
+    }
     // Never through the other ship: shots hurt it.
     for (const Player* o : ships) {
         if (o == &p) continue;
@@ -828,7 +889,7 @@ duel::Arena Pilot::arenaFor(const Player& p)
     for (const Bonus* b : living<Bonus>(*level))
         if (b->getBonusType() == BONUS_BIG_BALL)
             a.hazards.push_back({b->xGetPos(), b->yGetPos(), 0, 0, 0, b->xGetSize() + 2 * ALIEN_MARGIN,
-                                 b->yGetSize() + 2 * ALIEN_MARGIN, 100});
+                                 b->yGetSize() + 2 * ALIEN_MARGIN, BIG_BALL_HARM});
     // The walls' shots to come; a fountain's spray as a fan of bombs, each a part of the harm.
     constexpr int FORESEEN = 40;  // frames of wall shots foreseen
     constexpr float FOUNTAIN_FAN[5] = {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f};
@@ -1059,11 +1120,10 @@ std::array<Keys, 2> Pilot::step(Game& game)
             for (const auto& [owner, box] : shots)
                 if (owner != p->getId()) avoid.push_back(box);
         // The big ball's fragments fall on the ship that fired it: its bonus is left lying.
-        if (ship[n].ram == 0)
-            for (const Bonus* b : living<Bonus>(*lv))
-                if (b->getBonusType() == BONUS_BIG_BALL && b != goal->object)
-                    avoid.push_back({b->xGetPos(), b->yGetPos(), b->xGetSize() + 2 * ALIEN_MARGIN,
-                                     b->yGetSize() + 2 * ALIEN_MARGIN});
+        for (const Bonus* b : living<Bonus>(*lv))
+            if (b->getBonusType() == BONUS_BIG_BALL && b != goal->object)
+                avoid.push_back(
+                    {b->xGetPos(), b->yGetPos(), b->xGetSize() + 2 * ALIEN_MARGIN, b->yGetSize() + 2 * ALIEN_MARGIN});
         for (const Alien* a : living<Alien>(*lv))
             if (ship[n].ram == 0)
                 avoid.push_back(
@@ -1090,7 +1150,9 @@ std::array<Keys, 2> Pilot::step(Game& game)
     }
     if (trace && frame % trace == 0) {
         std::fprintf(stderr, "pilot %5d%s goal %s (%.0f, %.0f) best %d since %d:", frame, apart ? " apart" : "",
-                     goal->object ? (dynamic_cast<const Gate*>(goal->object) ? "gate" : "soul") : "aliens",
+                     goal->siege    ? "fort"
+                     : goal->object ? (dynamic_cast<const Gate*>(goal->object) ? "gate" : "soul")
+                                    : "aliens",
                      goal->object ? goal->object->xGetPos() : 0.0f, goal->object ? goal->object->yGetPos() : 0.0f,
                      bestSoFar, sinceBetter);
         for (const auto& [v, p] : order)
@@ -1111,6 +1173,14 @@ std::array<Keys, 2> Pilot::step(Game& game)
                     a->getWeapon().getTimer(), a->isBumped() ? 1 : 0, a->isStopped() ? 1 : 0,
                     a->withinRange(0, 0) ? 1 : 0);
         std::fprintf(stderr, "\n");
+    }
+    // A fort under fire is a siege going well, though the ships stand still.
+    if (goal->siege) {
+        const int e = static_cast<const Building*>(goal->object)->getEnergy();
+        if (e < goal->fortEnergy) {
+            goal->fortEnergy = e;
+            sinceBetter = std::min(sinceBetter, GIVE_UP_FRAMES - SIEGE_PATIENCE);
+        }
     }
     // A goal the ships get no nearer to is passed over for a while.
     if (nearestValue < bestSoFar) {

@@ -14,6 +14,7 @@
 
 #include "reach.hpp"
 
+class Building;
 class Game;
 class Weapon;
 class Level;
@@ -173,6 +174,8 @@ class Pilot {
     // Frames from a ship at (x, y) to the goal; Field::FAR where it is cut off.
     int valueAt(Goal& goal, int playerNumber, int facing, float x, float y);
     Goal* goalOf(const Object* target);
+    // Shooting a fort down from beyond its reach.
+    Goal* siegeOf(const Building* fort);
     Goal* chooseGoal(Level& level, const std::vector<Player*>& ships);
     // The keys that step down the goal's field from where the ship is,
     // clear of the boxes to avoid (other ships, aliens, shots) where it can.
