@@ -143,6 +143,13 @@ int writeOptionSeeds(const fs::path& out)
         {"--version"},
         // Writes the settings file and plays nothing, whatever else it is given.
         {"--headless", "--write-config", "--timedemo", "demo.script", "--record", "out.script"},
+        // One file named twice, in the folder the target gives the names.
+        {"--headless", "--input", "in", "--record", "ld/../in"},
+        {"--headless", "--frames", "9", "--record", "d/r", "--wav", "ld/r.part"},
+        {"--headless", "--frames", "9", "--screenshot", "5:ld/f", "--screenshot", "9:d/./f"},
+        {"--frames", "9", "--wav", "config/soulrescue/soulrescue.ini"},
+        {"--frames", "9", "--input", "config/soulrescue/soulrescue.ini"},
+        {"--write-config", "--config", "bin/data.manifest", "--input", "bin/data.manifest"},
     };
     int written = 0, n = 0;
     for (const auto& words : lines) {
@@ -150,6 +157,22 @@ int writeOptionSeeds(const fs::path& out)
         for (const std::string& w : words) bytes += w + '\0';
         written += writeFile(out / ("line" + std::to_string(++n) + ".options"), text(bytes));
     }
+    return written;
+}
+
+// Settings files: a plain one, and one with CRLF line ends, a NUL byte,
+// comments, an unknown section and the mistakes the reader warns about.
+int writeSettingsSeeds(const fs::path& out)
+{
+    using namespace std::string_literals;
+    int written = 0;
+    written += writeFile(out / "plain.settings",
+                         text("; mine\n[window]\nscale = 2\nfullscreen = false\n\n[keys]\np1_up = W UP\n"
+                              "p2_fire = none\n[audio]\nvolume = 40\n"));
+    written +=
+        writeFile(out / "odd.settings", text("[Window]\r\n  SCALE=3 ; inline\r\n; a NUL \0 byte\r\n[mine]\r\nx = y\r\n"
+                                             "[window\r\nscale = 4\r\nbogus\r\n[keys]\r\np1_up = F\r\n"
+                                             "[display]\npacing = sometimes\nscale: 2"s));
     return written;
 }
 
@@ -167,9 +190,11 @@ int main(int argc, char** argv)
     const int pcxFiles = writePcxSeeds(data, out);
     const int scriptFiles = writeScriptSeeds(scripts, out);
     const int optionFiles = writeOptionSeeds(out);
-    if (pcxFiles < 3 || scriptFiles < 2 || optionFiles < 1) {
-        std::fprintf(stderr, "make_fuzz_seeds: wrote too few seeds into %s (%d pcx, %d script, %d options)\n",
-                     out.c_str(), pcxFiles, scriptFiles, optionFiles);
+    const int settingsFiles = writeSettingsSeeds(out);
+    if (pcxFiles < 3 || scriptFiles < 2 || optionFiles < 1 || settingsFiles < 2) {
+        std::fprintf(stderr,
+                     "make_fuzz_seeds: wrote too few seeds into %s (%d pcx, %d script, %d options, %d settings)\n",
+                     out.c_str(), pcxFiles, scriptFiles, optionFiles, settingsFiles);
         return 1;
     }
     return 0;

@@ -40,9 +40,11 @@ const int Game::xEnergySpeed_[maxPlayers_] = {2, 2, 1, 1};
 
 // Screen pixels and palette indices, one row per player:
 //   energy bar x, y, colour | score x, y | weapon box x, y | message x, y, colour
+// Both ships share one weapon box picture, which frames the bar: each bar
+// lies 5 rows below its box's top, so the frame fits either bar closely.
 const PlayerInfo Game::playerInfo_[maxPlayers_] = {
     {90, 6, 127, 2, -1, 60, 1, 220, 20, 125},
-    {90, 189, 159, 2, 182, 60, 182, 220, 170, 157},
+    {90, 187, 159, 2, 182, 60, 182, 220, 170, 157},
     {200, 6, 4, 160, -1, 240, 50, 10, 0, 0},
     {200, 189, 5, 160, 182, 240, 50, 10, 0, 0},
 };
@@ -151,6 +153,7 @@ void Game::warpTo(Bool easy, int index)
     warpPending = TRUE;
     warpEasy = easy;
     warpIndex = static_cast<std::int16_t>(index);
+    START_EASY = easy;
 }
 
 GameState Game::go(int n)
@@ -220,9 +223,7 @@ GameState Game::playGame()
     levelIndex = 0;
     if (warpPending) {
         warpPending = FALSE;
-        easyStage = warpEasy;
-        START_EASY = warpEasy;
-        if (warpIndex >= 0 && warpIndex < stageLength(easyStage)) levelIndex = warpIndex;
+        if (easyStage == warpEasy && warpIndex >= 0 && warpIndex < stageLength(easyStage)) levelIndex = warpIndex;
     }
     GameState state(PLAYING);
     do {

@@ -113,6 +113,9 @@ class Game {
 
     // The next game (only that one) starts at this level of this stage
     // instead of the first; for practice and tests. levelIndex counts from 0.
+    // The stage becomes the title's choice at once, so the title shows what
+    // will be played; a player who changes it there plays the chosen stage
+    // from its first level.
     void warpTo(Bool easy, int levelIndex);
 
     // Builds one level of a stage for n players as playGame would, without

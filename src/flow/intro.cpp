@@ -9,10 +9,12 @@
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
 #include "graphics/sprite.hpp"
+#include "graphics/textsmall.hpp"
 #include "platform/platform.hpp"
 
 Palette Intro::introPalette_;
 Sprite* Intro::titleSprite_ = nullptr;
+TextSmall* Intro::labelFont_ = nullptr;
 
 const Intro::MenuLine Intro::play_{"PRESS 1 TO PLAY", 10, 80};
 const Intro::MenuLine Intro::multiplayer_{"PRESS 2 FOR MULTIPLAYER GAME", 10, 100};
@@ -28,12 +30,16 @@ void Intro::loadStatics()
     introPalette_.load(String("intro"));
     delete titleSprite_;
     titleSprite_ = new Sprite(String("title"));
+    delete labelFont_;
+    labelFont_ = new TextSmall(String("label"), 8, 6, 128);
 }
 
 void Intro::freeStatics()
 {
     delete titleSprite_;
     titleSprite_ = nullptr;
+    delete labelFont_;
+    labelFont_ = nullptr;
 }
 
 Intro::Intro() : fader(nullptr) {}
@@ -47,6 +53,8 @@ GameState Intro::go(int& players)
 {
     KEYPRESS = 0;
     fader = new Fade();
+    legend = labelFont_ ? TitleLegend(labelFont_->getGlyphs()).lines(TitleLegend::boundKeys())
+                        : std::vector<TitleLegend::Line>();
     SCREEN->reset();
     fader->setupFade(Palette(RGBColor(63, 63, 63)), introPalette_, 1);
     GameState state = doUntilPress(players);
@@ -102,6 +110,7 @@ void Intro::animate()
 {
     SCREEN->clearBuffer();
     if (titleSprite_) titleSprite_->draw(0, 0, DRAW_ONTO);
+    if (labelFont_) TitleLegend(labelFont_->getGlyphs()).draw(legend, SCREEN->getBufferPtr());
     if (ABC) {
         const MenuLine& stage = START_EASY ? stageEasy_ : stageHard_;
         for (const MenuLine* line : {&play_, &multiplayer_, &quit_, &changeStage_, &stage, &credit_})

@@ -2,16 +2,22 @@
 // two-player games or quits.
 #pragma once
 
+#include <vector>
+
 #include "display/palette.hpp"
 #include "flow/gamestate.hpp"
+#include "flow/title_legend.hpp"
 
 class Fade;
 class Sprite;
+class TextSmall;
 
 class Intro {
   public:
     static Palette introPalette_;
     static Sprite* titleSprite_;
+    // The label font the controls' legend is drawn in, over the title picture.
+    static TextSmall* labelFont_;
 
     // Menu texts and their top left positions (screen pixels).
     struct MenuLine {
@@ -22,7 +28,7 @@ class Intro {
     static const MenuLine play_, multiplayer_, changeStage_, quit_, credit_;
     static const MenuLine stageEasy_, stageHard_;
 
-    // Loads "intro" and "title"; may be called again.
+    // Loads "intro", "title" and "label"; may be called again.
     static void loadStatics();
     static void freeStatics();
 
@@ -39,4 +45,5 @@ class Intro {
 
   private:
     Fade* fader;
+    std::vector<TitleLegend::Line> legend;  // with the keys bound when the screen opened
 };

@@ -144,6 +144,9 @@ class Parser {
         } else if (a == "--frames") {
             if (!number(a, std::numeric_limits<std::uint64_t>::max(), &n)) return false;
             if (n < 1) return fail("option --frames: the count is 1 or more");
+            if (n > platform::MAX_FRAME)
+                return fail("option --frames: the count is at most " + std::to_string(platform::MAX_FRAME) +
+                            " (23 months of play)");
             line->frames = n;
         } else if (a == "--hash-every") {
             if (!number(a, std::numeric_limits<std::uint64_t>::max(), &n)) return false;

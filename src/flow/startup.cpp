@@ -1,13 +1,9 @@
 #include "flow/startup.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <limits>
 
 #include "actors/alien.hpp"
 #include "actors/bonus.hpp"
@@ -34,6 +30,7 @@
 #include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
+#include "platform/run_files.hpp"
 #include "platform/settings.hpp"
 #include "platform/sound.hpp"
 #include "platform/startup.hpp"
@@ -75,12 +72,24 @@ void freeAllStatics()
     Building::freeStatics();
 }
 
-std::string executableDirectory()
+std::string executablePath()
 {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return "";
-    return exe.parent_path().string();
+    return ec ? "" : exe.string();
+}
+
+std::string executableDirectory()
+{
+    return std::filesystem::path(executablePath()).parent_path().string();
+}
+
+std::string dataDirectoryFor(const CommandLine& line, const std::string& exeDir)
+{
+    if (!line.data.empty()) return line.data;
+    std::error_code ec;
+    return platform::findDataDirectory(
+        platform::dataSearchFromEnvironment(exeDir, std::filesystem::current_path(ec).string()));
 }
 
 bool enterDataDirectory(const CommandLine& line, const std::string& exeDir, std::string* error)
@@ -117,67 +126,44 @@ bool enterDataDirectory(const CommandLine& line, const std::string& exeDir, std:
     return true;
 }
 
-std::uint64_t timedemoFrameLimit(std::uint64_t lastEvent)
+bool timedemoFrameLimit(std::uint64_t lastEvent, std::uint64_t* limit)
 {
     // A timedemo whose script never quits still ends: this long after its last event.
     constexpr std::uint64_t tail = 1000;
-    constexpr std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
-    return lastEvent > top - tail ? top : lastEvent + tail;
-}
-
-namespace {
-
-bool sameFile(const std::string& a, const std::string& b)
-{
-    struct stat sa {
-    }, sb{};
-    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    std::error_code ec;
-    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
-}
-
-// The asset folders below the data directory (the prefixes of the loaders).
-constexpr const char* ASSET_FOLDERS[] = {"palettes", "resource", "sprites", "sprpool"};
-
-bool insideAssetTree(const std::string& path)
-{
-    std::error_code ec;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-    if (ec) return false;
-    for (const char* folder : ASSET_FOLDERS) {
-        const std::filesystem::path root = std::filesystem::weakly_canonical(folder, ec);
-        if (ec || !std::filesystem::is_directory(root, ec)) continue;
-        auto [r, t] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
-        if (r == root.end()) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool checkOutputs(const CommandLine& line, std::string* error)
-{
-    if (!line.record.empty() && !line.input.empty() && sameFile(line.record, line.input)) {
-        *error = "--record " + line.record + " would overwrite the script given to --input";
-        return false;
-    }
-    const std::string& script = line.input.empty() ? line.timedemo : line.input;
-    if (!line.wav.empty() && ((!script.empty() && sameFile(line.wav, script)) ||
-                              (!line.record.empty() && sameFile(line.wav, line.record)))) {
-        *error = "--wav " + line.wav + " would overwrite a script given to --input, --timedemo or --record";
-        return false;
-    }
-    std::vector<std::pair<std::string, std::string>> outputs;
-    if (!line.record.empty()) outputs.emplace_back("--record", line.record);
-    if (!line.wav.empty()) outputs.emplace_back("--wav", line.wav);
-    for (const auto& shot : line.screenshots) outputs.emplace_back("--screenshot", shot.second);
-    for (const auto& [option, path] : outputs) {
-        if (insideAssetTree(path)) {
-            *error = option + " " + path + ": the game does not write into its own data";
-            return false;
-        }
-    }
+    if (lastEvent > platform::MAX_FRAME - tail) return false;
+    *limit = lastEvent + tail;
     return true;
+}
+
+std::string settingsOutputFor(const CommandLine& line)
+{
+    if (line.writeConfig) return line.config.empty() ? platform::defaultSettingsFile() : line.config;
+    return remembersWindowState(line) ? settingsFileFor(line) : "";
+}
+
+platform::RunFiles runFilesOf(const CommandLine& line, const RunPlaces& places)
+{
+    platform::RunFiles files;
+    files.dataFolder = places.dataFolder;
+    files.executable = places.executable;
+    auto input = [&](const char* name, const std::string& path) {
+        if (!path.empty()) files.inputs.push_back({name, path, ""});
+    };
+    auto output = [&](const std::string& name, const std::string& path, const std::string& rewrites = "") {
+        if (!path.empty()) files.outputs.push_back({name, path, rewrites});
+    };
+    input("--input", line.input);
+    input("--timedemo", line.timedemo);
+    const char* settingsName = line.config.empty() ? "the settings file" : "--config";
+    input(settingsName, line.writeConfig ? "" : settingsFileFor(line));
+    input("the data manifest", places.manifest);
+    output("--record", line.record);
+    output("--wav", line.wav);
+    for (const auto& [frame, path] : line.screenshots) output("--screenshot " + std::to_string(frame) + ":", path);
+    const std::string settingsOutput = settingsOutputFor(line);
+    output(line.writeConfig ? "--write-config" : "the settings file", settingsOutput,
+           line.writeConfig ? "" : settingsName);
+    return files;
 }
 
 namespace {
@@ -228,7 +214,7 @@ void printWarnings(const std::vector<std::string>& warnings)
 
 int writeConfig(const CommandLine& line)
 {
-    const std::string path = line.config.empty() ? platform::defaultSettingsFile() : line.config;
+    const std::string path = settingsOutputFor(line);
     std::string error;
     if (!platform::writeDefaultSettings(path, &error)) return fail(error);
     std::printf("wrote the settings file %s\n", path.c_str());
@@ -244,6 +230,17 @@ int runGame(const CommandLine& given)
     std::error_code ec;
     resolveUserPaths(&line, std::filesystem::current_path(ec).string());
     std::string error;
+    // Before anything is read or written: no output over a file of the run
+    // or of the game.
+    RunPlaces places;
+    places.executable = executablePath();
+    const std::string exeDir = executableDirectory();
+    places.dataFolder = dataDirectoryFor(line, exeDir);
+    if (!places.dataFolder.empty()) places.manifest = manifestPath(exeDir, places.dataFolder);
+    const platform::RunFiles files = runFilesOf(line, places);
+    const std::string clash = platform::fileClash(files);
+    if (!clash.empty()) return fail(clash, BAD_COMMAND_LINE);
+    platform::keepRunFiles(files);
     if (line.writeConfig) return writeConfig(line);
     const std::string settingsFile = settingsFileFor(line);
     std::vector<std::string> warnings;
@@ -255,7 +252,13 @@ int runGame(const CommandLine& given)
     platform::catchQuitSignals();
     std::uint64_t frameLimit = line.frames;
     // The timedemo's script is the input script that init has just loaded.
-    if (!line.timedemo.empty() && frameLimit == 0) frameLimit = timedemoFrameLimit(platform::scriptLastFrame());
+    const std::uint64_t lastEvent = platform::scriptLastFrame();
+    if (!line.timedemo.empty() && frameLimit == 0 && !timedemoFrameLimit(lastEvent, &frameLimit)) {
+        platform::shutdown();
+        return fail(line.timedemo + ": its last event, at frame " + std::to_string(lastEvent) +
+                    ", leaves the timedemo no end before the last frame a run may reach, " +
+                    std::to_string(platform::MAX_FRAME) + " (give --frames N)");
+    }
     platform::setFrameLimit(frameLimit);
     platform::setHashEvery(line.hashEvery);
     for (const auto& shot : line.screenshots) platform::addScreenshot(shot.first, shot.second);
@@ -263,16 +266,14 @@ int runGame(const CommandLine& given)
     // nothing reads the kept picture.
     if (!line.timedemo.empty() && line.hashEvery == 0 && line.screenshots.empty()) platform::keepPictures(false);
 
-    if (!enterDataDirectory(line, executableDirectory(), &error)) {
+    if (!enterDataDirectory(line, exeDir, &error)) {
         platform::shutdown();
         return fail(error);
     }
-    if (!checkOutputs(line, &error)) {
+    if (!checkGameData(exeDir, &error)) {
         platform::shutdown();
-        return fail(error, BAD_COMMAND_LINE);
-    }
-    if (!checkGameData(executableDirectory(), &error)) {
-        platform::shutdown();
+        // A quit signal during the check ends the program at once.
+        if (error.empty() && platform::quitSignal() != 0) return 128 + platform::quitSignal();
         return fail(error);
     }
     loadAllStatics();
@@ -312,6 +313,8 @@ int runGame(const CommandLine& given)
     delete SCREEN;
     SCREEN = nullptr;
     freeAllStatics();
+    // The closing display was the last picture.
+    platform::reportMissedScreenshots();
     // Completes the recording and the sound file.
     platform::shutdown();
     const int signal = platform::quitSignal();

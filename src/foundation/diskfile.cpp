@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/general.hpp"
+#include "platform/bounded_read.hpp"
 #include "platform/platform.hpp"
 
 namespace {
@@ -34,7 +35,7 @@ DiskFile::~DiskFile()
 
 Bool DiskFile::open(const String& name, AccessType access)
 {
-    if (stream.is_open()) {
+    if (stream.is_open() || reading_) {
         reportFailedOpen(name);
         return FALSE;
     }
@@ -43,8 +44,14 @@ Bool DiskFile::open(const String& name, AccessType access)
     stream.clear();
     switch (access) {
         case accessRead:
-            stream.open(path, std::ios::in | binary);
-            break;
+            if (!platform::readBoundedFile(path, MAX_DATA_FILE_BYTES, "data file", &bytes_).ok) {
+                reportFailedOpen(name);
+                return FALSE;
+            }
+            reading_ = true;
+            next_ = 0;
+            pastEnd_ = false;
+            return TRUE;
         case accessWrite:
             stream.open(path, std::ios::out | std::ios::trunc | binary);
             break;
@@ -70,6 +77,16 @@ Bool DiskFile::open(const String& name, AccessType access)
 
 Bool DiskFile::read(unsigned char& byte)
 {
+    if (reading_) {
+        if (pastEnd_) return FALSE;
+        if (next_ < bytes_.size()) {
+            byte = static_cast<unsigned char>(bytes_[next_++]);
+            return TRUE;
+        }
+        byte = 255;
+        pastEnd_ = true;
+        return FALSE;
+    }
     if (!stream.is_open() || !stream.good()) return FALSE;
     char c;
     if (!stream.get(c)) {
@@ -82,6 +99,8 @@ Bool DiskFile::read(unsigned char& byte)
 
 Bool DiskFile::write(unsigned char byte)
 {
+    // A file opened to be read takes no bytes, and reads no more after the try.
+    if (reading_) return pastEnd_ = true, FALSE;
     if (!stream.is_open()) return FALSE;
     stream.put(static_cast<char>(byte));
     return stream.good() ? TRUE : FALSE;
@@ -104,8 +123,7 @@ Bool DiskFile::writeShort(unsigned short value)
 Bool DiskFile::readInt(unsigned int& value)
 {
     unsigned char b[4];
-    for (unsigned char& byte : b)
-        if (!read(byte)) return FALSE;
+    if (!read(b[0]) || !read(b[1]) || !read(b[2]) || !read(b[3])) return FALSE;
     value = static_cast<std::uint16_t>(convertToInt(b[0], b[1], b[2], b[3]));
     return TRUE;
 }
@@ -123,4 +141,8 @@ void DiskFile::close()
 {
     if (stream.is_open()) stream.close();
     stream.clear();
+    reading_ = false;
+    pastEnd_ = false;
+    next_ = 0;
+    std::string().swap(bytes_);
 }

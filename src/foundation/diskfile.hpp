@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
+#include <string>
 #include <type_traits>
 
 #include "foundation/enums.hpp"
@@ -19,8 +22,12 @@ class DiskFile {
     DiskFile& operator=(const DiskFile&) = delete;
 
     // On failure reports "DISK ERROR LOADING <name>" / "PRESS ANY KEY",
-    // waits for a key (not without a terminal) and returns FALSE.
+    // waits for a key (not without a terminal) and returns FALSE. A file
+    // opened to be read is read whole, without blocking: it must be a
+    // regular file of at most MAX_DATA_FILE_BYTES (a FIFO, a device or a
+    // folder in its place is such a failure, not a wait or an endless read).
     Bool open(const String& name, AccessType access);
+    static constexpr std::uint64_t MAX_DATA_FILE_BYTES = 16ull * 1024 * 1024;
 
     // The first read past the end stores 255; later ones leave the target.
     Bool read(unsigned char& byte);
@@ -44,7 +51,12 @@ class DiskFile {
     static std::string mapPath(const char* name);
 
   private:
-    std::fstream stream;
+    std::fstream stream;  // written files
+    // A file opened to be read: its bytes, the next one, and whether a read
+    // has gone past the end (every later read then fails).
+    std::string bytes_;
+    std::size_t next_ = 0;
+    bool reading_ = false, pastEnd_ = false;
 };
 
 template <typename Use>

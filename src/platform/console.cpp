@@ -2,11 +2,13 @@
 // signals that end the game, and the terminal settings they must not lose.
 #include "platform/console.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,13 +19,30 @@
 namespace platform {
 namespace {
 
-volatile std::sig_atomic_t caughtSignal = 0;
+// Set by the handler in whichever thread takes the signal (the sound's
+// threads let it in too), read by the game's.
+std::atomic<int> caughtSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 // The signals that ask the game to quit.
 constexpr int QUIT_SIGNALS[] = {SIGINT, SIGTERM};
 
+// Written by the handler, polled by the key wait beside the terminal: a
+// signal taken by any thread, at any moment after the wait's check, wakes it.
+int quitPipe[2] = {-1, -1};
+
+void drainQuitPipe()
+{
+    char drained[64];
+    while (quitPipe[0] >= 0 && read(quitPipe[0], drained, sizeof drained) > 0) {
+    }
+}
+
 void noteQuitSignal(int signo)
 {
-    caughtSignal = signo;
+    const int saved = errno;
+    caughtSignal.store(signo);
+    if (quitPipe[1] >= 0) (void)!write(quitPipe[1], "q", 1);
+    errno = saved;
 }
 
 // While the terminal is without echo, the signals that would end the
@@ -78,23 +97,31 @@ class TerminalWithoutEcho {
     bool active_ = false;
 };
 
-// Reads one key, the quit signals let in only while waiting for it.
-void waitForOneKey(const sigset_t& held)
+// Reads one key, or ends at a quit request.
+void waitForOneKey()
 {
 #ifdef __EMSCRIPTEN__
-    // The browser's C library has no ppoll, and no signal reaches a page.
-    (void)held;
+    // The browser's C library has no signals to reach a page.
     unsigned char c = 0;
     while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR && !quitRequested()) {
     }
 #else
-    sigset_t waiting = held;
+    // A quit signal this thread holds back is let in while it waits.
+    sigset_t waiting;
+    pthread_sigmask(SIG_SETMASK, nullptr, &waiting);
     for (int signo : QUIT_SIGNALS) sigdelset(&waiting, signo);
     while (!quitRequested()) {
-        pollfd key{STDIN_FILENO, POLLIN, 0};
-        const int ready = ppoll(&key, 1, nullptr, &waiting);
+        pollfd ends[2] = {{STDIN_FILENO, POLLIN, 0}, {quitPipe[0], POLLIN, 0}};
+        const int ready = ppoll(ends, quitPipe[0] >= 0 ? 2 : 1, nullptr, &waiting);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0 || !(key.revents & POLLIN)) return;  // hung up, or no terminal left
+        if (ready <= 0) return;
+        if (ends[1].revents) {
+            // A signal: the check above ends the wait (a byte an earlier
+            // run's signal left behind does not).
+            drainQuitPipe();
+            continue;
+        }
+        if (!(ends[0].revents & POLLIN)) return;  // hung up, or no terminal left
         unsigned char c = 0;
         if (read(STDIN_FILENO, &c, 1) >= 0 || (errno != EINTR && errno != EAGAIN)) return;
     }
@@ -115,23 +142,17 @@ void consoleWaitKey()
     // With no terminal (CI, a desktop launcher) there is nobody to press a key,
     // and after a quit request nobody will.
     if (!isatty(STDIN_FILENO) || quitRequested()) return;
-    // The quit signals are held from the check above until the wait itself
-    // lets them in: one that came between would otherwise be noted, with the
-    // read then waiting for a key nobody will press.
-    sigset_t quits, held;
-    sigemptyset(&quits);
-    for (int signo : QUIT_SIGNALS) sigaddset(&quits, signo);
-    pthread_sigmask(SIG_BLOCK, &quits, &held);
-    {
-        TerminalWithoutEcho terminal;
-        if (terminal.active()) waitForOneKey(held);
-    }
-    pthread_sigmask(SIG_SETMASK, &held, nullptr);
+    TerminalWithoutEcho terminal;
+    if (terminal.active()) waitForOneKey();
 }
 
 void catchQuitSignals()
 {
-    caughtSignal = 0;
+#ifndef __EMSCRIPTEN__
+    if (quitPipe[0] < 0 && pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) quitPipe[0] = quitPipe[1] = -1;
+#endif
+    drainQuitPipe();
+    caughtSignal.store(0);
     struct sigaction quit {};
     quit.sa_handler = noteQuitSignal;
     sigemptyset(&quit.sa_mask);
@@ -142,12 +163,13 @@ void catchQuitSignals()
 void releaseQuitSignals()
 {
     for (int signo : QUIT_SIGNALS) std::signal(signo, SIG_DFL);
-    caughtSignal = 0;
+    drainQuitPipe();
+    caughtSignal.store(0);
 }
 
 int quitSignal()
 {
-    return caughtSignal;
+    return caughtSignal.load();
 }
 
 }  // namespace platform

@@ -12,8 +12,14 @@
 namespace platform {
 namespace {
 
+struct Screenshot {
+    std::uint64_t frame;
+    std::string path;
+    bool tried = false;
+};
+
 struct Inspection {
-    std::vector<std::pair<std::uint64_t, std::string>> screenshots;
+    std::vector<Screenshot> screenshots;
     bool outputFailed = false;
 };
 
@@ -33,14 +39,28 @@ void resetInspection()
 
 void addScreenshot(std::uint64_t frame, const std::string& path)
 {
-    inspection().screenshots.emplace_back(frame, path);
+    inspection().screenshots.push_back({frame, path});
 }
 
 void takeScreenshots(std::uint64_t frame)
 {
-    for (const auto& [f, path] : inspection().screenshots) {
+    for (Screenshot& shot : inspection().screenshots) {
+        if (shot.frame != frame) continue;
+        shot.tried = true;
         std::string error;
-        if (f == frame && !writePng(path, &error)) reportOutputFailure(error);
+        if (!writePng(shot.path, &error)) reportOutputFailure(error);
+    }
+}
+
+void reportMissedScreenshots()
+{
+    const std::uint64_t shown = framesPresented();
+    const std::string end = shown == 0 ? "before its first frame" : "at frame " + std::to_string(shown - 1);
+    for (Screenshot& shot : inspection().screenshots) {
+        if (shot.tried) continue;
+        shot.tried = true;
+        reportOutputFailure("cannot write the screenshot " + shot.path + ": its frame " + std::to_string(shot.frame) +
+                            " was never shown (the run ended " + end + ")");
     }
 }
 

@@ -26,6 +26,9 @@ unsigned char currentPelMask();
 bool writePng(const std::string& path, std::string* error = nullptr);
 // Screenshots to take when a given frame (counting from 0) is presented.
 void addScreenshot(std::uint64_t frame, const std::string& path);
+// At the end of a run: each screenshot whose frame was never presented is an
+// output failure (one line naming it).
+void reportMissedScreenshots();
 // With a limit N (0: none) frames 0 to N are shown: a quit is requested once
 // frame N - 1 is presented, frame N is the first picture presented after that
 // (the game on its way out) and later presentations are not shown.

@@ -5,6 +5,7 @@
 // benchmarks and replays) implements realisation.hpp, chosen once by init.
 #pragma once
 
+#include "platform/actions.hpp"
 #include "platform/clock.hpp"
 #include "platform/console.hpp"
 #include "platform/display.hpp"

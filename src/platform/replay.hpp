@@ -14,6 +14,11 @@ namespace platform {
 
 // ---- Input scripts ----------------------------------------------------------
 
+// The last frame a run given by a user may reach (about 23 months of play at
+// 70 frames a second): --frames, script events and a timedemo's end beyond it
+// are refused, so that no such run goes on for years.
+constexpr std::uint64_t MAX_FRAME = 1ull << 32;
+
 // One line `FRAME down|up KEY` of an input script.
 struct ScriptEvent {
     std::uint64_t frame = 0;

@@ -1,18 +1,13 @@
 // The input script: key events by presented-frame number, for replays,
 // tests and recordings; read from a file, parsed and played back.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/bounded_read.hpp"
 #include "platform/internal.hpp"
 #include "platform/replay.hpp"
 
@@ -70,45 +65,11 @@ Playback& playback()
 
 // Bounded: a device, a pipe or a directory named as a script is refused
 // rather than read for ever.
-std::string tooLargeForAScript()
-{
-    return "larger than " + std::to_string(MAX_SCRIPT_BYTES / (1024 * 1024)) + " MB";
-}
-
-// Why this open file cannot be read as a script, "" when it can.
-std::string unreadableScript(int fd)
-{
-    struct stat st {};
-    if (fstat(fd, &st) != 0) return std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return "a directory, not a script";
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
-    if (static_cast<std::uint64_t>(st.st_size) > MAX_SCRIPT_BYTES) return tooLargeForAScript();
-    return "";
-}
-
 bool readScriptFile(const std::string& path, std::string* text, std::string* error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    *error = unreadableScript(fd);
-    text->clear();
-    char buffer[65536];
-    while (error->empty()) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0 && errno != EINTR) *error = std::strerror(errno);
-        if (got <= 0) continue;
-        // Also when it grows while being read.
-        if (text->size() + static_cast<std::size_t>(got) > MAX_SCRIPT_BYTES)
-            *error = tooLargeForAScript();
-        else
-            text->append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return error->empty();
+    const BoundedRead r = readBoundedFile(path, MAX_SCRIPT_BYTES, "script", text);
+    *error = r.why;
+    return r.ok;
 }
 
 }  // namespace
@@ -138,6 +99,10 @@ bool parseInputScript(const std::string& text, InputScript* script, std::string*
         if (w.size() != 3) return fail(error, lineNumber, "expected 'FRAME down|up KEY', got " + quotedText(line));
         ScriptEvent event;
         if (!parseNumber(w[0], &event.frame)) return fail(error, lineNumber, "bad frame number " + quotedText(w[0]));
+        if (event.frame > MAX_FRAME)
+            return fail(error, lineNumber,
+                        "frame " + std::to_string(event.frame) + " is past the last frame a run may reach, " +
+                            std::to_string(MAX_FRAME));
         if (equalsNoCase(w[1], "down"))
             event.down = true;
         else if (equalsNoCase(w[1], "up"))

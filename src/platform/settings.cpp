@@ -2,6 +2,7 @@
 
 #include <ini.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,12 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/bounded_read.hpp"
 #include "platform/keys.hpp"
 #include "platform/output_file.hpp"
+#include "platform/replay.hpp"
 #include "platform/sdl/sdl_display.hpp"
 
 namespace platform {
@@ -116,7 +118,7 @@ bool check(const SettingRow& s, const std::string& text, std::string* kept, std:
     switch (s.kind) {
         case K::Flag: {
             bool b = false;
-            if (!parseFlag(text, &b)) return *why = "wants true or false, not \"" + text + "\"", false;
+            if (!parseFlag(text, &b)) return *why = "wants true or false, not " + quotedText(text), false;
             *kept = b ? "true" : "false";
             return true;
         }
@@ -124,7 +126,7 @@ bool check(const SettingRow& s, const std::string& text, std::string* kept, std:
             int n = 0;
             if (!parseNumber(text, s.low, s.high, &n))
                 return *why = "wants a whole number from " + std::to_string(s.low) + " to " + std::to_string(s.high) +
-                              ", not \"" + text + "\"",
+                              ", not " + quotedText(text),
                        false;
             *kept = std::to_string(n);
             return true;
@@ -138,7 +140,7 @@ bool check(const SettingRow& s, const std::string& text, std::string* kept, std:
             }
             std::string list = s.choices;
             std::replace(list.begin(), list.end(), '|', ' ');
-            return *why = "wants one of " + list + ", not \"" + text + "\"", false;
+            return *why = "wants one of " + list + ", not " + quotedText(text), false;
         }
         case K::Keys: {
             if (lower(text) == "none") {
@@ -148,7 +150,7 @@ bool check(const SettingRow& s, const std::string& text, std::string* kept, std:
             std::string names;
             for (const std::string& w : words(text, ' ')) {
                 KeyCode key;
-                if (!keyCodeByName(w, &key)) return *why = "names no key " + w, false;
+                if (!keyCodeByName(w, &key)) return *why = "names no key " + quotedText(w), false;
                 if (!names.empty()) names += ' ';
                 names += keyCodeName(key);
             }
@@ -198,6 +200,8 @@ char* readLine(char* str, int num, void* stream)
     const std::size_t open = line.find_first_not_of(" \t");
     if (static_cast<int>(line.size()) > num - 2)
         drop("line too long, ignored");
+    else if (line.find('\0') != std::string::npos)
+        drop("a NUL byte in the line, ignored");
     else if (open != std::string::npos && line[open] == '[' && line.find(']') == std::string::npos)
         drop("not a [section] line");
     std::memcpy(str, line.c_str(), line.size() + 1);
@@ -256,13 +260,13 @@ int handleLine(void* user, const char* section, const char* name, const char* va
         if (r.warnings) r.warnings->push_back(r.fileName + ":" + std::to_string(r.line) + ": " + what);
         return 1;
     };
-    if (!value) return warn(std::string("not a setting (name = value): ") + name);
+    if (!value) return warn("not a setting (name = value): " + quotedText(name));
     const std::string key = lower(section) + "." + lower(name);
     const SettingRow* row = nullptr;
     for (const SettingRow& s : SETTINGS)
         if (key == s.key) row = &s;
-    if (!row && !*section) return warn(std::string("unknown setting ") + name + ": settings go below a [section]");
-    if (!row) return warn("unknown setting " + key);
+    if (!row && !*section) return warn("unknown setting " + quotedText(name) + ": settings go below a [section]");
+    if (!row) return warn("unknown setting " + quotedText(key));
     for (std::size_t i = 0; i < r.seen.size(); ++i)
         if (r.seen[i] == key)
             return warn(key + " is already set on line " + std::to_string(r.seenLines[i]) + "; this line is ignored");
@@ -382,20 +386,40 @@ std::string defaultSettingsFile()
     return dir.empty() ? "" : dir + "/soulrescue.ini";
 }
 
+namespace {
+
+// The file as it was read at start, which the rewrite at exit must find
+// again before it changes anything.
+struct StartingFile {
+    std::string path;
+    bool read = false;     // its text is below
+    bool missing = false;  // there was none: the rewrite may make it
+    std::string text;
+};
+
+StartingFile& startingFile()
+{
+    static StartingFile f;
+    return f;
+}
+
+}  // namespace
+
 void loadSettings(const std::string& path, bool mustExist, std::vector<std::string>* warnings)
 {
     resetSettings();
+    StartingFile& start = startingFile();
+    start = StartingFile{path, false, false, {}};
     if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int why = errno;
-        if ((mustExist || why != ENOENT) && warnings)
-            warnings->push_back(path + ": cannot read the settings: " + std::strerror(why) + "; using the defaults");
+    const BoundedRead r = readBoundedFile(path, MAX_SETTINGS_BYTES, "settings file", &start.text);
+    if (!r.ok) {
+        start.missing = r.missing;
+        if ((mustExist || !r.missing) && warnings)
+            warnings->push_back(path + ": cannot read the settings: " + r.why + "; using the defaults");
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    settings().read(text.str(), path, warnings);
+    start.read = true;
+    settings().read(start.text, path, warnings);
 }
 
 void resetSettings()
@@ -424,75 +448,123 @@ std::string defaultSettingsText()
 
 namespace {
 
-std::string trimmed(const std::string& s)
+bool space(char c)
 {
-    const std::size_t a = s.find_first_not_of(" \t\r");
-    if (a == std::string::npos) return "";
-    const std::size_t b = s.find_last_not_of(" \t\r");
-    return s.substr(a, b - a + 1);
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// The section a line opens ("" if it opens none).
-std::string sectionOf(const std::string& line)
+// Where line `number` (from 1) begins, and where it ends before its '\n'.
+bool findLine(const std::string& text, int number, std::size_t* begin, std::size_t* end)
 {
-    const std::string t = trimmed(line);
-    if (t.size() < 2 || t.front() != '[') return "";
-    const std::size_t end = t.find(']');
-    return end == std::string::npos ? "" : lower(trimmed(t.substr(1, end - 1)));
+    std::size_t at = 0;
+    for (int n = 1; n < number; ++n) {
+        at = text.find('\n', at);
+        if (at == std::string::npos) return false;
+        ++at;
+    }
+    if (at >= text.size()) return false;
+    *begin = at;
+    *end = std::min(text.find('\n', at), text.size());
+    return true;
 }
 
-std::string nameOf(const std::string& line)
+// The bytes of the value on a line the reader took as name = value, found as
+// the reader finds them: after the first '=' or ':', without the spaces
+// around it and without a comment that a ';' after a space begins.
+void valueSpan(const std::string& text, std::size_t begin, std::size_t end, std::size_t* from, std::size_t* to)
 {
-    const std::string t = trimmed(line);
-    if (t.empty() || t[0] == ';' || t[0] == '#') return "";
-    const std::size_t eq = t.find_first_of("=:");
-    return eq == std::string::npos ? "" : lower(trimmed(t.substr(0, eq)));
+    while (end > begin && space(text[end - 1])) --end;
+    std::size_t at = text.find_first_of("=:", begin);
+    ++at;
+    std::size_t comment = at;
+    for (bool wasSpace = false; comment < end && !(wasSpace && text[comment] == ';'); ++comment)
+        wasSpace = space(text[comment]);
+    while (at < comment && space(text[at])) ++at;
+    while (comment > at && space(text[comment - 1])) --comment;
+    *from = at;
+    *to = comment;
 }
+
+// The longest line the reader takes (the parser's buffer, less its newline
+// and terminator).
+constexpr std::size_t LONGEST_LINE = 198;
 
 }  // namespace
 
-std::string withSetting(const std::string& text, std::string_view key, const std::string& value)
+bool withSetting(const std::string& text, std::string_view key, const std::string& value, std::string* out)
 {
     const std::string k(key);
     const std::string section = k.substr(0, k.find('.')), name = k.substr(k.find('.') + 1);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    // Read as the game reads it, so that the line changed is the one in use
+    // and a line added lands in a section the reader sees as this one.
+    Settings read;
+    read.read(text, "", nullptr);
+    const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
     const std::string setting = name + " = " + value;
-    std::string current;
-    int lastOfSection = -1;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string opens = sectionOf(lines[i]);
-        if (!opens.empty()) current = opens;
-        if (current != section) continue;
-        if (nameOf(lines[i]) == name) {
-            lines[i] = setting;
-            lastOfSection = -2;
-            break;
+    std::size_t begin = 0, end = 0;
+    if (read.line(key) > 0 && findLine(text, read.line(key), &begin, &end)) {
+        std::size_t from = 0, to = 0;
+        valueSpan(text, begin, end, &from, &to);
+        if (end - begin - (to - from) + value.size() > LONGEST_LINE) return false;
+        out->clear();
+        out->reserve(text.size() + value.size());
+        out->append(text, 0, from).append(value).append(text, to, std::string::npos);
+        return true;
+    }
+    // Below the last line that set another setting of its section.
+    int after = 0;
+    for (const SettingRow& row : SETTINGS)
+        if (std::string_view(row.key).substr(0, section.size() + 1) == section + ".")
+            after = std::max(after, read.line(row.key));
+    out->clear();
+    out->reserve(text.size() + setting.size() + section.size() + 8);
+    if (after > 0 && findLine(text, after, &begin, &end)) {
+        if (end < text.size()) {
+            out->append(text, 0, end + 1).append(setting).append(eol).append(text, end + 1, std::string::npos);
+        } else {
+            out->append(text).append(eol).append(setting);  // the last line, without an end of its own
         }
-        if (!trimmed(lines[i]).empty()) lastOfSection = static_cast<int>(i);
+        return true;
     }
-    if (lastOfSection >= 0) {
-        lines.insert(lines.begin() + lastOfSection + 1, setting);
-    } else if (lastOfSection == -1) {
-        if (!lines.empty() && !trimmed(lines.back()).empty()) lines.push_back("");
-        lines.push_back("[" + section + "]");
-        lines.push_back(setting);
+    out->append(text);
+    if (!text.empty()) {
+        if (text.back() != '\n') out->append(eol);
+        // A blank line before the new section, unless the file ends with one.
+        std::size_t last = text.size() - (text.back() == '\n' ? 1 : 0);
+        const std::size_t lineStart = text.rfind('\n', last == 0 ? 0 : last - 1);
+        std::size_t from = lineStart == std::string::npos || last == 0 ? 0 : lineStart + 1;
+        bool blank = true;
+        for (; from < last && blank; ++from) blank = space(text[from]);
+        if (!blank) out->append(eol);
     }
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
+    out->append("[" + section + "]").append(eol).append(setting).append(eol);
+    return true;
 }
 
-bool writeSettingsFile(const std::string& path, const std::string& text, std::string* error, void (*beforeRename)())
+bool writeSettingsFile(const std::string& path, const std::string& text, std::string* error, void (*beforeRename)(),
+                       const struct stat* keep)
 {
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::path(path).parent_path();
     if (!dir.empty()) std::filesystem::create_directories(dir, ec);
     OutputFile out;
     bool ok = out.open(path, "settings file");
-    std::istringstream in(text);
-    for (std::string l; ok && std::getline(in, l);) ok = out.writeLine(l);
+    // Byte for byte: NUL bytes and line ends as they are.
+    if (ok && !text.empty() && std::fwrite(text.data(), 1, text.size(), out.stream()) != text.size()) {
+        out.markFailed(std::strerror(errno));
+        ok = false;
+    }
+    if (ok && keep) {
+        // The new file takes the place of the old with its mode and owner.
+        const int fd = fileno(out.stream());
+        struct stat now {};
+        if (fchmod(fd, keep->st_mode & 07777) != 0 || fstat(fd, &now) != 0 ||
+            ((now.st_uid != keep->st_uid || now.st_gid != keep->st_gid) &&
+             fchown(fd, keep->st_uid, keep->st_gid) != 0)) {
+            out.markFailed(std::string("cannot keep its mode and owner: ") + std::strerror(errno));
+            ok = false;
+        }
+    }
     if (ok && beforeRename) beforeRename();
     if (ok) ok = out.commit();
     if (!ok) {
@@ -515,27 +587,53 @@ bool writeDefaultSettings(const std::string& path, std::string* error)
     return writeSettingsFile(path, defaultSettingsText(), error);
 }
 
+bool rewriteSettings(const std::string& path, const std::vector<std::pair<std::string, std::string>>& changes,
+                     std::string* warning)
+{
+    const StartingFile& start = startingFile();
+    auto refuse = [&](const std::string& why) {
+        return *warning = path + ": " + why + "; it is left as it was", false;
+    };
+    if (start.path != path || (!start.read && !start.missing)) return refuse("it was not read at the start");
+    std::string text;
+    const BoundedRead now = readBoundedFile(path, MAX_SETTINGS_BYTES, "settings file", &text);
+    if (!now.ok && !(now.missing && start.missing)) return refuse("cannot read it again: " + now.why);
+    if (now.ok && text != start.text) {
+        // Edited during the game: the edit is kept, and followed unless it
+        // touched a value to be written.
+        Settings before, after;
+        before.read(start.text, "", nullptr);
+        after.read(text, "", nullptr);
+        for (const auto& change : changes)
+            if (before.word(change.first) != after.word(change.first) ||
+                (before.line(change.first) > 0) != (after.line(change.first) > 0))
+                return refuse(change.first + " was changed in the file during the game");
+    }
+    for (const auto& change : changes) {
+        std::string changed;
+        if (!withSetting(text, change.first, change.second, &changed))
+            return refuse("the line of " + change.first + " would grow too long");
+        text.swap(changed);
+    }
+    std::string error;
+    if (!writeSettingsFile(path, text, &error, nullptr, now.ok ? &now.st : nullptr)) return *warning = error, false;
+    return true;
+}
+
 void rememberWindowState(const std::string& path, std::vector<std::string>* warnings)
 {
     bool fullscreen = false;
     int scale = 0;
     if (path.empty() || !sdl::lastWindowState(&fullscreen, &scale)) return;
     const Settings& s = settings();
-    const bool fullChanged = fullscreen != s.flag("window.fullscreen");
-    const bool scaleChanged = scale != 0 && scale != s.number("window.scale");
-    if (!fullChanged && !scaleChanged) return;
-    std::string text;
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
-    }
-    if (fullChanged) text = withSetting(text, "window.fullscreen", fullscreen ? "true" : "false");
-    if (scaleChanged) text = withSetting(text, "window.scale", std::to_string(scale));
-    std::string error;
-    if (!writeSettingsFile(path, text, &error) && warnings)
-        warnings->push_back(error + " (the window state is not remembered)");
+    std::vector<std::pair<std::string, std::string>> changes;
+    if (fullscreen != s.flag("window.fullscreen"))
+        changes.emplace_back("window.fullscreen", fullscreen ? "true" : "false");
+    if (scale != 0 && scale != s.number("window.scale")) changes.emplace_back("window.scale", std::to_string(scale));
+    if (changes.empty()) return;
+    std::string warning;
+    if (!rewriteSettings(path, changes, &warning) && warnings)
+        warnings->push_back(warning + " (the window state is not remembered)");
 }
 
 }  // namespace platform

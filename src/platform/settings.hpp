@@ -23,8 +23,12 @@
 // entry prints each on standard error and starts anyway.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -98,15 +102,29 @@ void resetSettings();
 
 // Every setting at its default, each under its comment (--write-config).
 std::string defaultSettingsText();
-// The text of a settings file with one setting changed: its line replaced in
-// place, else added at the end of its section, else in a new section. All
-// other lines, comments included, stay as they were.
-std::string withSetting(const std::string& text, std::string_view key, const std::string& value);
+// Settings files are small: a larger one is not read (a warning), and so
+// never rewritten.
+constexpr std::uint64_t MAX_SETTINGS_BYTES = 1024 * 1024;
+
+// The text of a settings file with one setting changed, byte for byte
+// otherwise: the value of the line the reader takes replaced in place (its
+// spaces, comment and line end kept), else a line added below the last
+// setting of its section, else a new section at the end, with the file's own
+// line ends. False when the changed line would grow too long for the reader.
+bool withSetting(const std::string& text, std::string_view key, const std::string& value, std::string* out);
 // Writes the whole file beside its target and renames it over, so that an
 // interrupted write leaves the old file. Makes the directory if needed.
-// beforeRename is for the tests.
+// keep: the mode and owner to give it (the file it replaces). beforeRename
+// is for the tests.
 bool writeSettingsFile(const std::string& path, const std::string& text, std::string* error,
-                       void (*beforeRename)() = nullptr);
+                       void (*beforeRename)() = nullptr, const struct stat* keep = nullptr);
+// The rewrite at exit: the file loaded by loadSettings read again, the
+// changes (key, value) made in it, and written back with its mode and owner.
+// Nothing is written, and *warning says why, when it was not read at start,
+// cannot be read again, or was changed during the game in one of these
+// values; an edit elsewhere in it is kept.
+bool rewriteSettings(const std::string& path, const std::vector<std::pair<std::string, std::string>>& changes,
+                     std::string* warning);
 
 // --write-config: the commented defaults into path; refuses an existing file.
 bool writeDefaultSettings(const std::string& path, std::string* error);

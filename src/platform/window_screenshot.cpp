@@ -12,6 +12,7 @@
 
 #include "platform/display.hpp"
 #include "platform/png.hpp"
+#include "platform/run_files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -143,6 +144,12 @@ bool saveScreenshotPair(const std::string& folder, const std::string& name, cons
 {
     if (folder.empty()) {
         *message = "cannot save a screenshot: no pictures folder (HOME is not set)";
+        return false;
+    }
+    // Never into the game's data, nor over a file the run reads.
+    const std::string clash = laterOutputClash({"the screenshot folder", folder, ""});
+    if (!clash.empty()) {
+        *message = "cannot save a screenshot: " + clash;
         return false;
     }
     std::error_code ec;

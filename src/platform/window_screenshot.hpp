@@ -25,7 +25,8 @@ std::string screenshotName(std::time_t when);
 // Writes NAME.png (the picture as it is) and NAME-Sx.png (at the window's
 // scale S) into the folder, made if missing. A name already taken is never
 // overwritten: NAME-2, NAME-3, ... instead. On success *message names both
-// files; on failure it is the reason. One line either way.
+// files; on failure it is the reason. One line either way. A folder that
+// the rule on outputs refuses (inside the data in use) is a failure.
 bool saveScreenshotPair(const std::string& folder, const std::string& name, const std::uint32_t* picture, int scale,
                         std::string* message);
 

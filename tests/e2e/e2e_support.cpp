@@ -225,6 +225,17 @@ std::string programPath(const std::string& name)
     return "";
 }
 
+bool onlyUnshownScreenshots(const std::string& err)
+{
+    std::istringstream in(err);
+    int reports = 0;
+    for (std::string line; std::getline(in, line); ++reports)
+        if (line.rfind("soulrescue: cannot write the screenshot ", 0) != 0 ||
+            line.find(" was never shown (the run ended ") == std::string::npos)
+            return false;
+    return reports > 0;
+}
+
 bool haveProgram(const std::string& name)
 {
     return !programPath(name).empty();

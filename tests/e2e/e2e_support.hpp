@@ -62,6 +62,10 @@ int colourCount(const Picture& p);
 // Pixels that differ between two pictures of the same size.
 int differingPixels(const Picture& a, const Picture& b);
 
+// Standard error of a run whose only failures are screenshots of frames it
+// never showed: at least one line, each such a report.
+bool onlyUnshownScreenshots(const std::string& err);
+
 bool haveProgram(const std::string& name);
 // Where PATH finds a program, "" if nowhere.
 std::string programPath(const std::string& name);

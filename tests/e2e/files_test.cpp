@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -160,6 +161,205 @@ TEST(UserFiles, RecordingOverTheInputScriptIsRefused)
     }
 }
 
+namespace {
+
+// A copy of the game with its manifest beside it and its own data folder,
+// so that a refusal that fails damages only copies.
+struct PrivateGame {
+    TempDir dir;
+    std::string program = dir.file("bin/soulrescue");
+    std::string manifest = dir.file("bin/data.manifest");
+    std::string data = dir.file("data");
+    PrivateGame()
+    {
+        fs::create_directories(dir.path / "bin");
+        fs::copy_file(SR_GAME, program);
+        fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+        fs::copy_file(fs::path(SR_GAME).parent_path() / "data.manifest", manifest);
+        fs::copy(SR_DATA_DIR, data, fs::copy_options::recursive);
+    }
+};
+
+struct FileState {
+    std::string bytes;  // or, for a link, where it points
+    fs::file_time_type mtime;
+    bool operator==(const FileState&) const = default;
+};
+
+// Every name below the folders, with its bytes and modification time.
+std::map<std::string, FileState> stateOf(const std::vector<fs::path>& roots)
+{
+    std::map<std::string, FileState> state;
+    for (const fs::path& root : roots) {
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            FileState f;
+            if (e.is_symlink())
+                f.bytes = "-> " + fs::read_symlink(e.path()).string();
+            else if (e.is_regular_file())
+                f.bytes = readBytes(e.path().string());
+            if (!e.is_symlink()) f.mtime = fs::last_write_time(e.path());
+            state[e.path().string()] = f;
+        }
+    }
+    return state;
+}
+
+}  // namespace
+
+// Every pair of an output and an input or another output naming one file:
+// refused before anything runs, with one line naming both, status 2, and no
+// byte or time of any file changed, no file made. Each file read is a script
+// that is also a settings file with one bad line, so that a run the rule let
+// through would go on and write over it.
+TEST(UserFiles, EveryOutputOverAnInputOrAnotherOutputIsRefused)
+{
+    PrivateGame game;
+    TempDir dir;
+    const std::string config = dir.file("config");
+    const std::string settings = config + "/soulrescue/soulrescue.ini";
+    fs::create_directories(config + "/soulrescue");
+    const std::string file = dir.file("named.file");
+
+    struct Use {
+        const char* name;
+        std::vector<std::string> (*args)(const std::string& path);
+    };
+    const Use outputs[] = {
+        {"--record",
+         [](const std::string& f) {
+             return std::vector<std::string>{"--record", f};
+         }},
+        {"--wav",
+         [](const std::string& f) {
+             return std::vector<std::string>{"--wav", f};
+         }},
+        {"--screenshot",
+         [](const std::string& f) {
+             return std::vector<std::string>{"--screenshot", "2:" + f};
+         }},
+        {"--write-config",
+         [](const std::string& f) {
+             return std::vector<std::string>{"--write-config", "--config", f};
+         }},
+    };
+    struct Input {
+        const char* name;
+        std::string path;
+        std::vector<std::string> args;
+        bool windowed = false;
+    };
+    const Input inputs[] = {
+        {"--input", file, {"--input", file}},     {"--timedemo", file, {"--timedemo", file}},
+        {"--config", file, {"--config", file}},   {"the settings file", settings, {}, true},
+        {"the data manifest", game.manifest, {}},
+    };
+    const std::vector<std::string> windowEnv{"XDG_CONFIG_HOME=" + config,
+                                             "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"};
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    auto refused = [&](const std::vector<std::string>& named, bool windowed, const std::string& what,
+                       const std::vector<std::string>& mentions, bool withInputs = true) {
+        for (const std::string& read : {file, settings}) {
+            fs::remove(read);
+            if (!withInputs) continue;
+            writeText(read, "seed 1\n");
+            fs::last_write_time(read, past);
+        }
+        std::vector<std::string> args{"--data", game.data, "--frames", "5"};
+        if (!windowed) args.push_back("--headless");
+        args.insert(args.end(), named.begin(), named.end());
+        const auto before = stateOf({dir.path, game.dir.path});
+        GameRun r = runGame(args, windowed ? windowEnv : std::vector<std::string>{"XDG_CONFIG_HOME=" + config}, "",
+                            game.program);
+        EXPECT_EQ(r.status, 2) << what << "\n" << r.err;
+        EXPECT_TRUE(isOneLine(r.err)) << what << ": " << r.err;
+        for (const std::string& m : mentions) EXPECT_NE(r.err.find(m), std::string::npos) << what << ": " << r.err;
+        EXPECT_TRUE(stateOf({dir.path, game.dir.path}) == before) << what << " changed a file";
+    };
+    for (const Use& out : outputs) {
+        for (const Input& in : inputs) {
+            const std::string o = out.name;
+            // Lines the options alone refuse, and a settings file that
+            // --write-config makes rather than reads.
+            if ((o == "--record" && in.args.size() && in.args[0] == "--timedemo") ||
+                (o == "--write-config" && (in.args == std::vector<std::string>{"--config", file} || in.windowed)))
+                continue;
+            std::vector<std::string> named = out.args(in.path);
+            named.insert(named.end(), in.args.begin(), in.args.end());
+            refused(named, in.windowed, o + " over " + in.name, {o, in.name});
+        }
+        for (const Use& other : outputs) {
+            if (&other > &out || (&other == &out && std::string(out.name) != "--screenshot")) continue;
+            if (std::string(other.name) == "--write-config" && std::string(out.name) == "--write-config") continue;
+            // A file that does not exist yet: neither output may make it.
+            std::vector<std::string> named = other.args(file);
+            const std::vector<std::string> second = out.args(file);
+            named.insert(named.end(), second.begin(), second.end());
+            refused(named, false, std::string(other.name) + " and " + out.name, {other.name, out.name, "one file"},
+                    false);
+            EXPECT_FALSE(fs::exists(file));
+            EXPECT_FALSE(fs::exists(file + ".part"));
+        }
+    }
+    // The settings file rewritten at the end of a windowed run, where it is a
+    // link to the manifest, or the script of --input.
+    refused({"--input", settings}, true, "the settings rewrite over --input", {"the settings file", "--input"});
+    fs::remove(settings);
+    fs::create_symlink(game.manifest, settings);
+    const auto before = stateOf({dir.path, game.dir.path});
+    GameRun r = runGame({"--data", game.data, "--frames", "5"}, windowEnv, "", game.program);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find("the settings file " + settings), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the data manifest " + game.manifest), std::string::npos) << r.err;
+    EXPECT_TRUE(stateOf({dir.path, game.dir.path}) == before);
+}
+
+// The game's own files take no output: anything inside the data folder in
+// use (its root, a sub-folder, a new one, its manifest), the manifest in use
+// and the running program.
+TEST(UserFiles, AnOutputIntoTheDataOntoTheManifestOrTheProgramIsRefused)
+{
+    PrivateGame game;
+    std::ofstream(game.data + "/data.manifest") << "an install's manifest\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--screenshot", "2:" + game.data + "/shot.png"}, "data folder"},
+        {{"--wav", game.data + "/palettes/intro.pal"}, "data folder"},
+        {{"--record", game.data + "/new/keys.script"}, "data folder"},
+        {{"--screenshot", "2:" + game.data}, "data folder"},
+        {{"--wav", game.data + "/data.manifest"}, "data folder"},
+        {{"--write-config", "--config", game.data + "/palettes/new.ini"}, "data folder"},
+        {{"--wav", game.manifest}, "the data manifest"},
+        {{"--record", game.program}, "running program"},
+        {{"--screenshot", "2:" + game.dir.file("bin/../bin/soulrescue")}, "running program"},
+    };
+    for (const auto& [output, reason] : cases) {
+        const auto before = stateOf({game.dir.path});
+        std::vector<std::string> args{"--headless", "--frames", "5", "--data", game.data};
+        args.insert(args.end(), output.begin(), output.end());
+        GameRun r = runGame(args, {}, "", game.program);
+        EXPECT_EQ(r.status, 2) << output.back() << "\n" << r.err;
+        EXPECT_TRUE(isOneLine(r.err)) << r.err;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_TRUE(stateOf({game.dir.path}) == before) << output.back() << " changed a file";
+    }
+}
+
+// A screenshot of a frame the run never shows is an output not written:
+// one line naming it, status 3; the frames that were shown are written.
+TEST(UserFiles, AScreenshotWhoseFrameIsNeverShownEndsWithStatusThree)
+{
+    TempDir dir;
+    GameRun r = runGame(headless({"--frames", "3", "--screenshot", "3:" + dir.file("last.png"), "--screenshot",
+                                  "100:" + dir.file("never.png")}));
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(isOneLine(r.err)) << r.err;
+    EXPECT_NE(r.err.find(dir.file("never.png")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("frame 100"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(dir.file("last.png")));
+    EXPECT_FALSE(fs::exists(dir.file("never.png")));
+    EXPECT_FALSE(fs::exists(dir.file("never.png.part")));
+}
+
 // Each output that cannot be written: status 3 and one line naming it. As the
 // tests run as root, permission bits stop nothing: /proc takes no new files
 // from anyone, and no file can be made below a regular file.
@@ -198,19 +398,47 @@ TEST(UserFiles, AHeadlessRunWithoutAnEndIsRefused)
     }
 }
 
-// A last event near the top of the frame range: the limit saturates, it does
-// not wrap to "none" (616) or to a frame at the very start (617), so the
-// Escape at frame 100 ends the demo on the title screen.
-TEST(UserFiles, ATimedemoLimitNearTheTopOfTheRangeSaturates)
+// A run given by a user has an end in sight: --frames, a script's frames and
+// a timedemo's end past 2^32 are one line each (a bad command line, a bad
+// script), and the last frame itself is allowed: the Escape at frame 100
+// ends those demos on the title screen.
+TEST(UserFiles, FrameNumbersPastTheLastFrameARunMayReachAreRefused)
 {
     TempDir dir;
-    for (const char* last : {"18446744073709550616", "18446744073709550617", "18446744073709551615"}) {
-        writeText(dir.file("demo.script"), std::string("seed 3\n100 down ESC\n102 up ESC\n") + last + " down 1\n");
-        GameRun r = runGame({"--data", SR_DATA_DIR, "--timedemo", dir.file("demo.script")});
-        EXPECT_EQ(r.status, 0) << last << "\n" << r.err;
-        const std::size_t at = r.out.find("timedemo: ");
-        ASSERT_NE(at, std::string::npos) << r.out;
-        EXPECT_GT(std::stoull(r.out.substr(at + 10)), 100u) << last;
+    const std::string demo = dir.file("demo.script");
+    auto script = [&](const char* last) {
+        writeText(demo, std::string("seed 3\n100 down ESC\n102 up ESC\n") + last + " down 1\n");
+    };
+    struct Case {
+        std::vector<std::string> args;
+        const char* last;  // the script's last event
+        int status;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {{"--headless", "--frames", "4294967297"}, "1", 2, "4294967296"},
+        {{"--headless", "--frames", "18446744073709551615"}, "1", 2, "4294967296"},
+        {{"--headless", "--frames", "4294967296", "--input", demo}, "4294967297", 1, "line 4"},
+        {{"--timedemo", demo}, "18446744073709551615", 1, "line 4"},
+        {{"--timedemo", demo}, "4294966297", 1, "--frames N"},
+        {{"--timedemo", demo}, "4294967296", 1, "--frames N"},
+        {{"--timedemo", demo}, "4294966296", 0, ""},
+        {{"--timedemo", demo, "--frames", "4294967296"}, "4294967296", 0, ""},
+    };
+    for (const Case& c : cases) {
+        script(c.last);
+        std::vector<std::string> args{"--data", SR_DATA_DIR};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        GameRun r = refusedRun(args);
+        EXPECT_EQ(r.status, c.status) << c.args.back() << " " << c.last << "\n" << r.err;
+        if (c.status == 0) {
+            const std::size_t at = r.err.find("timedemo: ");
+            ASSERT_NE(at, std::string::npos) << r.err;
+            EXPECT_GT(std::stoull(r.err.substr(at + 10)), 100u) << c.last;
+        } else {
+            EXPECT_TRUE(isOneLine(r.err)) << r.err;
+            EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+        }
     }
 }
 
@@ -263,7 +491,7 @@ TEST(UserFiles, SettingsFileWarningsNameTheLineAndTheGameStarts)
     GameRun r = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "3", "--config", ini});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(ini + ":2: window.scale"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(ini + ":3: unknown setting window.bogus"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(ini + ":3: unknown setting 'window.bogus'"), std::string::npos) << r.err;
     EXPECT_EQ(readBytes(ini), "[window]\nscale = huge\nbogus = 1\n");
 
     GameRun missing = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "3", "--config", dir.file("no.ini")});

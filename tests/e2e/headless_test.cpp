@@ -99,7 +99,10 @@ TEST_F(HeadlessGame, StartsWithoutAnyDiskError)
 TEST_F(HeadlessGame, FramesEndsTheProgramAfterThatManyFrames)
 {
     GameRun r = play("", {48, 49, 50, 51}, {"--frames", "50"});
-    EXPECT_EQ(r.status, 0);
+    // The screenshot of frame 51 is the one output not written.
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
+    EXPECT_NE(r.err.find(shot(51)), std::string::npos) << r.err;
     EXPECT_TRUE(exists(48));
     EXPECT_TRUE(exists(49));
     // Only the blank picture of the display being closed follows.
@@ -117,7 +120,9 @@ TEST_F(HeadlessGame, TitleLinkLevelAndBackToTheTitle)
         "600 down ESC\n602 up ESC\n"
         "900 down ESC\n902 up ESC\n";
     GameRun r = play(script, {90, 240, 500, 850, 4000});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
+    EXPECT_NE(r.err.find(shot(4000)), std::string::npos) << r.err;
     EXPECT_FALSE(exists(4000)) << "Escape on the title screen did not end the program";
 
     Picture title = picture(90), link = picture(240), level = picture(500), titleAgain = picture(850);
@@ -135,7 +140,10 @@ TEST_F(HeadlessGame, TitleLinkLevelAndBackToTheTitle)
 TEST_F(HeadlessGame, F10DuringALevelEndsWithoutTheTitle)
 {
     GameRun r = play("seed 3\n100 down 1\n102 up 1\n500 down F10\n", {499, 500, 501, 502, 600});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
+    EXPECT_NE(r.err.find(shot(502)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(shot(600)), std::string::npos) << r.err;
     EXPECT_LT(blackShare(picture(499)), 0.5);
     EXPECT_TRUE(exists(500));
     // Then only the blank picture of the display being closed: no title.
@@ -148,7 +156,9 @@ TEST_F(HeadlessGame, F10DuringALevelEndsWithoutTheTitle)
 TEST_F(HeadlessGame, EscapeOnTheTitleEndsAfterAFadeToBlack)
 {
     GameRun r = play("100 down ESC\n", {99, 140, 400});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
+    EXPECT_NE(r.err.find(shot(400)), std::string::npos) << r.err;
     EXPECT_TRUE(exists(99));
     EXPECT_FALSE(exists(400));
     Picture last = picture(99);
@@ -167,6 +177,30 @@ TEST_F(HeadlessGame, WarpHardNineReachesTheFinale)
     // The world moves on in the finale: no time limit ends it.
     EXPECT_GT(differingPixels(a, b), 0);
     EXPECT_GT(differingPixels(b, c), 0);
+}
+
+// The title shows the stage a warp plays; changed there, the chosen stage
+// is played from its first level.
+TEST_F(HeadlessGame, TheTitleShowsTheStageTheWarpPlays)
+{
+    // The title once faded in (frame 120), then the link screen of the level played (300).
+    auto run = [&](const std::string& keys, std::vector<std::string> extra) {
+        extra.insert(extra.end(), {"--frames", "320"});
+        GameRun r = play("seed 4\n" + keys + "200 down 1\n202 up 1\n", {120, 300}, extra);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return std::pair{readBytes(shot(120)), readBytes(shot(300))};
+    };
+    const auto easy = run("", {});
+    const auto hard = run("50 down S\n52 up S\n", {});
+    const auto warped = run("", {"--warp", "hard", "3"});
+    const auto warpedBack = run("50 down S\n52 up S\n", {"--warp", "hard", "3"});
+    ASSERT_FALSE(easy.first.empty());
+    ASSERT_FALSE(warped.second.empty());
+    EXPECT_NE(easy.first, hard.first) << "the stage line does not change";
+    EXPECT_EQ(warped.first, hard.first) << "the title does not show the warp's stage";
+    EXPECT_NE(warped.second, hard.second) << "the warp did not start at its level";
+    EXPECT_EQ(warpedBack.first, easy.first);
+    EXPECT_EQ(warpedBack.second, easy.second) << "the stage chosen on the title is not the one played";
 }
 
 TEST_F(HeadlessGame, SameSeedAndScriptGiveTheSamePictures)

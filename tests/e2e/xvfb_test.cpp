@@ -1,13 +1,21 @@
 // The game in a real window under an Xvfb of the test's own, played with
 // real key presses; its recording then replays headless to the same pictures.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -116,6 +124,21 @@ struct PrivateDisplay {
         return found == 4;
     }
 
+    // The same from the server's own answer, right under a window manager's
+    // frame too (xdotool's position is off by the frame there).
+    bool serverGeometry(const std::string& window, int* x, int* y, int* w, int* h)
+    {
+        std::string out;
+        command({findProgram("xwininfo"), "-id", window}, env, &out);
+        int found = 0;
+        for (const auto& [label, into] : std::vector<std::pair<std::string, int*>>{
+                 {"Absolute upper-left X:", x}, {"Absolute upper-left Y:", y}, {"Width:", w}, {"Height:", h}}) {
+            const std::size_t at = out.find(label);
+            if (at != std::string::npos) *into = std::atoi(out.c_str() + at + label.size()), ++found;
+        }
+        return found == 4;
+    }
+
     std::string xvfb, xdotool, fbdir;
     Process server;
     std::vector<std::string> env;
@@ -198,6 +221,72 @@ Blob blobOf(const Picture& p, const std::set<std::uint32_t>& colours, double fro
     return b;
 }
 
+// The game with a pseudo-terminal of its own as its controlling terminal, so
+// that a missing-file report waits for a key; what it writes there is kept.
+class GameAtATerminal {
+  public:
+    GameAtATerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env)
+    {
+        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            for (const std::string& e : env) putenv(strdup(e.c_str()));
+            std::vector<char*> args;
+            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+    }
+    ~GameAtATerminal()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+    }
+    GameAtATerminal(const GameAtATerminal&) = delete;
+    GameAtATerminal& operator=(const GameAtATerminal&) = delete;
+
+    bool started() const { return pid_ > 0 && master_ >= 0; }
+    bool waitForText(const std::string& text, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (output_.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) drain(10);
+        return output_.find(text) != std::string::npos;
+    }
+    void signal(int signo) { ::kill(pid_, signo); }
+    // The raw wait status, or -1 when it has not ended within the time.
+    int waitForEnd(double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            drain(2);
+        }
+        return -1;
+    }
+    const std::string& output() const { return output_; }
+
+  private:
+    // The terminal's buffer must not fill, or the game would block writing.
+    void drain(int milliseconds)
+    {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, milliseconds) <= 0) return;
+        char buffer[4096];
+        const ssize_t got = read(master_, buffer, sizeof buffer);
+        if (got > 0) output_.append(buffer, static_cast<std::size_t>(got));
+    }
+
+    int master_ = -1, pid_ = -1;
+    std::string output_;
+};
+
 class XvfbGame : public ::testing::Test {
   protected:
     void SetUp() override
@@ -236,7 +325,12 @@ TEST_F(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     sleepSeconds(3.0);
     key("Escape");  // and out
     const int status = game.waitFor(30);
-    ASSERT_EQ(status, 0) << readBytes(dir.file("game.log"));
+    // The screenshots planned past the end are the only outputs not written.
+    ASSERT_EQ(status, 3) << readBytes(dir.file("game.log"));
+    const std::string last = std::to_string((shotCount - 1) * shotEvery);
+    ASSERT_NE(readBytes(dir.file("game.log")).find("live" + last + ".png: its frame " + last + " was never shown"),
+              std::string::npos)
+        << readBytes(dir.file("game.log"));
 
     const std::string rec = readBytes(recording);
     const long one = recordedFrame(rec, "1"), esc1 = recordedFrame(rec, "ESC", 1), esc2 = recordedFrame(rec, "ESC", 2);
@@ -261,7 +355,8 @@ TEST_F(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     std::vector<std::string> replay{"--headless", "--data", SR_DATA_DIR, "--input", recording, "--frames", "6000"};
     for (const std::string& a : screenshotArgs(dir, "replay")) replay.push_back(a);
     GameRun r = runGame(replay);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, 3) << r.err;
+    ASSERT_TRUE(onlyUnshownScreenshots(r.err)) << r.err;
     int compared = 0;
     for (int i = 0; i < shotCount; ++i) {
         const std::string a = dir.file("live" + std::to_string(i * shotEvery) + ".png");
@@ -508,4 +603,199 @@ TEST_F(XvfbGame, ANormalEndRemembersFullscreenInTheSettings)
     again.signal(SIGTERM);
     EXPECT_EQ(again.waitFor(30), 143);
     EXPECT_EQ(readBytes(ini), "; mine\n[keys]\np2_up = W\n\n[window]\nfullscreen = true\n");
+}
+
+// A window waiting for a key after a missing-file report, its sound thread
+// running, ends within a second of a SIGTERM, whenever in the wait it comes.
+TEST_F(XvfbGame, SigtermEndsTheMissingFileWaitEveryTime)
+{
+    const std::filesystem::path data = dir.path / "data";
+    std::filesystem::copy(SR_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    // Loaded once the window is open.
+    std::filesystem::remove(data / "sprites" / "sstfiles" / "font.sst");
+    std::vector<std::string> env = x.env;
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    std::mt19937 random(static_cast<unsigned>(getpid()));
+    std::uniform_int_distribution<int> moment(0, 150);
+    const auto began = std::chrono::steady_clock::now();
+    for (int run = 0; run < 50; ++run) {
+        GameAtATerminal game({SR_GAME, "--data", data.string()}, env);
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForText("PRESS ANY KEY", 30)) << "run " << run << "\n" << game.output();
+        game.waitForText("never written", moment(random) / 1000.0);
+        game.signal(SIGTERM);
+        const auto sent = std::chrono::steady_clock::now();
+        const int status = game.waitForEnd(10);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        ASSERT_NE(status, -1) << "run " << run << ": the game did not end\n" << game.output();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143)
+            << "run " << run << ": wait status " << status << "\n"
+            << game.output();
+        EXPECT_LT(took, 1.0) << "run " << run;
+        EXPECT_EQ(game.output().find("sound: off"), std::string::npos) << game.output();
+    }
+    std::printf("50 runs in %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+}
+
+// A window resized to another scale remembers it at a normal end: of the
+// whole file only that value's bytes change (comments, CRLF line ends, a NUL
+// byte and an unknown section stay), and so do its mode and owner.
+TEST_F(XvfbGame, AResizedWindowRemembersItsScaleChangingOnlyThatValue)
+{
+    const std::string ini = dir.file("soulrescue/soulrescue.ini");
+    std::filesystem::create_directories(dir.file("soulrescue"));
+    const std::string mine = std::string("; my settings\r\n[window]\r\nscale = 1 ; as it opens\r\n\r\n[mine]\r\n") +
+                             "anything = at all\r\n; a NUL \0 byte\r\n[keys]\r\np2_up = W\r\n";
+    writeText(ini, mine);
+    ASSERT_EQ(chmod(ini.c_str(), 0600), 0);
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR}, x.env, dir.file("game.log"));
+    const std::string window = x.gameWindow();
+    ASSERT_FALSE(window.empty()) << "no game window appeared";
+    sleepSeconds(1.0);
+    command({x.xdotool, "windowsize", window, "640", "480"}, x.env, nullptr);
+    sleepSeconds(0.5);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+    std::string expected = mine;
+    expected[expected.find("= 1") + 2] = '2';
+    EXPECT_EQ(readBytes(ini), expected);
+    struct stat st {};
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, geteuid());
+}
+
+// A pad mapping file that is a FIFO (which would block a plain open for ever)
+// or over 1 MB is one warning, and the window opens and plays.
+TEST_F(XvfbGame, APadMappingFileThatIsAFifoOrTooLargeIsOneWarning)
+{
+    const std::string pads = dir.file("soulrescue/gamecontrollerdb.txt");
+    std::filesystem::create_directories(dir.file("soulrescue"));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(pads.c_str(), 0600), 0); }, "not a regular file"},
+        {"2 MB", [&] { writeText(pads, std::string(2 << 20, '#')); }, "larger than 1 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(pads);
+        c.make();
+        Process game =
+            spawn({SR_GAME, "--data", SR_DATA_DIR, "--frames", "70", "--no-sound"}, x.env, dir.file("game.log"));
+        EXPECT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+        const std::string log = readBytes(dir.file("game.log"));
+        EXPECT_NE(log.find(pads + ": the pad mappings are not read: " + c.why), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    }
+}
+
+// Alt+Enter into fullscreen and back, and a resize from outside: after each
+// change the picture fills the window as the X server has it, for both ways
+// of drawing it, with no window manager (the game goes fullscreen by its own
+// hand) and with one when it is installed.
+TEST_F(XvfbGame, AltEnterTwiceLeavesThePictureFillingTheWindow)
+{
+    // The title once it has faded in: the picture every window pixel is made of.
+    const std::string title = dir.file("title.png");
+    GameRun r = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "200", "--screenshot", "199:" + title});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture picture;
+    ASSERT_TRUE(readPng(title, &picture));
+    // The window's size, and its pixels that are not the picture's pixel
+    // under them at 4:3 (whole-number scaling, centred).
+    auto mismatches = [&](const std::string& window, int* w, int* h) {
+        int wx = 0, wy = 0;
+        EXPECT_TRUE(x.serverGeometry(window, &wx, &wy, w, h))
+            << "xwininfo is missing: tools/install-deps.sh installs it";
+        Picture shown;
+        if (!screenPixels(x.fbdir, wx, wy, *w, *h, &shown)) return -1;
+        const int scale = std::max(1, std::min(*w / 320, *h / 240));
+        const int left = (*w - 320 * scale) / 2, top = (*h - 240 * scale) / 2;
+        int bad = 0;
+        for (int y = 0; y < 240 * scale; y += 7)
+            for (int xx = 0; xx < 320 * scale; xx += 5)
+                if (shown.at(left + xx, top + y) != picture.at(xx / scale, (2 * y + 1) * 200 / (480 * scale))) ++bad;
+        return bad;
+    };
+    const std::string openbox = findProgram("openbox");
+    for (const bool managed : {false, true}) {
+        if (managed && openbox.empty()) {
+            ADD_FAILURE() << "openbox is missing: tools/install-deps.sh installs it";
+            continue;
+        }
+        Process manager;
+        if (managed) manager = spawn({openbox, "--sm-disable"}, x.env, dir.file("openbox.log"));
+        for (const char* renderer : {"cpu", "gpu"}) {
+            SCOPED_TRACE(std::string(renderer) + (managed ? ", with a window manager" : ", no window manager"));
+            const std::string log = dir.file(std::string(renderer) + (managed ? "-wm" : "") + ".log");
+            Process game =
+                spawn({SR_GAME, "--data", SR_DATA_DIR, "--scale", "2", "--renderer", renderer, "--frames", "5000"},
+                      x.env, log);
+            const std::string window = x.gameWindow();
+            ASSERT_FALSE(window.empty()) << "no game window appeared";
+            // The pointer in the corner that no window of the test covers but fullscreen.
+            command({x.xdotool, "mousemove", "1599", "1199"}, x.env, nullptr);
+            sleepSeconds(2.5);  // the title fades in
+            int w = 0, h = 0;
+            EXPECT_EQ(mismatches(window, &w, &h), 0) << "at first";
+            x.key("alt+Return");
+            sleepSeconds(1.0);
+            EXPECT_EQ(mismatches(window, &w, &h), 0) << "in fullscreen";
+            EXPECT_EQ(w * 1000 + h, 1600 * 1000 + 1200) << "not fullscreen: " << w << " x " << h;
+            x.key("alt+Return");
+            sleepSeconds(1.0);
+            EXPECT_EQ(mismatches(window, &w, &h), 0) << "back in the window";
+            EXPECT_EQ(w * 1000 + h, 640 * 1000 + 480) << "not its old size: " << w << " x " << h;
+            command({x.xdotool, "windowsize", window, "960", "720"}, x.env, nullptr);
+            sleepSeconds(1.0);
+            EXPECT_EQ(mismatches(window, &w, &h), 0) << "resized";
+            EXPECT_EQ(w * 1000 + h, 960 * 1000 + 720) << "not resized: " << w << " x " << h;
+            x.key("Escape");
+            EXPECT_EQ(game.waitFor(30), 0) << readBytes(log);
+        }
+        if (managed) manager.kill();
+    }
+}
+
+// Keys moved in the settings file are the keys the title's legend names:
+// player 1's line alone changes, the rest of the title is as with the defaults.
+TEST_F(XvfbGame, TheTitleNamesTheKeysOfTheSettingsFile)
+{
+    const std::string title = dir.file("title.png");
+    GameRun r = runGame({"--headless", "--data", SR_DATA_DIR, "--frames", "200", "--screenshot", "199:" + title});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture defaults;
+    ASSERT_TRUE(readPng(title, &defaults));
+
+    std::filesystem::create_directories(dir.file("soulrescue"));
+    writeText(dir.file("soulrescue/soulrescue.ini"),
+              "[keys]\np1_up = I\np1_down = K\np1_left = J\np1_right = L\np1_fire = RSHIFT\n");
+    const std::filesystem::path pictures = dir.path / "pictures";
+    std::vector<std::string> env = x.env;
+    env.push_back("XDG_PICTURES_DIR=" + pictures.string());
+    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--scale", "1"}, env, dir.file("game.log"));
+    ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
+    sleepSeconds(2.5);  // the title fades in
+    x.key("F12");
+    sleepSeconds(0.5);
+    x.key("Escape");
+    ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+    std::string shot;
+    for (const auto& e : std::filesystem::directory_iterator(pictures / "soulrescue"))
+        if (e.path().string().find("-1x.png") == std::string::npos) shot = e.path().string();
+    Picture shown;
+    ASSERT_TRUE(readPng(shot, &shown)) << "no picture saved: " << readBytes(dir.file("game.log"));
+    ASSERT_EQ(shown.width, 320);
+    int changed = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int xx = 0; xx < 320; ++xx)
+            if (shown.at(xx, y) != defaults.at(xx, y)) {
+                ++changed;
+                EXPECT_TRUE(y >= 47 && y <= 54 && xx >= 65 && xx < 232) << "changed at " << xx << "," << y;
+            }
+    EXPECT_GT(changed, 100) << "the legend still shows the default keys";
 }

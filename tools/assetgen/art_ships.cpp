@@ -1,4 +1,5 @@
 // Ships, shots and explosions.
+#include <algorithm>
 #include <cmath>
 
 #include "art.hpp"
@@ -9,47 +10,99 @@ namespace {
 
 constexpr int SHIP_W = 28;
 constexpr int SHIP_H = 16;
+constexpr float PI = 3.14159265f;
 
-// The ship seen from the side, squeezed to `s` of its width (negative:
-// facing left), so that the turning frames rotate it about its middle.
-Canvas ship(int player, float s)
+// Each ship is a craft round about its upright axis, seen from the side, so
+// that turning it on the spot never changes its outline: every picture of a
+// ship, steady or turning, covers the very same pixels, and a turn beside a
+// wall can never push the ship into the rock. What turns is what lies on the
+// craft: the gun at its front, the exhaust at its back, the canopy, the
+// lights round its rim, which slide across as it swings through facing the
+// player.
+struct Hull {
+    float cy, rx, ry;  // the rim: its middle row and half sizes
+};
+
+Canvas silhouette(int player)
 {
     Canvas c(SHIP_W, SHIP_H);
-    const Ramp hull = player == 0 ? P1 : P2;
-    const float cx = 14.0f;
-    auto X = [&](float x) { return cx + (x - cx) * s; };
-    auto poly = [&](std::vector<float> p, unsigned char col) {
-        for (std::size_t i = 0; i < p.size(); i += 2) p[i] = X(p[i]);
-        c.fillPolygon(p, col);
-    };
-    const float w = std::fabs(s);
+    const float cx = SHIP_W / 2.0f;
     if (player == 0) {
-        // A long dart: swept fin, low wing, bubble canopy.
-        poly({3, 4, 9, 0.8f, 12, 4.5f}, hull.at(0.45f));                 // tail fin
-        poly({2, 5, 14, 3.5f, 26, 8, 17, 11.5f, 3, 11}, hull.at(0.5f));  // hull
-        poly({3, 5.5f, 14, 4, 23, 7, 4, 7.5f}, hull.at(0.8f));           // lit back
-        poly({4, 10, 17, 10, 24, 8.6f, 26, 8, 17, 11.5f, 3, 11}, hull.at(0.22f));
-        poly({8, 10, 15, 10, 9, 14.5f}, STEEL.at(0.55f));  // wing
-        poly({9, 11, 13, 11, 9.5f, 13.5f}, STEEL.at(0.3f));
-        c.fillEllipse(X(16.5f), 5.3f, 3.6f * w, 1.9f, GLASS.at(0.5f));
-        c.fillEllipse(X(15.8f), 4.8f, 1.6f * w, 0.9f, GLASS.at(0.95f));
-        for (float x = 6; x < 22; x += 1.0f) c.set(static_cast<int>(X(x)), 8, GOLD.at(0.7f));  // stripe
-        c.fillEllipse(X(2.2f), 8.0f, 1.6f * w + 0.5f, 2.2f, FLAME.at(0.75f));                  // engine
-        c.fillEllipse(X(1.8f), 8.0f, 0.8f * w + 0.4f, 1.1f, FLAME.at(1.0f));
+        c.fillEllipse(cx, 9.0f, 12.8f, 2.9f, 1);  // a flat rim
+        c.fillEllipse(cx, 7.2f, 6.0f, 5.0f, 1);   // the canopy dome
+        c.fillEllipse(cx, 12.0f, 4.5f, 1.9f, 1);  // the keel below
     } else {
-        // A heavy gunship: round body, twin fins, chin cannon.
-        poly({4, 5, 6, 0.8f, 10, 0.8f, 11, 5}, hull.at(0.45f));  // upper fin
-        poly({4, 11, 6, 15, 10, 15, 11, 11}, hull.at(0.3f));     // lower fin
-        c.fillEllipse(X(14.0f), 8.0f, 11.5f * w + 0.3f, 4.4f, hull.at(0.45f));
-        c.fillEllipse(X(13.0f), 6.8f, 9.0f * w + 0.3f, 2.4f, hull.at(0.78f));
-        c.fillEllipse(X(14.0f), 10.6f, 9.5f * w + 0.3f, 1.6f, hull.at(0.2f));
-        poly({18, 10.5f, 27, 10.5f, 27, 12, 18, 12.5f}, STEEL.at(0.5f));  // cannon
-        c.fillEllipse(X(19.0f), 6.2f, 3.4f * w + 0.3f, 1.8f, GLASS.at(0.55f));
-        c.fillEllipse(X(18.4f), 5.7f, 1.5f * w + 0.2f, 0.8f, GLASS.at(1.0f));
-        for (float x = 7; x < 20; x += 2.0f) c.set(static_cast<int>(X(x)), 9, ROSE.at(0.8f));  // lights
-        c.fillEllipse(X(2.4f), 6.5f, 1.3f * w + 0.5f, 1.4f, FLAME.at(0.8f));
-        c.fillEllipse(X(2.4f), 9.5f, 1.3f * w + 0.5f, 1.4f, FLAME.at(0.8f));
+        c.fillEllipse(cx, 8.6f, 12.9f, 4.2f, 1);  // a deep, heavy rim
+        c.fillEllipse(cx, 4.6f, 4.2f, 3.2f, 1);   // the gun turret
+        c.fillEllipse(cx, 12.4f, 7.5f, 2.0f, 1);  // the belly ring
     }
+    // Whole pixels either side of the axis alike, whatever the rounding.
+    for (int y = 0; y < SHIP_H; ++y)
+        for (int x = 0; x < SHIP_W / 2; ++x)
+            if (c.get(x, y) != 0 || c.get(SHIP_W - 1 - x, y) != 0) {
+                c.set(x, y, 1);
+                c.set(SHIP_W - 1 - x, y, 1);
+            }
+    return c;
+}
+
+Hull hullOf(int player)
+{
+    return player == 0 ? Hull{9.0f, 12.8f, 2.9f} : Hull{8.6f, 12.9f, 4.2f};
+}
+
+// The angle round the rim between a column's point on the near side and the
+// craft's front, for a front at `heading` (0 points right, pi left).
+float angleFromFront(float x, float radius, float heading)
+{
+    const float u = std::clamp((x + 0.5f - SHIP_W / 2.0f) / radius, -1.0f, 1.0f);
+    float d = std::acos(u) - heading;
+    while (d > PI) d -= 2.0f * PI;
+    while (d < -PI) d += 2.0f * PI;
+    return std::fabs(d);
+}
+
+// The ship with its front at the heading whose cosine is `s` (1 facing
+// right, -1 left; between, on its way round through facing the player).
+Canvas ship(int player, float s)
+{
+    const float heading = std::acos(std::clamp(s, -1.0f, 1.0f));
+    const Canvas shape = silhouette(player);
+    const Hull hull = hullOf(player);
+    const Ramp body = player == 0 ? P1 : P2;
+    Canvas c(SHIP_W, SHIP_H);
+    for (int y = 0; y < SHIP_H; ++y)
+        for (int x = 0; x < SHIP_W; ++x) {
+            if (shape.get(x, y) == 0) continue;
+            const float dy = (static_cast<float>(y) + 0.5f - hull.cy) / hull.ry;
+            unsigned char col = 0;
+            if (dy < -1.0f) {
+                // Above the rim: the canopy (player 1) or turret (player 2),
+                // glass toward the front.
+                const float a = angleFromFront(static_cast<float>(x), player == 0 ? 6.0f : 4.2f, heading);
+                if (player == 0)
+                    col = a < 0.9f ? GLASS.at(0.85f - 0.3f * a) : GLASS.at(0.3f);
+                else
+                    col = a < 0.6f ? STEEL.at(0.95f) : STEEL.at(0.7f - 0.06f * a);
+            } else if (dy > 1.0f) {
+                col = player == 0 ? STEEL.at(0.45f) : body.at(0.35f);  // underneath, in shadow
+            } else {
+                // The rim, lit from above; the front and back on it.
+                col = body.at(0.9f - 0.3f * (dy + 1.0f));
+                const float a = angleFromFront(static_cast<float>(x), hull.rx, heading);
+                if (std::fabs(dy) < 0.45f && a < 0.34f)
+                    col = a < 0.18f ? UI_WHITE : STEEL.at(0.9f);                  // the gun's muzzle
+                if (a > PI - 0.3f && std::fabs(dy) < 0.8f) col = FLAME.at(0.6f);  // the exhaust
+                if (a > PI - 0.12f && std::fabs(dy) < 0.45f) col = FLAME.at(0.95f);
+                // Lights round the rim, every eighth of a turn.
+                const int lightRow = player == 0 ? 9 : 10;
+                if (y == lightRow && a > 0.6f && a < PI - 0.6f) {
+                    const float k = a / (PI / 4.0f);
+                    if (std::fabs(k - std::round(k)) < 0.16f) col = player == 0 ? GOLD.at(0.7f) : ROSE.at(0.85f);
+                }
+            }
+            c.set(x, y, col == 0 ? body.at(0.5f) : col);
+        }
     c.outline(INK);
     return c;
 }
@@ -92,20 +145,34 @@ Canvas ballShot(int width, int height, const Ramp& ramp)
 
 // A firework spark: a white-hot head in a bright star, and a streak that
 // fades upward behind it as it falls (and trails it short below while the
-// burst still throws it up).
+// burst still throws it up). A rim of the spark's darkest colour lines the
+// star and the streak, so they read on bright fire as well as on dark.
 Canvas spark(const Ramp& ramp)
 {
+    static const char* const shape[] = {
+        "..1..",  //
+        ".k2k.",  //
+        ".k3k.",  //
+        ".k4k.",  //
+        "kk5kk",  //
+        "k666k",  //
+        "66W66",  //
+        "k666k",  //
+        ".k5k.",  //
+        "..3..",  //
+        "..1..",
+    };
     Canvas c(5, 11);
-    for (int k = 0; k < 5; ++k) c.set(2, k, ramp.at(0.2f + 0.15f * static_cast<float>(k)));  // the trail above
-    c.set(1, 2, ramp.at(0.2f));
-    c.set(3, 3, ramp.at(0.25f));
-    c.fillRect(1, 5, 3, 3, ramp.at(0.9f));  // the star
-    c.set(0, 6, ramp.at(0.75f));
-    c.set(4, 6, ramp.at(0.75f));
-    c.set(2, 8, ramp.at(0.8f));
-    c.set(2, 9, ramp.at(0.45f));
-    c.set(2, 10, ramp.at(0.25f));
-    c.set(2, 6, UI_WHITE);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const char k = shape[y][x];
+            if (k == 'W')
+                c.set(x, y, UI_WHITE);
+            else if (k == 'k')
+                c.set(x, y, ramp.at(0.0f));
+            else if (k != '.')
+                c.set(x, y, ramp.at(0.1f + 0.15f * static_cast<float>(k - '0')));
+        }
     return c;
 }
 
@@ -123,29 +190,41 @@ Canvas beam(int length, const Ramp& ramp)
     return c;
 }
 
-// A fireball at `age` 0..1 of its life: white core, flame, dark smoke.
+// A fireball at `age` 0..1 of its life: a white core in flame that
+// grows, cools from its rim inward to grey smoke, lit from the upper left,
+// and ends as a few soft puffs that thin away. It stays inside its
+// picture, and keeps no specks or threads.
 Canvas blast(int size, float age, std::uint32_t seed, float smokiness)
 {
     Canvas c(size, size);
     const float centre = static_cast<float>(size) / 2.0f;
-    const float radius = centre * (0.35f + 0.65f * std::sqrt(age));
+    const float reach = centre - 1.0f;
+    // With the ragged edge at its widest the ball still fits the picture.
+    const float radius = reach * (0.4f + 0.42f * std::sqrt(age));
     const float heat = 1.0f - age;
+    // Late frames keep only the smoke's densest puffs.
+    const float thinning = std::max(0.0f, (age - 0.55f) * 1.3f);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const float dx = static_cast<float>(x) + 0.5f - centre, dy = static_cast<float>(y) + 0.5f - centre;
-            const float n = periodicNoise(static_cast<float>(x), static_cast<float>(y), size, 4, seed) * 0.35f +
-                            periodicNoise(static_cast<float>(x), static_cast<float>(y), size, 8, seed + 1) * 0.15f;
-            const float d = std::sqrt(dx * dx + dy * dy) / radius + n;
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            const float dx = fx + 0.5f - centre, dy = fy + 0.5f - centre;
+            const float dist = std::sqrt(dx * dx + dy * dy);
+            if (dist > reach) continue;
+            const float n =
+                periodicNoise(fx, fy, size, 4, seed) * 0.25f + periodicNoise(fx, fy, size, 8, seed + 1) * 0.1f;
+            const float d = dist / radius + n;
             if (d > 1.0f) continue;
-            // Late frames hollow out into a ring of smoke.
-            if (age > 0.6f && d < (age - 0.6f) * 2.2f) continue;
             const float t = (1.0f - d) * (0.4f + 1.1f * heat);
-            if (t < smokiness * age) {
-                c.set(x, y, SHADOW.at(0.35f + 0.6f * t));
-            } else {
+            if (t >= smokiness * age) {
                 c.set(x, y, FLAME.at(t));
+                continue;
             }
+            const float puff = periodicNoise(fx, fy, size, 4, seed + 2);
+            if (1.0f - d + 0.5f * puff < thinning) continue;
+            const float light = 0.45f - 0.35f * (dx + dy) / radius + 0.4f * puff;
+            c.set(x, y, STEEL.at(0.1f + 0.4f * light));
         }
+    c.dropSpecks();
     return c;
 }
 

@@ -187,112 +187,83 @@ Canvas boss()
 
 // ---- Souls ---------------------------------------------------------------------
 
-// A soul is a dark figure standing in a solid glow of two tones inside a
-// dark outline, in colours that no level's flames use, so that its shape
-// reads at 1x on every background.
-constexpr int SOUL_GLOW_INNER = GHOST.first + 7;
-constexpr int SOUL_GLOW_OUTER = GHOST.first + 5;
-constexpr unsigned char SOUL_LIGHT = GHOST.first + 3;  // head and hands
-constexpr unsigned char SOUL_BODY = GHOST.first + 1;
-constexpr unsigned char SOUL_SHADE = GHOST.first + 0;
+// A soul is a light figure in a dark outline, head, arms and legs apart so
+// that its shape reads as a person at 1x, in colours that no level's
+// flames use. Each type keeps one picture size for all its frames.
+constexpr unsigned char SOUL_SKIN = GHOST.first + 7;  // head and hands
+constexpr unsigned char SOUL_LIT = GHOST.first + 6;
+constexpr unsigned char SOUL_BODY = GHOST.first + 5;
+constexpr unsigned char SOUL_SHADE = GHOST.first + 4;  // legs and the far side
+constexpr unsigned char SOUL_HAIR = GHOST.first + 3;
 
 enum class Arm { Down, Out, Up, WaveA, WaveB };
 
-// One arm from the shoulder at (sx, sy); side -1 is the left arm.
+// One arm from the shoulder at (sx, sy), which it fills too; side -1 is
+// the left arm. The last pixel is the hand.
 void drawArm(Canvas& c, int sx, int sy, int side, Arm pose)
 {
-    auto p = [&](int dx, int dy) { c.set(sx + side * dx, sy + dy, SOUL_BODY); };
-    switch (pose) {
-        case Arm::Down:
-            p(0, 1);
-            p(0, 2);
-            p(0, 3);
-            break;
-        case Arm::Out:
-            p(0, 0);
-            p(1, 1);
-            p(1, 2);
-            break;
-        case Arm::Up:
-            p(0, 0);
-            p(0, -1);
-            p(1, -2);
-            break;
-        case Arm::WaveA:
-            p(0, 0);
-            p(1, -1);
-            p(1, -2);
-            p(1, -3);
-            break;
-        case Arm::WaveB:
-            p(0, 0);
-            p(0, -1);
-            p(0, -2);
-            p(0, -3);
-            break;
-    }
+    static const std::vector<std::pair<int, int>> paths[5] = {
+        {{1, 1}, {1, 2}, {1, 3}},              // down at the side
+        {{1, 0}, {2, 0}, {3, -1}},             // held out
+        {{1, -1}, {2, -2}, {2, -3}},           // raised
+        {{1, -1}, {1, -2}, {1, -3}, {1, -4}},  // straight up
+        {{1, -1}, {2, -2}, {2, -3}, {3, -4}},  // swung out
+    };
+    const auto& path = paths[static_cast<int>(pose)];
+    c.set(sx, sy, SOUL_BODY);
+    for (std::size_t i = 0; i < path.size(); ++i)
+        c.set(sx + side * path[i].first, sy + path[i].second, i + 1 == path.size() ? SOUL_SKIN : SOUL_BODY);
 }
 
 enum class Figure { Man, Woman, Child };
 
-// The figure alone, its head's top left at (x, y): 10 pixels tall for the
-// grown-ups, 8 for the child.
+// A head with its hair on top, a body lit on its left, two legs apart.
+void drawHead(Canvas& c, int x, int y)
+{
+    c.fillRect(x, y, 3, 3, SOUL_SKIN);
+    c.fillRect(x, y, 3, 1, SOUL_HAIR);
+}
+
+void drawBody(Canvas& c, int x, int y, int rows)
+{
+    c.fillRect(x, y, 3, rows, SOUL_BODY);
+    c.fillRect(x, y, 1, rows, SOUL_LIT);
+}
+
+void drawLegs(Canvas& c, int x, int y, int rows)
+{
+    c.fillRect(x, y, 1, rows, SOUL_SHADE);
+    c.fillRect(x + 2, y, 1, rows, SOUL_SHADE);
+}
+
+// The figure in its 11 x 14 box (11 x 13 for the child) whose top left is
+// (x, y); arms may reach the box's top row and sides.
 void drawFigure(Canvas& c, int x, int y, Figure who, Arm left, Arm right)
 {
-    const bool child = who == Figure::Child;
-    const int torso = child ? 3 : 4;
-    c.fillRect(x + 2, y, 3, 3, SOUL_LIGHT);  // head
-    c.set(x + 2, y, SOUL_BODY);
-    c.set(x + 4, y, SOUL_BODY);
-    c.fillRect(x + 2, y + 3, 3, torso, SOUL_BODY);  // body
-    c.fillRect(x + 4, y + 3, 1, torso, SOUL_SHADE);
-    const int legs = y + 3 + torso;
-    if (who == Figure::Woman) {  // skirt and hair
-        c.fillRect(x + 1, y + 5, 5, 3, SOUL_BODY);
-        c.fillRect(x + 5, y + 5, 1, 3, SOUL_SHADE);
-        c.fillRect(x + 1, y, 1, 3, SOUL_SHADE);
-        c.fillRect(x + 5, y, 1, 3, SOUL_SHADE);
-        c.fillRect(x + 2, y + 8, 1, 2, SOUL_SHADE);
-        c.fillRect(x + 4, y + 8, 1, 2, SOUL_SHADE);
+    // The child: a big head on a small body, arms from the top of it.
+    const int shoulders = who == Figure::Child ? y + 7 : y + 5;
+    if (who == Figure::Child) {
+        drawHead(c, x + 4, y + 4);
+        drawBody(c, x + 4, y + 7, 3);
+        drawLegs(c, x + 4, y + 10, 3);
     } else {
-        const int legH = child ? 2 : 3;
-        c.fillRect(x + 2, legs, 1, legH, SOUL_SHADE);
-        c.fillRect(x + 4, legs, 1, legH, SOUL_SHADE);
+        drawHead(c, x + 4, y + 2);
+        c.fillRect(x + 3, y + 5, 5, 1, SOUL_BODY);
     }
-    drawArm(c, x + 1, y + 3, -1, left);
-    drawArm(c, x + 5, y + 3, 1, right);
-}
-
-// Inner and outer glow, then the dark outline.
-void glowAndOutline(Canvas& c)
-{
-    c.outline(static_cast<unsigned char>(SOUL_GLOW_INNER));
-    c.outline(static_cast<unsigned char>(SOUL_GLOW_OUTER));
-    c.outline(INK);
-}
-
-// Every frame of one soul cut to the box that holds them all, so the
-// figure does not shift between frames.
-std::vector<Canvas> cropTogether(const std::vector<Canvas>& frames)
-{
-    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
-    for (const Canvas& f : frames)
-        for (int y = 0; y < f.height(); ++y)
-            for (int x = 0; x < f.width(); ++x)
-                if (f.get(x, y) != 0) {
-                    x0 = std::min(x0, x);
-                    y0 = std::min(y0, y);
-                    x1 = std::max(x1, x);
-                    y1 = std::max(y1, y);
-                }
-    std::vector<Canvas> out;
-    for (const Canvas& f : frames) {
-        Canvas c(x1 - x0 + 1, y1 - y0 + 1);
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) c.set(x - x0, y - y0, f.get(x, y));
-        out.push_back(c);
+    if (who == Figure::Woman) {
+        c.set(x + 5, y + 1, SOUL_HAIR);  // her hair tied up
+        drawBody(c, x + 4, y + 6, 3);
+        c.fillRect(x + 3, y + 9, 5, 2, SOUL_BODY);  // the skirt flares
+        c.fillRect(x + 3, y + 9, 1, 2, SOUL_LIT);
+        c.fillRect(x + 7, y + 9, 1, 2, SOUL_SHADE);
+        drawLegs(c, x + 4, y + 11, 3);
+    } else if (who == Figure::Man) {
+        drawBody(c, x + 4, y + 6, 4);
+        c.fillRect(x + 6, y + 6, 1, 4, SOUL_SHADE);
+        drawLegs(c, x + 4, y + 10, 4);
     }
-    return out;
+    drawArm(c, x + 3, shoulders, -1, left);
+    drawArm(c, x + 7, shoulders, 1, right);
 }
 
 struct Pose {
@@ -300,59 +271,50 @@ struct Pose {
     int jump;  // pixels the figure is lifted
 };
 
+// Picture sizes the level layout leaves room for.
+constexpr int STANDING_W = 13, STANDING_H = 16, CHILD_H = 15;
+constexpr int LYING_W = 18, LYING_H = 11;
+
 std::vector<Canvas> standingSoul(Figure who, const std::vector<Pose>& poses)
 {
     std::vector<Canvas> frames;
     for (const Pose& p : poses) {
-        Canvas c(20, 22);
-        drawFigure(c, 6, 6 - p.jump, who, p.left, p.right);
-        glowAndOutline(c);
+        Canvas c(STANDING_W, who == Figure::Child ? CHILD_H : STANDING_H);
+        drawFigure(c, 1, 1 - p.jump, who, p.left, p.right);
+        c.outline(INK);
         frames.push_back(c);
     }
-    return cropTogether(frames);
+    return frames;
 }
 
-// Lying on the ground, raising an arm (arm 0..4) and the head (lift 0, 1).
+// Lying on its back, raising an arm (arm 0..4) and the head (lift 0, 1).
 std::vector<Canvas> lyingSoul(const int* arms, const int* lifts, int count)
 {
+    static const std::vector<std::pair<int, int>> paths[5] = {
+        {{1, 0}, {2, 0}},                       // the hand on its chest
+        {{0, 0}, {1, -1}},                      // lifting
+        {{0, 0}, {0, -1}, {0, -2}, {0, -3}},    // up
+        {{0, 0}, {0, -1}, {-1, -2}, {-1, -3}},  // waving one way
+        {{0, 0}, {0, -1}, {1, -2}, {1, -3}},    // and the other
+    };
     std::vector<Canvas> frames;
     for (int i = 0; i < count; ++i) {
-        Canvas c(24, 18);
-        const int x = 6, y = 8;
-        c.fillRect(x, y + 1 - lifts[i], 3, 3, SOUL_LIGHT);  // head
-        c.fillRect(x + 3, y + 2, 6, 2, SOUL_BODY);          // body
-        c.fillRect(x + 3, y + 3, 6, 1, SOUL_SHADE);
-        c.fillRect(x + 9, y + 2, 3, 1, SOUL_SHADE);  // legs
-        c.fillRect(x + 9, y + 3, 3, 1, SOUL_BODY);
-        const int sx = x + 5, sy = y + 1;
-        switch (arms[i]) {
-            case 0:
-                c.fillRect(sx, sy, 3, 1, SOUL_LIGHT);
-                break;
-            case 1:
-                c.set(sx, sy, SOUL_LIGHT);
-                c.set(sx + 1, sy - 1, SOUL_LIGHT);
-                break;
-            case 2:
-                c.set(sx, sy, SOUL_LIGHT);
-                c.set(sx, sy - 1, SOUL_LIGHT);
-                c.set(sx, sy - 2, SOUL_LIGHT);
-                break;
-            case 3:
-                c.set(sx, sy, SOUL_LIGHT);
-                c.set(sx - 1, sy - 1, SOUL_LIGHT);
-                c.set(sx - 1, sy - 2, SOUL_LIGHT);
-                break;
-            default:
-                c.set(sx, sy, SOUL_LIGHT);
-                c.set(sx + 1, sy - 1, SOUL_LIGHT);
-                c.set(sx + 1, sy - 2, SOUL_LIGHT);
-                break;
-        }
-        glowAndOutline(c);
+        Canvas c(LYING_W, LYING_H);
+        const int x = 1, y = 1;
+        c.fillRect(x, y + 4 - lifts[i], 3, 3, SOUL_SKIN);  // head, off the ground
+        c.fillRect(x, y + 4 - lifts[i], 1, 3, SOUL_HAIR);
+        c.fillRect(x + 3, y + 7, 8, 1, SOUL_LIT);  // body
+        c.fillRect(x + 3, y + 8, 8, 1, SOUL_BODY);
+        // The knees drawn up: thigh, knee, shin and foot.
+        for (const auto& [lx, ly] : {std::pair{11, 6}, {12, 5}, {13, 6}, {14, 7}, {14, 8}, {15, 8}})
+            c.set(x + lx, y + ly, SOUL_SHADE);
+        const auto& path = paths[arms[i]];
+        for (std::size_t k = 0; k < path.size(); ++k)
+            c.set(x + 5 + path[k].first, y + 6 + path[k].second, k + 1 == path.size() ? SOUL_SKIN : SOUL_BODY);
+        c.outline(INK);
         frames.push_back(c);
     }
-    return cropTogether(frames);
+    return frames;
 }
 
 }  // namespace

@@ -266,18 +266,33 @@ Canvas soulBox()
     c.fillRect(0, 0, 1, 22, STEEL.at(0.65f));
     c.fillRect(23, 0, 1, 22, STEEL.at(0.15f));
     c.fillRect(0, 21, 24, 1, STEEL.at(0.15f));
-    // The soul: a dark figure in its glow, as in the levels.
+    // A soul waving, as in the levels, between the box and the screen's
+    // right edge: its outline shares the box's last column and ends on the
+    // picture's.
+    static const char* const figure[] = {
+        "....h",  //
+        "....b",  //
+        ".hh.b",  //
+        ".hh.b",  //
+        "bbbb.",  //
+        "bbbb.",  //
+        "blbs.",  //
+        "hlbs.",  //
+        ".l.s.",  //
+        ".l.s.",  //
+        ".l.s.",
+    };
     Canvas soul(30, 23);
-    soul.fillRect(26, 5, 2, 2, GHOST.at(0.45f));  // head
-    soul.fillRect(26, 7, 2, 5, GHOST.first + 1);  // body
-    soul.set(25, 8, GHOST.first + 1);             // arms
-    soul.set(28, 6, GHOST.first + 1);
-    soul.set(28, 5, GHOST.first + 1);
-    soul.set(26, 12, GHOST.first + 1);  // legs
-    soul.set(27, 12, GHOST.first + 1);
-    soul.set(26, 13, GHOST.first + 1);
-    soul.set(27, 13, GHOST.first + 1);
-    soul.outline(GHOST.first + 7);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const char k = figure[y][x];
+            if (k != '.')
+                soul.set(24 + x, 6 + y,
+                         static_cast<unsigned char>(GHOST.first + (k == 'h'   ? 7
+                                                                   : k == 'l' ? 6
+                                                                   : k == 'b' ? 5
+                                                                              : 4)));
+        }
     soul.outline(INK);
     c.blit(soul, 0, 0);
     return c;
@@ -326,33 +341,13 @@ void titleLogo(Canvas& c, const std::string& text, int y, int scale)
     c.blit(logo, 0, y);
 }
 
-// Small text in the label shapes with a dark edge, so it reads on the sky.
-// Each part of `parts` is drawn in its own colour, one space apart.
-int legendLine(Canvas& c, int x, int y, const std::vector<std::pair<std::string, unsigned char>>& parts)
-{
-    Canvas text(320, 8);
-    int pen = x;
-    for (const auto& [words, colour] : parts) {
-        drawLabel(text, words, pen, 1, colour);
-        for (char ch : words) pen += glyphShape(ch).empty() ? 4 : static_cast<int>(glyphShape(ch)[0].size()) + 1;
-        pen += 4;
-    }
-    text.outline(UI_BLACK);
-    c.blit(text, 0, y - 1);
-    return pen;
-}
-
-// Under the logo: both ships as they fly, with their keys, and the keys
-// that pause and leave. The menu lines start below, at y = 80.
+// Under the logo: both ships as they fly. The game writes each ship's keys
+// beside it, and the keys that pause and go back, as the player bound them.
+// The menu lines start below, at y = 80.
 void controlsLegend(Canvas& c)
 {
-    const unsigned char p1 = P1.at(1.0f), p2 = P2.at(1.0f), words = UI_WHITE, common = FONT.at(0.8f);
     c.blit(shipPicture(0, 1.0f), 30, 43);
     c.blit(shipPicture(1, 1.0f), 30, 61);
-    legendLine(c, 66, 48, {{"CURSOR KEYS", p1}, {"FLY", words}, {"  CTRL", p1}, {"FIRE", words}});
-    legendLine(c, 66, 66, {{"F C Z X", p2}, {"FLY", words}, {"  SPACE", p2}, {"FIRE", words}});
-    legendLine(c, 232, 48, {{"P", common}, {"PAUSE", words}});
-    legendLine(c, 232, 66, {{"ESC", common}, {"BACK", words}});
 }
 
 }  // namespace

@@ -170,6 +170,23 @@ void Canvas::outlineInside(unsigned char c)
             if (at(x, y) != 0 && (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1))) set(x, y, c);
 }
 
+void Canvas::dropSpecks()
+{
+    const std::vector<unsigned char> copy = px;
+    auto at = [&](int x, int y) { return inside(x, y) && copy[static_cast<std::size_t>(y * w + x)] != 0; };
+    auto inSquare = [&](int x, int y) {
+        for (int oy = -1; oy <= 0; ++oy)
+            for (int ox = -1; ox <= 0; ++ox)
+                if (at(x + ox, y + oy) && at(x + ox + 1, y + oy) && at(x + ox, y + oy + 1) &&
+                    at(x + ox + 1, y + oy + 1))
+                    return true;
+        return false;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y) && !inSquare(x, y)) set(x, y, 0);
+}
+
 void Canvas::flipX()
 {
     for (int y = 0; y < h; ++y) std::reverse(px.begin() + y * w, px.begin() + (y + 1) * w);

@@ -57,6 +57,9 @@ class Canvas {
     void outline(unsigned char c);
     // Filled pixels on the border of the shape (next to an empty one) become c.
     void outlineInside(unsigned char c);
+    // Clears every filled pixel that lies in no filled 2 x 2 square: no
+    // specks, no one-pixel threads.
+    void dropSpecks();
     void flipX();
     // Other's non-zero pixels drawn over this with other's top left at (x, y).
     void blit(const Canvas& other, int x, int y);

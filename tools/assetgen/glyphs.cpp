@@ -1,5 +1,6 @@
 #include "glyphs.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "roles.hpp"
@@ -80,6 +81,11 @@ const std::map<char, Shape>& shapes()
         {'%', {"#..#", "...#", "..#.", ".#..", "#...", "#..#"}},
         {'&', {".#..", "#.#.", ".#..", "#.##", "#..#", ".##."}},
         {'@', {".##.", "#..#", "#.##", "#.##", "#...", ".##."}},
+        // The label font's arrows, which key flies which way.
+        {ARROW_UP, {"..#..", ".###.", "#.#.#", "..#..", "..#..", "..#.."}},
+        {ARROW_DOWN, {"..#..", "..#..", "..#..", "#.#.#", ".###.", "..#.."}},
+        {ARROW_LEFT, {".....", "..#..", ".#...", "#####", ".#...", "..#.."}},
+        {ARROW_RIGHT, {".....", "..#..", "...#.", "#####", "...#.", "..#.."}},
     };
     return table;
 }
@@ -119,6 +125,29 @@ std::vector<unsigned char> smallFontBytes()
                 if (row[k] == '#') bits = static_cast<unsigned char>(bits | (0x80 >> k));
             bytes[static_cast<std::size_t>(g * rowsPerGlyph) + r] = bits;
         }
+    }
+    return bytes;
+}
+
+std::vector<unsigned char> labelFontBytes()
+{
+    constexpr int glyphs = 128, rowsPerGlyph = 8;
+    std::vector<unsigned char> bytes(glyphs * rowsPerGlyph, 0);
+    for (int g = 1; g < glyphs; ++g) {
+        const Shape& s = glyphShape(static_cast<char>(g));
+        int rightmost = -1;
+        for (std::size_t r = 0; r < s.size() && r < 6; ++r) {
+            unsigned char bits = 0;
+            for (std::size_t k = 0; k < s[r].size() && k < 8; ++k)
+                if (s[r][k] == '#') {
+                    bits = static_cast<unsigned char>(bits | (0x80 >> k));
+                    rightmost = std::max(rightmost, static_cast<int>(k));
+                }
+            bytes[static_cast<std::size_t>(g * rowsPerGlyph) + r] = bits;
+        }
+        // The game spaces the letters by their rightmost pixel: a shape
+        // with an empty last column would be set narrower than drawLabel sets it.
+        if (!s.empty() && rightmost + 1 != static_cast<int>(s[0].size())) return {};
     }
     return bytes;
 }

@@ -34,11 +34,11 @@ bool makeTree(const fs::path& root)
     return fs::is_directory(root / "sprpool" / "sprfiles") && fs::is_directory(root / "sprites" / "sprfiles");
 }
 
-bool writeSmallFont()
+bool writeFont(const char* name, const std::vector<unsigned char>& bytes)
 {
     DiskFile file;
-    if (!file.open(RESOURCE_PATH + String("squash.FNT"), accessWrite)) return false;
-    for (unsigned char b : art::smallFontBytes()) file.write(b);
+    if (bytes.empty() || !file.open(RESOURCE_PATH + String(name), accessWrite)) return false;
+    for (unsigned char b : bytes) file.write(b);
     file.close();
     return true;
 }
@@ -52,7 +52,8 @@ int generate(const fs::path& root)
     fs::current_path(root);
     bool ok = true;
     for (const auto& p : art::buildPalettes()) ok = p.palette.save(String(p.name.c_str())) && ok;
-    ok = writeSmallFont() && ok;
+    ok = writeFont("squash.FNT", art::smallFontBytes()) && ok;
+    ok = writeFont("label.FNT", art::labelFontBytes()) && ok;
     for (const auto& picture : art::buildPictures()) {
         if (picture.tree == art::Tree::Pool)
             pathToPool();

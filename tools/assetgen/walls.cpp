@@ -210,9 +210,29 @@ bool sealed(const WallNeighbourhood& where, int x, int y)
     return !where.seal.empty() && where.seal[static_cast<std::size_t>(y * WALL_SIZE + x)] != 0;
 }
 
-// Rock after the room has been made, except where a seal keeps it.
+// 0 outside the band, BAND_OUTER in the part of it that gives way to room,
+// BAND_CORE in the part that never does.
+constexpr unsigned char BAND_OUTER = 1, BAND_CORE = 2;
+
+unsigned char bandAt(const WallNeighbourhood& where, int x, int y)
+{
+    return where.band.empty() ? 0 : where.band[static_cast<std::size_t>(y * WALL_SIZE + x)];
+}
+
+bool needsRoom(const WallNeighbourhood& where, int x, int y)
+{
+    return !where.room.empty() && where.room[static_cast<std::size_t>(y * WALL_SIZE + x)] != 0;
+}
+
+// Rock after the room has been made, except where a seal keeps it; the band
+// against solid rock always, but where a ship's way needs room it thins to
+// its core, and the core gives way only to the room at a start or round a
+// fixed soul.
 bool isRock(const Field& f, const WallNeighbourhood& where, const RoomDistance& room, int type, int x, int y)
 {
+    const unsigned char band = bandAt(where, x, y);
+    const bool fixed = !where.fixedRoom.empty() && where.fixedRoom[static_cast<std::size_t>(y * WALL_SIZE + x)] != 0;
+    if ((band == BAND_CORE && !fixed) || (band != 0 && !needsRoom(where, x, y))) return true;
     const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
     if (rockValue(f, fx, fy, type, &room) >= ROCK_LEVEL) return true;
     return sealed(where, x, y) && rockValue(f, fx, fy, type) >= ROCK_LEVEL;
@@ -385,7 +405,13 @@ int majorityBits(const WallNeighbourhood& w)
 // starts to touching every fixed soul and bonus.
 
 constexpr float SHIP_SPACING = 25.0f;  // between two ships at the start
-constexpr int ROOM_MARGIN = 1;         // pixels of air round a ship or a soul
+// The band against solid rock: as deep as a ship moves in a frame (2 pixels
+// from the keys, up to 2 of carried speed), and where room is needed never
+// thinner than its core, which no ship's picture can pass: a turn leaves
+// every pixel where one was, and the pictures have no gap right through.
+constexpr int BAND_DEPTH = 4;
+constexpr int BAND_CORE_DEPTH = 1;
+constexpr int ROOM_MARGIN = 1;  // pixels of air round a ship or a soul
 // How far a ship's box reaches into a soul's or bonus's box before their
 // pictures surely meet.
 constexpr int TOUCH_X = 10, TOUCH_Y = 8;
@@ -480,6 +506,36 @@ class LevelRooms {
     {
     }
 
+    // Every side and corner of a tile that meets solid rock somewhere keeps
+    // a band of rock.
+    void band()
+    {
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const int t = cell(c, r);
+                if (!carvable(t)) continue;
+                for (int n = 0; n < NB_COUNT; ++n) {
+                    const int nc = c + DX[n], nr = r + DY[n];
+                    if (nc < 0 || nr < 0 || nc >= cols || nr >= rows || cell(nc, nr) != 1) continue;
+                    std::vector<unsigned char>& band = layer(t, &WallNeighbourhood::band);
+                    // Columns and rows the band covers: the whole side, or the
+                    // corner's square.
+                    const int x0 = DX[n] < 0 ? 0 : (DX[n] > 0 ? WALL_SIZE - BAND_DEPTH : 0);
+                    const int x1 = DX[n] < 0 ? BAND_DEPTH : WALL_SIZE;
+                    const int y0 = DY[n] < 0 ? 0 : (DY[n] > 0 ? WALL_SIZE - BAND_DEPTH : 0);
+                    const int y1 = DY[n] < 0 ? BAND_DEPTH : WALL_SIZE;
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x) {
+                            // How deep the pixel lies from the side (or corner) that meets the rock.
+                            const int dx = DX[n] < 0 ? x : (DX[n] > 0 ? WALL_SIZE - 1 - x : 0);
+                            const int dy = DY[n] < 0 ? y : (DY[n] > 0 ? WALL_SIZE - 1 - y : 0);
+                            unsigned char& v = band[static_cast<std::size_t>(y * WALL_SIZE + x)];
+                            v = std::max(v, std::max(dx, dy) < BAND_CORE_DEPTH ? BAND_CORE : BAND_OUTER);
+                        }
+                }
+            }
+    }
+
     // Every side of a tile that meets solid rock, dressed stone or the
     // level's edge somewhere keeps its edge pixels.
     void seal()
@@ -525,10 +581,19 @@ class LevelRooms {
     // Room under the ships at the starts and round every fixed soul.
     void placeBoxes()
     {
-        for (const Start& start : starts())
-            for (int left : corners(start.x, ships.player[start.player].w))
-                for (int top : corners(start.y, ships.player[start.player].h))
-                    stamp(ships.player[start.player], left, top);
+        for (const Start& start : starts()) {
+            const Silhouette& ship = ships.player[start.player];
+            for (int left : corners(start.x, ship.w))
+                for (int top : corners(start.y, ship.h)) {
+                    stamp(ship, left, top);
+                    // Room to fly a ship's length each way, up to where the
+                    // map itself closes that side.
+                    static constexpr int WX[4] = {0, 0, -1, 1}, WY[4] = {-1, 1, 0, 0};
+                    for (int way = 0; way < 4; ++way)
+                        for (int k = 1; k <= ship.w && !solidBeside(left, top, ship, way, k); ++k)
+                            stamp(ship, left + WX[way] * k, top + WY[way] * k);
+                }
+        }
         for (int k = 0; k < std::clamp<int>(level.numberOfSouls, 0, LevelInfo::listSize_); ++k) {
             const Placement& p = level.souls[k];
             if (!p.fixed) continue;
@@ -598,6 +663,35 @@ class LevelRooms {
     }
 
     static bool carvable(int t) { return t >= 2 && t <= WALL_TYPES && !isMasonry(t); }
+
+    // Whether the strip a ship's box at (left, top) sweeps `k` pixels
+    // towards `way` (up, down, left, right) meets solid rock, dressed stone,
+    // the wall round the map's border or the level's edge: the map closes
+    // that side.
+    bool solidBeside(int left, int top, const Silhouette& ship, int way, int k) const
+    {
+        int x0 = left, x1 = left + ship.w, y0 = top, y1 = top + ship.h;  // [x0, x1) x [y0, y1)
+        if (way == 0) {
+            y1 = y0;
+            y0 -= k;
+        } else if (way == 1) {
+            y0 = y1;
+            y1 += k;
+        } else if (way == 2) {
+            x1 = x0;
+            x0 -= k;
+        } else {
+            x0 = x1;
+            x1 += k;
+        }
+        if (x0 < 0 || y0 < 0 || x1 > w || y1 > h) return true;
+        for (int r = y0 / WALL_SIZE; r <= (y1 - 1) / WALL_SIZE; ++r)
+            for (int c = x0 / WALL_SIZE; c <= (x1 - 1) / WALL_SIZE; ++c) {
+                const bool border = c == 0 || r == 0 || c == cols - 1 || r == rows - 1;
+                if (cell(c, r) == 1 || isMasonry(cell(c, r)) || (border && cell(c, r) != 0)) return true;
+            }
+        return false;
+    }
     int index(int x, int y) const { return y * w + x; }
     int cell(int c, int r) const { return level.map[static_cast<std::size_t>(r * cols + c)]; }
     bool centreAllowed(int x, int y) const
@@ -613,26 +707,31 @@ class LevelRooms {
         return v;
     }
 
-    void roomAt(int x, int y)
+    // Room at a level pixel. `fixed`: for a start or a fixed soul, which
+    // the band's core gives way to as well (the reach check shows that no
+    // ship gets through where it does).
+    void roomAt(int x, int y, bool fixed = false)
     {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         const int t = cell(x / WALL_SIZE, y / WALL_SIZE);
         if (!carvable(t)) return;
-        layer(t, &WallNeighbourhood::room)[static_cast<std::size_t>((y % WALL_SIZE) * WALL_SIZE + x % WALL_SIZE)] = 1;
+        const std::size_t i = static_cast<std::size_t>((y % WALL_SIZE) * WALL_SIZE + x % WALL_SIZE);
+        layer(t, &WallNeighbourhood::room)[i] = 1;
+        if (fixed) layer(t, &WallNeighbourhood::fixedRoom)[i] = 1;
     }
 
     // Room under a ship whose pictures' top left is at (left, top).
-    void stamp(const Silhouette& ship, int left, int top)
+    void stamp(const Silhouette& ship, int left, int top, bool fixed = false)
     {
         for (const Silhouette::Run& run : ship.runs)
-            for (int x = run.first; x <= run.last; ++x) roomAt(left + x, top + run.row);
+            for (int x = run.first; x <= run.last; ++x) roomAt(left + x, top + run.row, fixed);
     }
 
     // Room in every tile the box [x0, x1) x [y0, y1) covers.
     void box(int x0, int y0, int x1, int y1)
     {
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) roomAt(x, y);
+            for (int x = x0; x < x1; ++x) roomAt(x, y, true);
     }
 
     // What a ship pays at each centre for the rock under its pictures, the
@@ -649,7 +748,9 @@ class LevelRooms {
             for (int x = 0; x < w; ++x) {
                 const int t = cell(x / WALL_SIZE, y / WALL_SIZE);
                 long c = 0;
-                if (t == 1 || isMasonry(t))
+                if (t == 1 || isMasonry(t) ||
+                    (t >= 2 && t <= WALL_TYPES &&
+                     bandAt(types[static_cast<std::size_t>(t - 1)], x % WALL_SIZE, y % WALL_SIZE) != 0))
                     c = COST_SOLID;
                 else if (t >= 2 && t <= WALL_TYPES &&
                          maskAt(masks[static_cast<std::size_t>(t - 1)], x % WALL_SIZE, y % WALL_SIZE))
@@ -773,6 +874,7 @@ std::vector<WallNeighbourhood> fitWallNeighbourhoods()
     std::vector<const LevelInfo*> levels(std::begin(EASY_LEVELS), std::end(EASY_LEVELS));
     levels.insert(levels.end(), std::begin(HARD_LEVELS), std::end(HARD_LEVELS));
     const Ships ships{{shipSilhouette({0}), shipSilhouette({1})}, shipSilhouette({0, 1})};
+    for (const LevelInfo* level : levels) LevelRooms(*level, fit, ships).band();
     for (const LevelInfo* level : levels) LevelRooms(*level, fit, ships).seal();
     for (const LevelInfo* level : levels) LevelRooms(*level, fit, ships).unsealStarts();
     for (const LevelInfo* level : levels) LevelRooms(*level, fit, ships).placeBoxes();

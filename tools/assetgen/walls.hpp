@@ -29,6 +29,15 @@ struct WallNeighbourhood {
     // solid rock, so an opening there lets a ship fly into it) unless a ship
     // stands on them at a start. Row by row; empty when none.
     std::vector<unsigned char> seal;
+    // Pixels that are rock whatever the field and the room: a band along
+    // each side, and a square at each corner, that meets solid rock in some
+    // map. The collision pass does not test solid rock, so only this band
+    // keeps a ship out of it. Row by row; empty when none.
+    std::vector<unsigned char> band;
+    // The part of the room at the ships' starts (with a ship's length to fly
+    // each way) and round fixed souls: the band's core gives way only to it.
+    // Row by row; empty when none.
+    std::vector<unsigned char> fixedRoom;
     // Fitted: the chosen bit. Else open when empty in a clear majority of the uses.
     bool open(int n) const;
 };

@@ -1,7 +1,9 @@
 #include "reach.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <compare>
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -354,6 +356,358 @@ bool shipTouches(int playerNumber, int facing, int x, int y, const Object& o)
                        o.xGetPos(), o.yGetPos()))
             return false;
     return true;
+}
+
+}  // namespace reach
+
+namespace reach {
+
+// ---- Bits ---------------------------------------------------------------------------
+
+Bits::Bits(int width, int height)
+    : w(std::max(width, 0)),
+      h(std::max(height, 0)),
+      words((w + 63) / 64),
+      data(static_cast<std::size_t>(words) * static_cast<std::size_t>(h), 0)
+{
+}
+
+bool Bits::get(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    return ((word(x >> 6, y) >> (x & 63)) & 1u) != 0;
+}
+
+void Bits::set(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    word(x >> 6, y) |= std::uint64_t{1} << (x & 63);
+}
+
+long Bits::count() const
+{
+    long n = 0;
+    for (std::uint64_t v : data) n += std::popcount(v);
+    return n;
+}
+
+bool Bits::any() const
+{
+    return std::any_of(data.begin(), data.end(), [](std::uint64_t v) { return v != 0; });
+}
+
+std::uint64_t Bits::span(int x, int y) const
+{
+    if (y < 0 || y >= h || x >= w || x <= -64) return 0;
+    auto at = [&](int k) { return k >= 0 && k < words ? word(k, y) : std::uint64_t{0}; };
+    const int k = x >= 0 ? x >> 6 : -1;
+    const int s = x - 64 * k;  // 0..63
+    const std::uint64_t lo = at(k) >> s;
+    return s == 0 ? lo : lo | at(k + 1) << (64 - s);
+}
+
+Bits& Bits::operator|=(const Bits& o)
+{
+    for (std::size_t i = 0; i < data.size() && i < o.data.size(); ++i) data[i] |= o.data[i];
+    return *this;
+}
+
+Bits& Bits::operator&=(const Bits& o)
+{
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] &= i < o.data.size() ? o.data[i] : 0;
+    return *this;
+}
+
+Bits Bits::andNot(const Bits& o) const
+{
+    Bits out = *this;
+    for (std::size_t i = 0; i < out.data.size() && i < o.data.size(); ++i) out.data[i] &= ~o.data[i];
+    return out;
+}
+
+Bits Bits::dilated(int r) const
+{
+    Bits across(w, h), out(w, h);
+    const std::uint64_t last = (w & 63) == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (w & 63)) - 1;
+    // Only the rows that hold a position, and those they reach.
+    int y0 = h, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int k = 0; k < words; ++k)
+            if (word(k, y) != 0) {
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    for (int y = y0; y <= y1; ++y)
+        for (int k = 0; k < words; ++k) {
+            std::uint64_t v = 0;
+            for (int d = -r; d <= r; ++d) v |= span(64 * k + d, y);
+            across.word(k, y) = k + 1 == words ? v & last : v;
+        }
+    for (int y = std::max(y0 - r, 0); y <= std::min(y1 + r, h - 1); ++y)
+        for (int k = 0; k < words; ++k) {
+            std::uint64_t v = 0;
+            for (int d = std::max(y - r, 0); d <= std::min(y + r, h - 1); ++d) v |= across.word(k, d);
+            out.word(k, y) = v;
+        }
+    return out;
+}
+
+// ---- The ship's pictures as its controller plays them --------------------------
+
+namespace {
+
+Picture pictureOf(const Sprite& s)
+{
+    Picture p;
+    p.w = std::max<int>(s.xGetSize(), 0);
+    p.h = std::max<int>(s.yGetSize(), 0);
+    p.opaque.assign(static_cast<std::size_t>(p.w * p.h), 0);
+    if (s.getPixels() == nullptr) return p;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) p.opaque[static_cast<std::size_t>(y * p.w + x)] = s.pixel(x, y) != 0 ? 1 : 0;
+    return p;
+}
+
+}  // namespace
+
+PictureMachine pictureMachine(int playerNumber)
+{
+    PictureMachine m;
+    const SpriteController& prototype = shipController(playerNumber);
+    struct Key {
+        int animation, frame, count, next, switchAtEnd, facing;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::map<Key, int> known;
+    std::vector<SpriteController> controllers;
+    std::map<const Sprite*, int> pictureIndex;
+    // A state once seen keeps its number; its update is found once all are.
+    auto stateOf = [&](const SpriteController& c, int facing) {
+        // The animation to follow matters only while one is to follow.
+        const bool switching = c.getSwitchAtEnd() != FALSE;
+        const Key key{c.getAnimationIndex(), c.getFrame(), c.getCount(), switching ? c.getNextAnimation() : -1,
+                      switching ? 1 : 0,     facing};
+        const auto found = known.find(key);
+        if (found != known.end()) return found->second;
+        const Sprite* s = c.getSpritePtr();
+        auto pi = pictureIndex.find(s);
+        if (pi == pictureIndex.end()) {
+            // Pictures that cover the same pixels are one to the collision pass.
+            const Picture p = s != nullptr ? pictureOf(*s) : Picture{};
+            const auto same = std::find_if(m.pictures.begin(), m.pictures.end(), [&](const Picture& q) {
+                return q.w == p.w && q.h == p.h && q.opaque == p.opaque;
+            });
+            const int at = static_cast<int>(same - m.pictures.begin());
+            if (same == m.pictures.end()) m.pictures.push_back(p);
+            pi = pictureIndex.emplace(s, at).first;
+        }
+        const int index = static_cast<int>(m.states.size());
+        m.states.push_back({pi->second, facing, index, s});
+        controllers.push_back(c);
+        known.emplace(key, index);
+        return index;
+    };
+    for (int facing = 0; facing < 2; ++facing) {
+        // As a level starts the ship: the steady animation of its facing.
+        SpriteController c(prototype);
+        c.selectAnimation(facing);
+        c.selectSpriteFrame(0);
+        m.steady[facing] = stateOf(c, facing);
+        // As a turn starts it, in the move: the turn, then the steady way.
+        SpriteController t(prototype);
+        t.selectAnimation(turnAnimation(facing), facing);
+        t.selectSpriteFrame(0);
+        m.turnStart[facing] = stateOf(t, facing);
+    }
+    // Each state's update, until no new state comes (an animation that
+    // counts on for ever would be cut off here).
+    constexpr std::size_t limit = 4096;
+    for (std::size_t i = 0; i < m.states.size() && m.states.size() < limit; ++i) {
+        SpriteController c = controllers[i];
+        c.update();
+        const int next = stateOf(c, m.states[i].facing);
+        m.states[i].next = next;
+    }
+    return m;
+}
+
+// ---- Where each picture stands ------------------------------------------------
+
+PicturePlaces picturePlaces(const WallMask& walls, const Picture& p)
+{
+    const int W = walls.width, H = walls.height;
+    // The rock planes start `pad` columns left of the level, so that the
+    // windows below also cover runs that begin left of it.
+    const int pad = 64 * ((p.w + 63) / 64);
+    Bits tested(W + pad, H), solid(W + pad, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (walls.interiorAt(x, y))
+                solid.set(x + pad, y);
+            else if (walls.at(x, y))
+                tested.set(x + pad, y);
+        }
+    // Per row of the picture, its runs of pixels.
+    struct Run {
+        int row, first, length;
+    };
+    std::vector<Run> runs;
+    int longest = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w;) {
+            if (!p.at(x, y)) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e < p.w && p.at(e, y)) ++e;
+            runs.push_back({y, x, e - x});
+            longest = std::max(longest, e - x);
+            x = e;
+        }
+    // window[n - 1]: rock anywhere in the n pixels from each column on.
+    auto windows = [&](const Bits& rock) {
+        std::vector<Bits> out;
+        out.push_back(rock);
+        for (int n = 2; n <= longest; ++n) {
+            Bits next = out.back();
+            for (int y = 0; y < H; ++y)
+                for (int k = 0; k < next.wordsPerRow(); ++k) next.word(k, y) |= rock.span(64 * k + n - 1, y);
+            out.push_back(std::move(next));
+        }
+        return out;
+    };
+    const std::vector<Bits> testedWin = windows(tested), solidWin = windows(solid);
+    PicturePlaces out{Bits(W, H), Bits(W, H), Bits(W, H)};
+    const std::uint64_t last = (W & 63) == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (W & 63)) - 1;
+    // A centre between pixels never happens here: whole centres, and the
+    // picture's top left at centre - size / 2, one corner or the two around.
+    const std::vector<int> xs = cornersOf(0.0, p.w), ys = cornersOf(0.0, p.h);
+    const int hx = p.w >> 1, hy = p.h >> 1;
+    for (int y = 0; y < H; ++y)
+        for (int k = 0; k < out.clear.wordsPerRow(); ++k) {
+            std::uint64_t hitTested = 0, hitSolid = 0;
+            for (int left : xs)
+                for (int top : ys)
+                    for (const Run& r : runs) {
+                        const int x = 64 * k + left + r.first, yy = y + top + r.row;
+                        const std::size_t n = static_cast<std::size_t>(r.length - 1);
+                        // No rock beyond the level: the boundary keeps the ship in.
+                        if (yy < 0 || yy >= H) continue;
+                        hitTested |= testedWin[n].span(x + pad, yy);
+                        hitSolid |= solidWin[n].span(x + pad, yy);
+                    }
+            // The scrolling boundary keeps the centre half a picture from the
+            // level's low edges, one more from the high ones.
+            std::uint64_t inside = 0;
+            if (y >= hy && y <= H - hy - 1)
+                for (int i = 0; i < 64; ++i) {
+                    const int x = 64 * k + i;
+                    if (x >= hx && x <= W - hx - 1) inside |= std::uint64_t{1} << i;
+                }
+            const std::uint64_t mask = k + 1 == out.clear.wordsPerRow() ? last : ~std::uint64_t{0};
+            out.clear.word(k, y) = inside & ~hitTested & mask;
+            out.onSolid.word(k, y) = hitSolid & mask;
+            out.onTested.word(k, y) = hitTested & mask;
+        }
+    return out;
+}
+
+// ---- The flight ---------------------------------------------------------------
+
+Flight fly(const WallMask& walls, const PictureMachine& ship, const std::vector<std::pair<int, int>>& startsCentre,
+           int startFacing, int step)
+{
+    Flight f;
+    f.width = walls.width;
+    f.height = walls.height;
+    const std::size_t n = ship.states.size();
+    f.reached.assign(n, Bits(f.width, f.height));
+    f.anywhere = f.inSolidRock = f.turnedIntoRock = Bits(f.width, f.height);
+    if (n == 0 || startFacing < 0 || startFacing > 1) return f;
+    std::vector<PicturePlaces> places;
+    for (const Picture& p : ship.pictures) places.push_back(picturePlaces(walls, p));
+    auto placesOf = [&](std::size_t s) -> const PicturePlaces& {
+        return places[static_cast<std::size_t>(ship.states[s].picture)];
+    };
+    // Bits each state has gained and not yet passed on.
+    std::vector<Bits> fresh(n, Bits(f.width, f.height));
+    std::vector<std::uint8_t> queued(n, 0);
+    std::deque<std::size_t> todo;
+    auto gain = [&](std::size_t s, const Bits& add) {
+        const Bits news = add.andNot(f.reached[s]);
+        if (!news.any()) return;
+        f.reached[s] |= news;
+        fresh[s] |= news;
+        if (queued[s] == 0) {
+            queued[s] = 1;
+            todo.push_back(s);
+        }
+    };
+    {
+        const std::size_t s0 = static_cast<std::size_t>(ship.steady[startFacing]);
+        Bits start(f.width, f.height), clear(f.width, f.height);
+        for (const auto& [x, y] : startsCentre) {
+            start.set(x, y);
+            if (placesOf(s0).clear.get(x, y)) clear.set(x, y);
+        }
+        gain(s0, clear.any() ? clear : start);
+    }
+    while (!todo.empty()) {
+        const std::size_t a = todo.front();
+        todo.pop_front();
+        queued[a] = 0;
+        ++f.rounds;
+        Bits from = fresh[a];
+        fresh[a] = Bits(f.width, f.height);
+        const std::size_t self = static_cast<std::size_t>(ship.states[a].next);
+        if (self == a) {
+            // A picture that stays: the ship flies on with it, pixel by pixel
+            // of its moves, wherever it stands clear.
+            const Bits& clear = placesOf(a).clear;
+            std::vector<std::pair<int, int>> queue;
+            for (int y = 0; y < f.height; ++y)
+                for (int k = 0; k < from.wordsPerRow(); ++k)
+                    for (std::uint64_t v = from.word(k, y); v != 0; v &= v - 1)
+                        queue.emplace_back(64 * k + std::countr_zero(v), y);
+            while (!queue.empty()) {
+                const auto [x, y] = queue.back();
+                queue.pop_back();
+                for (int dy = -step; dy <= step; ++dy)
+                    for (int dx = -step; dx <= step; ++dx) {
+                        const int qx = x + dx, qy = y + dy;
+                        if (!clear.get(qx, qy) || f.reached[a].get(qx, qy)) continue;
+                        f.reached[a].set(qx, qy);
+                        from.set(qx, qy);
+                        queue.emplace_back(qx, qy);
+                    }
+            }
+        }
+        const Bits around = from.dilated(step);
+        // The next frame shows the update of this state, or the first
+        // picture of a turn the other way. A move onto tested rock sends the
+        // ship back where it was: there it shows the new picture, whatever
+        // that covers.
+        const std::size_t next[2] = {static_cast<std::size_t>(ship.states[a].next),
+                                     static_cast<std::size_t>(ship.turnStart[1 - ship.states[a].facing])};
+        for (std::size_t b : next) {
+            if (b == a) continue;
+            Bits add = around;
+            add &= placesOf(b).clear;
+            add |= from;
+            gain(b, add);
+        }
+    }
+    for (std::size_t s = 0; s < n; ++s) {
+        f.anywhere |= f.reached[s];
+        Bits solid = f.reached[s];
+        solid &= placesOf(s).onSolid;
+        f.inSolidRock |= solid;
+        Bits tested = f.reached[s];
+        tested &= placesOf(s).onTested;
+        f.turnedIntoRock |= tested;
+    }
+    return f;
 }
 
 }  // namespace reach

@@ -86,4 +86,91 @@ std::vector<std::pair<int, int>> cellsAround(float x, float y);
 // pixel-exactly (the game's own test), whichever steady picture shows.
 bool shipTouches(int playerNumber, int facing, int x, int y, const Object& o);
 
+// ---- The flight as the game plays it, frame by frame ----------------------
+//
+// The grid above takes a ship's every picture at once. The collision pass
+// tests the one picture the ship shows: a turn changes it at once, in the
+// move, and a ship that then touches a wall goes back to where it stood, the
+// new picture still showing, wherever that puts its pixels. Solid interior
+// rock is never tested, so a picture pushed through a thin rim of tested rock
+// lets the ship fly on inside it.
+
+// One picture: its opaque pixels, row by row.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> opaque;  // w * h, 1 where the picture has a pixel
+    bool at(int x, int y) const { return opaque[static_cast<std::size_t>(y * w + x)] != 0; }
+};
+
+// What the ship shows, frame by frame: the picture the collision pass tests
+// in each state, the state the next update leads to, and the facing. A turn
+// begun in a frame's move shows turnStart[to] in that frame's test.
+struct PictureMachine {
+    struct State {
+        int picture = 0;                 // index into pictures
+        int facing = 0;                  // 0 left, 1 right
+        int next = 0;                    // the state after the animation's update
+        const Sprite* sprite = nullptr;  // the game's picture, when made from its animations
+    };
+    std::vector<Picture> pictures;
+    std::vector<State> states;
+    int steady[2] = {0, 0};     // the state a ship starts in, facing left or right
+    int turnStart[2] = {0, 0};  // the first state of a turn to the left or right
+};
+
+// From the ship's own animations, played as its controller plays them.
+PictureMachine pictureMachine(int playerNumber);
+
+// Positions as bits, a row of words per level row.
+class Bits {
+  public:
+    Bits() = default;
+    Bits(int width, int height);
+    int width() const { return w; }
+    int height() const { return h; }
+    bool get(int x, int y) const;  // false outside
+    void set(int x, int y);
+    long count() const;
+    bool any() const;
+    // 64 positions of row y from column x on (bit i is column x + i); none
+    // outside.
+    std::uint64_t span(int x, int y) const;
+    std::uint64_t& word(int k, int y) { return data[static_cast<std::size_t>(y * words + k)]; }
+    std::uint64_t word(int k, int y) const { return data[static_cast<std::size_t>(y * words + k)]; }
+    int wordsPerRow() const { return words; }
+    Bits& operator|=(const Bits& o);
+    Bits& operator&=(const Bits& o);
+    Bits andNot(const Bits& o) const;
+    // Every position within `r` on both axes of one that is set.
+    Bits dilated(int r) const;
+
+  private:
+    int w = 0, h = 0, words = 0;
+    std::vector<std::uint64_t> data;
+};
+
+// Where a picture may stand and what it covers there, over a level.
+struct PicturePlaces {
+    Bits clear;     // inside the scrolling boundary, no tested rock under it
+    Bits onSolid;   // some pixel on solid interior rock
+    Bits onTested;  // some pixel on tested rock
+};
+PicturePlaces picturePlaces(const WallMask& walls, const Picture& p);
+
+struct Flight {
+    int width = 0, height = 0;
+    std::vector<Bits> reached;  // per state of the machine: where the collision pass saw it
+    Bits anywhere;              // reached in some state
+    Bits inSolidRock;           // some picture shown there covers solid rock
+    Bits turnedIntoRock;        // a picture a turn or its animation put there covers tested rock
+    long rounds = 0;            // passes over the states
+};
+
+// The flight from the start (each whole pixel around it where the start
+// picture stands clear; all of them if none does), every frame's move up to
+// `step` pixels on each axis (2 from the keys, up to 2 of carried speed),
+// every turn at every frame.
+Flight fly(const WallMask& walls, const PictureMachine& ship, const std::vector<std::pair<int, int>>& startsCentre,
+           int startFacing, int step = 4);
+
 }  // namespace reach

@@ -71,6 +71,11 @@ struct Window {
     int openedScale = 0;
     bool closed = false, closedFullscreen = false;
     int closedScale = 0;
+    // Fullscreen of our own where no window manager would make one: the
+    // window without its border over the whole display, and where it was.
+    bool ownFullscreen = false;
+    SDL_Rect windowed{};
+    void* x11 = nullptr;  // the X library SDL loaded, for what SDL does not tell
 };
 
 Window W;
@@ -263,6 +268,92 @@ void presentRendered()
         SDL_RenderPresent(W.renderer);
 }
 
+// ---- Fullscreen without a window manager -------------------------------------------
+//
+// Without a window manager nobody carries out SDL's fullscreen request, yet
+// SDL takes the window to be the display's size from then on, and after
+// leaving fullscreen too: the picture is drawn for a window that is not
+// there, zoomed and cut to a corner. So where there is no window manager the
+// window goes fullscreen by our own hand.
+
+struct XCalls {
+    Status (*getGeometry)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*,
+                          unsigned*) = nullptr;
+    Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+    int (*getWindowProperty)(Display*, ::Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                             unsigned long*, unsigned char**) = nullptr;
+    int (*free)(void*) = nullptr;
+};
+
+// The calls, and the window and its connection; false when the window is
+// not an X one (Wayland, or no X library to be found).
+bool x11Window(XCalls* calls, Display** display, ::Window* window)
+{
+    if (!W.window) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(W.window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    if (!W.x11) W.x11 = SDL_LoadObject("libX11.so.6");
+    if (!W.x11) return false;
+    calls->getGeometry = reinterpret_cast<decltype(calls->getGeometry)>(SDL_LoadFunction(W.x11, "XGetGeometry"));
+    calls->internAtom = reinterpret_cast<decltype(calls->internAtom)>(SDL_LoadFunction(W.x11, "XInternAtom"));
+    calls->getWindowProperty =
+        reinterpret_cast<decltype(calls->getWindowProperty)>(SDL_LoadFunction(W.x11, "XGetWindowProperty"));
+    calls->free = reinterpret_cast<decltype(calls->free)>(SDL_LoadFunction(W.x11, "XFree"));
+    *display = info.info.x11.display;
+    *window = info.info.x11.window;
+    return calls->getGeometry && calls->internAtom && calls->getWindowProperty && calls->free;
+}
+
+// The root window of the window's screen; false when that is not known.
+bool rootWindow(const XCalls& x, Display* display, ::Window window, ::Window* root)
+{
+    int wx = 0, wy = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    return x.getGeometry(display, window, root, &wx, &wy, &width, &height, &border, &depth) != 0;
+}
+
+// Whether a window manager runs (it names its own window on the root, as
+// every manager of today's desktops does). True where this cannot be asked:
+// then SDL is trusted as before.
+bool windowManagerRuns()
+{
+    XCalls x;
+    Display* display = nullptr;
+    ::Window window = 0, root = 0;
+    if (!x11Window(&x, &display, &window) || !rootWindow(x, display, window, &root)) return true;
+    const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int got =
+        x.getWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data);
+    if (data) x.free(data);
+    return got == Success && type == XA_WINDOW && count == 1;
+}
+
+void enterOwnFullscreen()
+{
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(W.window)), &display) != 0) return;
+    SDL_GetWindowPosition(W.window, &W.windowed.x, &W.windowed.y);
+    SDL_GetWindowSize(W.window, &W.windowed.w, &W.windowed.h);
+    W.ownFullscreen = true;
+    SDL_SetWindowBordered(W.window, SDL_FALSE);
+    SDL_SetWindowPosition(W.window, display.x, display.y);
+    SDL_SetWindowSize(W.window, display.w, display.h);
+}
+
+void leaveOwnFullscreen()
+{
+    W.ownFullscreen = false;
+    SDL_SetWindowBordered(W.window, SDL_TRUE);
+    SDL_SetWindowSize(W.window, W.windowed.w, W.windowed.h);
+    SDL_SetWindowPosition(W.window, W.windowed.x, W.windowed.y);
+}
+
 // A 70 Hz mode of the desktop's size, if the driver offers one.
 bool seventyHzMode(SDL_DisplayMode* out)
 {
@@ -282,6 +373,10 @@ bool seventyHzMode(SDL_DisplayMode* out)
 
 void enterFullscreen()
 {
+    if (!windowManagerRuns()) {
+        enterOwnFullscreen();
+        return;
+    }
     SDL_DisplayMode seventy;
     // Exclusive fullscreen in the 70 Hz mode; SDL returns to the desktop's
     // mode when the window leaves fullscreen or closes.
@@ -293,8 +388,10 @@ void enterFullscreen()
 
 void toggleFullscreen()
 {
-    bool full = (SDL_GetWindowFlags(W.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (full)
+    bool full = isFullscreen();
+    if (W.ownFullscreen)
+        leaveOwnFullscreen();
+    else if (full)
         SDL_SetWindowFullscreen(W.window, 0);
     else
         enterFullscreen();
@@ -419,6 +516,8 @@ void stop()
     closeWindow();
     stopPads();
     // All of it: the video subsystem alone leaves its desktop-bus link behind.
+    if (W.x11) SDL_UnloadObject(W.x11);
+    W.x11 = nullptr;
     if (W.started) SDL_Quit();
     W.started = false;
     // The pacer belongs to the realisation that is going.
@@ -575,6 +674,7 @@ void closeWindow()
     if (W.window) SDL_DestroyWindow(W.window);
     W.window = nullptr;
     W.cpu = false;
+    W.ownFullscreen = false;
     W.meter = false;
     W.held.clear();
     if (W.cursorHidden) SDL_ShowCursor(SDL_ENABLE);
@@ -654,7 +754,7 @@ void resizeWindow(int width, int height)
 
 bool isFullscreen()
 {
-    return W.window && (SDL_GetWindowFlags(W.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return W.window && (W.ownFullscreen || (SDL_GetWindowFlags(W.window) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 int currentScale()

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
+#include <cctype>
+#include <cstdio>
 #include <string>
 
+#include "platform/bounded_read.hpp"
 #include "platform/sdl/pad_keys.hpp"
 #include "platform/settings.hpp"
 
@@ -21,11 +23,18 @@ struct Pad {
     PadKeys keys;
 };
 
+struct MappingLine {
+    std::string key;  // mappingDeviceKey of its GUID
+    std::size_t begin = 0, length = 0;
+};
+
 struct Pads {
     bool started = false;
     std::vector<Pad> slots;  // an unplugged pad leaves its slot empty
     int deadZone = 0;
     PadDriver driver = nullptr;
+    std::string mappings;  // the mapping file's text
+    std::vector<MappingLine> lines;
 };
 
 Pads P;
@@ -70,6 +79,38 @@ Pad* padWithId(SDL_JoystickID id)
     return nullptr;
 }
 
+void readMappings(const std::string& path)
+{
+    const BoundedRead r = readBoundedFile(path, MAX_PAD_MAPPING_BYTES, "pad mapping file", &P.mappings);
+    if (!r.ok && !r.missing)
+        std::fprintf(stderr, "soulrescue: warning: %s: the pad mappings are not read: %s\n", path.c_str(),
+                     r.why.c_str());
+    for (std::size_t at = 0; at < P.mappings.size();) {
+        const std::size_t end = std::min(P.mappings.find('\n', at), P.mappings.size());
+        const std::size_t comma = P.mappings.find(',', at);
+        if (comma < end) {
+            const std::string key = mappingDeviceKey(P.mappings.substr(at, comma - at));
+            if (!key.empty()) P.lines.push_back({key, at, end - at});
+        }
+        at = end + 1;
+    }
+}
+
+// Hands SDL the file's lines for the device at this index; true if there were any.
+bool addMappingsFor(int deviceIndex)
+{
+    if (P.lines.empty()) return false;
+    char guid[33] = {};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
+    const std::string key = mappingDeviceKey(guid);
+    std::string text;
+    for (const MappingLine& l : P.lines)
+        if (l.key == key) text.append(P.mappings, l.begin, l.length).append("\n");
+    if (text.empty()) return false;
+    SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
+    return true;
+}
+
 void plugged(int deviceIndex)
 {
     SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
@@ -89,18 +130,31 @@ void plugged(int deviceIndex)
 
 }  // namespace
 
+std::string mappingDeviceKey(const std::string& guid)
+{
+    if (guid.size() != 32) return "";
+    std::string key = guid;
+    for (char& c : key) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return "";
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    key.replace(4, 4, "0000");   // the checksum of the device's name
+    key.replace(24, 4, "0000");  // its version
+    return key;
+}
+
 bool startPads()
 {
     if (P.started) return true;
-    P = Pads{false, {}, 0, P.driver};
+    P = Pads{false, {}, 0, P.driver, {}, {}};
     if (!settings().flag("pad.enabled")) return false;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     P.started = true;
     P.deadZone = padDeadZone();
     const std::string dir = settingsDirectory();
-    std::error_code ec;
-    if (!dir.empty() && std::filesystem::exists(dir + "/gamecontrollerdb.txt", ec))
-        SDL_GameControllerAddMappingsFromFile((dir + "/gamecontrollerdb.txt").c_str());
+    if (!dir.empty()) readMappings(dir + "/gamecontrollerdb.txt");
+    // The joysticks already there are announced as plugged in by the first
+    // pump, and get their lines then.
     return true;
 }
 
@@ -109,12 +163,17 @@ void stopPads()
     for (Pad& p : P.slots)
         if (p.controller) SDL_GameControllerClose(p.controller);
     if (P.started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    P = Pads{false, {}, 0, P.driver};
+    P = Pads{false, {}, 0, P.driver, {}, {}};
 }
 
 bool padEvent(const SDL_Event& e, std::vector<KeyEvent>* keys)
 {
     switch (e.type) {
+        case SDL_JOYDEVICEADDED:
+            // A joystick that the file's lines make a pad.
+            if (P.started && addMappingsFor(e.jdevice.which) && SDL_IsGameController(e.jdevice.which))
+                plugged(e.jdevice.which);
+            return true;
         case SDL_CONTROLLERDEVICEADDED:
             if (P.started) plugged(e.cdevice.which);
             return true;

@@ -4,9 +4,16 @@
 // becomes the key events of its player's keys, so the game, the scripts and
 // the recordings see keys only. Mappings: SDL's own, a gamecontrollerdb.txt
 // in the settings folder and SDL_GAMECONTROLLERCONFIG.
+//
+// SDL keeps its mappings in a list it searches through for each one added,
+// so a file's lines handed to it at once cost the square of their number (200,000
+// lines held the window back for minutes). The file is read once, at most
+// MAX_PAD_MAPPING_BYTES of it, and SDL is given only the lines of the device
+// that a joystick plugged in reports.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/realisation.hpp"
@@ -18,6 +25,11 @@ namespace platform::sdl {
 // Opens the controller subsystem when the settings want pads; false (and no
 // pads) if it cannot start.
 bool startPads();
+inline constexpr std::uint64_t MAX_PAD_MAPPING_BYTES = 1024 * 1024;
+// The lines of a mapping file that can stand for a device (a GUID of 32 hex
+// digits, lower case here), by the device's GUID: the same but for its name's
+// checksum and its version, which SDL's own match may leave aside.
+std::string mappingDeviceKey(const std::string& guid);
 void stopPads();
 // The keys a pad event (plugged, unplugged, button, stick) means, appended in
 // order. False for an event that is not a pad's.

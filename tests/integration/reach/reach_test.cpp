@@ -435,3 +435,414 @@ TEST_F(ReachTest, FixedSoulsStandClearOfTheRock)
 }
 
 }  // namespace
+
+namespace {
+
+// Where each picture stands clear, and where it covers solid rock, agree
+// with the collision pass's own pair test of the ship and every wall, at
+// samples over every level, the rims of the rock weighed heavily.
+TEST_F(ReachTest, PicturePlacesAgreeWithTheGamesPixelTest)
+{
+    std::mt19937 rng(20270103u);
+    for (int li = 0; li < levelCount; ++li) {
+        Built b(li, 2, 1234u);
+        const std::vector<Wall*> walls = b.children<Wall>();
+        const reach::WallMask mask = reach::wallMask(*b.level);
+        Player::setBoundary(0, mask.width, 0, mask.height);
+        for (Player* ship : {b.ships[0].get(), b.ships[1].get()}) {
+            const reach::PictureMachine m = reach::pictureMachine(ship->getPlayerNumber());
+            std::map<int, reach::PicturePlaces> placesOf;
+            std::vector<const Sprite*> seen;
+            for (const auto& state : m.states) {
+                if (state.sprite == nullptr || std::find(seen.begin(), seen.end(), state.sprite) != seen.end())
+                    continue;
+                seen.push_back(state.sprite);
+                auto at = placesOf.find(state.picture);
+                if (at == placesOf.end())
+                    at = placesOf
+                             .emplace(state.picture,
+                                      reach::picturePlaces(mask, m.pictures[static_cast<std::size_t>(state.picture)]))
+                             .first;
+                const reach::PicturePlaces& places = at->second;
+                // Show the state's own picture on the ship.
+                for (int a = 0; a < 4; ++a) {
+                    ship->spriteController.selectAnimation(a);
+                    bool found = false;
+                    for (int f = 0; f < 8 && !found; ++f) {
+                        ship->spriteController.selectSpriteFrame(f);
+                        found = ship->spriteController.getSpritePtr() == state.sprite;
+                    }
+                    if (found) break;
+                }
+                ASSERT_EQ(ship->spriteController.getSpritePtr(), state.sprite);
+                std::uniform_int_distribution<int> ux(0, mask.width - 1), uy(0, mask.height - 1);
+                std::vector<std::pair<int, int>> samples;
+                for (int k = 0; k < 20; ++k) samples.emplace_back(ux(rng), uy(rng));
+                for (int k = 0, found = 0; k < 4000 && found < 20; ++k) {
+                    const int x = ux(rng), y = uy(rng);
+                    if (places.clear.get(x, y) != places.clear.get(x + 1, y) ||
+                        places.clear.get(x, y) != places.clear.get(x, y + 1)) {
+                        samples.emplace_back(x, y);
+                        samples.emplace_back(x + 1, y);
+                        samples.emplace_back(x, y + 1);
+                        ++found;
+                    }
+                }
+                for (const auto& [x, y] : samples) {
+                    ship->xSetPos(static_cast<float>(x));
+                    ship->ySetPos(static_cast<float>(y));
+                    ship->checkInBoundary(0.0f, 0.0f);
+                    const bool inside =
+                        ship->xGetPos() == static_cast<float>(x) && ship->yGetPos() == static_cast<float>(y);
+                    ship->xSetPos(static_cast<float>(x));
+                    ship->ySetPos(static_cast<float>(y));
+                    const bool clear = inside && !touchesAnyWall(*ship, walls);
+                    const bool onSolid = std::any_of(walls.begin(), walls.end(), [&](const Wall* w) {
+                        return w->isSolidRockWall() && ship->b_testOneAgainstOne(0.0f, 0.0f, w, 0.0f, 0.0f) != FALSE;
+                    });
+                    ASSERT_EQ(places.clear.get(x, y), clear)
+                        << levelName(li) << ", ship " << ship->getPlayerNumber() << " at (" << x << ", " << y << ")";
+                    ASSERT_EQ(places.onSolid.get(x, y), onSolid)
+                        << levelName(li) << ", ship " << ship->getPlayerNumber() << " at (" << x << ", " << y << ")";
+                }
+            }
+        }
+    }
+}
+
+// How it stood before the tiles sealed solid rock again and the ship
+// pictures were made alike in every turn: measured with this check on those
+// tiles and pictures, beside the starts of the first records. For the table
+// only.
+struct Before {
+    long inSolidRock[3], turnedIntoRock[3];
+    int xStart, yStart;
+};
+const Before before[levelCount] = {
+    {{6953, 6953, 6875}, {7577, 7577, 7663}, 60, 75},         {{10430, 10430, 10369}, {11631, 11631, 11815}, 60, 160},
+    {{35897, 35897, 35456}, {18070, 18070, 18177}, 750, 100}, {{63313, 63313, 62976}, {25581, 25581, 26020}, 260, 60},
+    {{58790, 58790, 58597}, {20798, 20798, 21165}, 150, 380}, {{0, 0, 0}, {15406, 15406, 14578}, 190, 70},
+    {{45473, 45473, 45470}, {10350, 10350, 10266}, 970, 100}, {{38895, 38895, 38484}, {18774, 18774, 18841}, 100, 100},
+    {{14104, 14104, 14071}, {12932, 12932, 13190}, 45, 130},  {{45554, 45554, 45226}, {31936, 31936, 32457}, 45, 260},
+    {{16265, 16265, 16088}, {24190, 24190, 24177}, 60, 75},   {{16616, 16616, 16403}, {24770, 24770, 25224}, 40, 100},
+    {{54312, 54312, 52853}, {29167, 29167, 29031}, 65, 75},   {{22424, 22424, 22164}, {41288, 41288, 41448}, 40, 320},
+    {{9745, 9745, 9673}, {32193, 32193, 32611}, 400, 160},    {{32195, 32195, 31665}, {18273, 18273, 17642}, 42, 160},
+    {{20045, 20045, 19606}, {6950, 6950, 6900}, 60, 160},
+};
+
+// As the game flies it, frame by frame with every turn: no ship of either
+// player, one or two players, comes to stand with a pixel on solid rock, and
+// no turn puts a picture on rock. The table: the positions where a ship's
+// steady picture stands clear of all rock, the share of them the one-player
+// ship reaches, per ship (one player; two players, ships 1 and 2) the
+// positions where a picture it shows covers solid rock, and where a turn left
+// it on rock (before and now), and the starts that moved.
+TEST_F(ReachTest, NoShipGetsIntoTheRockAsTheGameFliesIt)
+{
+    std::printf("%-38s %6s %7s  %-26s %-26s %s\n", "level", "free", "reached", "in solid rock before > now",
+                "turned into rock before > now", "start moved");
+    for (int li = 0; li < levelCount; ++li) {
+        long inRock[3] = {0, 0, 0}, turned[3] = {0, 0, 0}, free = 0;
+        double share = 0;
+        for (int players = 1; players <= 2; ++players) {
+            Built b(li, players, placementSeeds[0]);
+            const reach::WallMask mask = reach::wallMask(*b.level);
+            for (const auto& ship : b.ships) {
+                const int number = ship->getPlayerNumber();
+                const std::string where =
+                    levelName(li) + ", " + std::to_string(players) + " player(s), ship " + std::to_string(number);
+                const reach::PictureMachine machine = reach::pictureMachine(number);
+                const reach::Flight f =
+                    reach::fly(mask, machine, reach::cellsAround(ship->xGetPos(), ship->yGetPos()), ship->getFacing());
+                const int column = players - 1 + number;
+                inRock[column] = f.inSolidRock.count();
+                turned[column] = f.turnedIntoRock.count();
+                if (players == 1) {
+                    reach::Bits clear(mask.width, mask.height);
+                    for (int facing = 0; facing < 2; ++facing) {
+                        const reach::PicturePlaces p = reach::picturePlaces(
+                            mask, machine.pictures[static_cast<std::size_t>(
+                                      machine.states[static_cast<std::size_t>(machine.steady[facing])].picture)]);
+                        clear |= p.clear.andNot(p.onSolid);
+                    }
+                    free = clear.count();
+                    clear &= f.anywhere;
+                    share = static_cast<double>(clear.count()) / static_cast<double>(std::max(free, 1L));
+                }
+                EXPECT_EQ(inRock[column], 0) << where << ": the ship gets into solid rock";
+                EXPECT_EQ(turned[column], 0) << where << ": a turn puts the ship's picture on rock";
+            }
+        }
+        const Before& was = before[li];
+        const LevelInfo& info = levelRecord(li);
+        char solid[64], turn[64], moved[64] = "";
+        std::snprintf(solid, sizeof solid, "%ld/%ld/%ld > %ld/%ld/%ld", was.inSolidRock[0], was.inSolidRock[1],
+                      was.inSolidRock[2], inRock[0], inRock[1], inRock[2]);
+        std::snprintf(turn, sizeof turn, "%ld/%ld/%ld > %ld/%ld/%ld", was.turnedIntoRock[0], was.turnedIntoRock[1],
+                      was.turnedIntoRock[2], turned[0], turned[1], turned[2]);
+        if (info.xPlayerStart != was.xStart || info.yPlayerStart != was.yStart)
+            std::snprintf(moved, sizeof moved, "(%d, %d) > (%d, %d)", was.xStart, was.yStart, info.xPlayerStart,
+                          info.yPlayerStart);
+        std::printf("%-38s %6ld %6.2f%%  %-26s %-26s %s\n", levelName(li).c_str(), free, 100.0 * share, solid, turn,
+                    moved);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+enum Way { UP, DOWN, LEFT, RIGHT };
+constexpr const char* wayName[] = {"up", "down", "left", "right"};
+constexpr int wayX[] = {0, 0, -1, 1}, wayY[] = {-1, 1, 0, 0};
+
+// Holding one key from the start as the game flies it: two pixels a frame,
+// the pictures frame by frame (a turn first when the key is against the
+// facing), a frame that would touch tested rock leaving the ship where it
+// was. How far it gets, up to `limit`.
+int flownFromStart(const reach::PictureMachine& m, const std::vector<reach::PicturePlaces>& places, float x, float y,
+                   int facing, Way way, int limit)
+{
+    auto clear = [&](int state, float px, float py) {
+        const reach::Bits& c =
+            places[static_cast<std::size_t>(m.states[static_cast<std::size_t>(state)].picture)].clear;
+        for (const auto& [cx, cy] : reach::cellsAround(px, py))
+            if (!c.get(cx, cy)) return false;
+        return true;
+    };
+    int state = m.steady[facing];
+    float px = x, py = y;
+    // A turn takes a few frames; a ship held back by its turn may yet go on.
+    for (int frame = 0; frame < 2 * limit + 60; ++frame) {
+        const int to = wayX[way] < 0 ? 0 : (wayX[way] > 0 ? 1 : facing);
+        if (to != facing) {
+            facing = to;
+            state = m.turnStart[to];
+        }
+        const float nx = px + 2.0f * static_cast<float>(wayX[way]), ny = py + 2.0f * static_cast<float>(wayY[way]);
+        if (clear(state, nx, ny)) {
+            px = nx;
+            py = ny;
+        }
+        state = m.states[static_cast<std::size_t>(state)].next;
+        const int flown = static_cast<int>(std::fabs(px - x) + std::fabs(py - y));
+        if (flown >= limit) return flown;
+    }
+    return static_cast<int>(std::fabs(px - x) + std::fabs(py - y));
+}
+
+// Whether the map itself closes that side: the strip the ship's box sweeps
+// `length` pixels that way meets a cell of solid rock or dressed stone, a
+// wall cell of the map's border, or leaves the level.
+bool mapClosesWay(const LevelInfo& info, float x, float y, int w, int h, Way way, int length)
+{
+    float x0 = x - static_cast<float>(w) / 2.0f, x1 = x + static_cast<float>(w) / 2.0f;
+    float y0 = y - static_cast<float>(h) / 2.0f, y1 = y + static_cast<float>(h) / 2.0f;
+    const float d = static_cast<float>(length);
+    if (way == UP) {
+        y1 = y0;
+        y0 -= d;
+    } else if (way == DOWN) {
+        y0 = y1;
+        y1 += d;
+    } else if (way == LEFT) {
+        x1 = x0;
+        x0 -= d;
+    } else {
+        x0 = x1;
+        x1 += d;
+    }
+    if (x0 < 0 || y0 < 0 || x1 > static_cast<float>(info.xSize) || y1 > static_cast<float>(info.ySize)) return true;
+    const int cols = info.xSize / LevelInfo::cellSize_, rows = info.ySize / LevelInfo::cellSize_;
+    for (int r = static_cast<int>(y0) / LevelInfo::cellSize_; r <= static_cast<int>(y1 - 1) / LevelInfo::cellSize_; ++r)
+        for (int c = static_cast<int>(x0) / LevelInfo::cellSize_; c <= static_cast<int>(x1 - 1) / LevelInfo::cellSize_;
+             ++c) {
+            const int t = info.map[static_cast<std::size_t>(r * cols + c)];
+            const bool border = c == 0 || r == 0 || c == cols - 1 || r == rows - 1;
+            if (t == 1 || (t >= 30 && t <= 33) || (border && t != 0)) return true;
+        }
+    return false;
+}
+
+// Starts whose way is closed short of a ship's length by the band that seals
+// solid rock where the same tile meets it in another map (the room a start
+// needs there would open that seal: the flight check shows ships getting
+// into the rock on other levels), and how far a ship gets.
+struct ShortWay {
+    int level, players, ship;
+    Way way;
+    int flown;
+};
+const ShortWay knownShortWays[] = {
+    {3, 1, 0, RIGHT, 20}, {3, 2, 1, RIGHT, 12}, {4, 1, 0, UP, 26}, {4, 2, 0, UP, 12}, {7, 2, 0, UP, 16},
+};
+
+// From each start, one and two players, a ship flies at least its own length
+// each way, unless the map closes that side within that length; the known
+// short ways get no shorter.
+TEST_F(ReachTest, EveryStartHasRoomToFlyEachWay)
+{
+    for (int li = 0; li < levelCount; ++li)
+        for (int players = 1; players <= 2; ++players) {
+            Built b(li, players, placementSeeds[0]);
+            const reach::WallMask mask = reach::wallMask(*b.level);
+            for (const auto& ship : b.ships) {
+                const int number = ship->getPlayerNumber();
+                const reach::PictureMachine m = reach::pictureMachine(number);
+                std::vector<reach::PicturePlaces> places;
+                for (const reach::Picture& p : m.pictures) places.push_back(reach::picturePlaces(mask, p));
+                const int length = ship->xGetSize();
+                for (Way way : {UP, DOWN, LEFT, RIGHT}) {
+                    const int flown =
+                        flownFromStart(m, places, ship->xGetPos(), ship->yGetPos(), ship->getFacing(), way, length);
+                    const bool room = flown >= length || mapClosesWay(b.info, ship->xGetPos(), ship->yGetPos(),
+                                                                      ship->xGetSize(), ship->yGetSize(), way, length);
+                    const ShortWay* known = nullptr;
+                    for (const ShortWay& k : knownShortWays)
+                        if (k.level == li && k.players == players && k.ship == number && k.way == way) known = &k;
+                    const std::string where = levelName(li) + ", " + std::to_string(players) + " player(s), ship " +
+                                              std::to_string(number) + " flies " + std::to_string(flown) + " of " +
+                                              std::to_string(length) + " pixels " + wayName[way];
+                    if (room)
+                        EXPECT_EQ(known, nullptr) << where << ": listed as short, but has room now";
+                    else if (known == nullptr)
+                        ADD_FAILURE() << where;
+                    else
+                        EXPECT_GE(flown, known->flown) << where;
+                }
+            }
+        }
+}
+
+// ---- The flight check on small fixtures: what it must find ------------------
+
+// A solid w x h block, grown by `left` and `right` columns on its sides; the
+// picture is as much wider on both sides, so that its centre stays the
+// block's.
+reach::Picture box(int w, int h, int left = 0, int right = 0)
+{
+    const int g = std::max(left, right);
+    reach::Picture p;
+    p.w = w + 2 * g;
+    p.h = h;
+    p.opaque.assign(static_cast<std::size_t>(p.w * p.h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = g - left; x < g + w + right; ++x) p.opaque[static_cast<std::size_t>(y * p.w + x)] = 1;
+    return p;
+}
+
+// Steady pictures 0 and 1 (left, right); each turn shows `turn` for
+// `frames` frames, then the steady picture of its new facing.
+reach::PictureMachine machineOf(const reach::Picture& steady, const reach::Picture& turnLeft,
+                                const reach::Picture& turnRight, int frames)
+{
+    reach::PictureMachine m;
+    m.pictures = {steady, turnLeft, turnRight};
+    m.states.push_back({0, 0, 0});
+    m.states.push_back({0, 1, 1});
+    m.steady[0] = 0;
+    m.steady[1] = 1;
+    for (int to = 0; to < 2; ++to) {
+        m.turnStart[to] = static_cast<int>(m.states.size());
+        for (int k = 0; k < frames; ++k) {
+            const int self = static_cast<int>(m.states.size());
+            m.states.push_back({1 + to, to, k + 1 < frames ? self + 1 : m.steady[to]});
+        }
+    }
+    return m;
+}
+
+// A level 200 x 80: solid rock left of x = 60, then `band` columns of tested
+// rock, open to the right; `gapRows` rows of the band open from row 30.
+reach::WallMask wallFixture(int band, int gapRows = 0)
+{
+    reach::WallMask m;
+    m.width = 200;
+    m.height = 80;
+    m.rock.assign(static_cast<std::size_t>(m.width * m.height), 0);
+    m.interior = m.rock;
+    for (int y = 0; y < m.height; ++y)
+        for (int x = 0; x < 60 + band; ++x) {
+            const bool inGap = x >= 60 && y >= 30 && y < 30 + gapRows;
+            if (inGap) continue;
+            m.rock[static_cast<std::size_t>(y * m.width + x)] = 1;
+            if (x < 60) m.interior[static_cast<std::size_t>(y * m.width + x)] = 1;
+        }
+    return m;
+}
+
+TEST(FlightCheck, FindsWhatTurnsAndGapsLetIntoSolidRock)
+{
+    const reach::Picture steady = box(20, 8);
+    struct Case {
+        const char* what;
+        int band, gapRows;
+        reach::Picture turnLeft, turnRight;
+        bool intoSolid, turnedIn;
+    } cases[] = {
+        {"the same pixels in every picture, a band of 2", 2, 0, steady, steady, false, false},
+        {"a turn to the left reaching 6 further left, a band of 3", 3, 0, box(20, 8, 6, 0), box(20, 8, 0, 6), true,
+         true},
+        {"a turn reaching 6 further, a band of 8", 8, 0, box(20, 8, 6, 0), box(20, 8, 0, 6), false, true},
+        {"a turn reaching 3 further on both sides, a band of 2", 2, 0, box(20, 8, 3, 3), box(20, 8, 3, 3), true, true},
+        {"a turn to the right reaching further right only", 2, 0, steady, box(20, 8, 0, 6), false, false},
+        {"a gap of 10 rows in the band", 4, 10, steady, steady, true, false},
+        {"a gap of 6 rows, lower than the ship", 4, 6, steady, steady, false, false},
+    };
+    for (const Case& c : cases) {
+        const reach::WallMask walls = wallFixture(c.band, c.gapRows);
+        const reach::PictureMachine m = machineOf(steady, c.turnLeft, c.turnRight, 10);
+        const reach::Flight f = reach::fly(walls, m, {{150, 40}}, 1);
+        EXPECT_TRUE(f.anywhere.get(100, 40)) << c.what;
+        EXPECT_EQ(f.inSolidRock.any(), c.intoSolid) << c.what << ": " << f.inSolidRock.count();
+        EXPECT_EQ(f.turnedIntoRock.any(), c.turnedIn) << c.what << ": " << f.turnedIntoRock.count();
+    }
+}
+
+// A frame's move jumps a thin wall that smaller moves never cross: a
+// picture of two blocks with a gap between them.
+TEST(FlightCheck, AFramesMoveJumpsWhatSmallerMovesCannot)
+{
+    reach::Picture forks = box(20, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 3; x < 17; ++x) forks.opaque[static_cast<std::size_t>(y * 20 + x)] = 0;
+    reach::WallMask walls;
+    walls.width = 200;
+    walls.height = 80;
+    walls.rock.assign(static_cast<std::size_t>(walls.width * walls.height), 0);
+    walls.interior = walls.rock;
+    for (int y = 0; y < walls.height; ++y) walls.rock[static_cast<std::size_t>(y * walls.width + 100)] = 1;
+    const reach::PictureMachine m = machineOf(forks, forks, forks, 5);
+    EXPECT_TRUE(reach::fly(walls, m, {{150, 40}}, 1, 4).anywhere.get(60, 40)) << "four pixels a frame";
+    EXPECT_FALSE(reach::fly(walls, m, {{150, 40}}, 1, 2).anywhere.get(60, 40)) << "two pixels a frame";
+}
+
+// The ship's own animations, as its controller plays them: a turn shows the
+// turning pictures one after another, then the steady picture of the new
+// facing; the steady pictures stay.
+TEST_F(ReachTest, PictureMachinePlaysTheShipsTurnsFrameByFrame)
+{
+    for (int number = 0; number < 2; ++number) {
+        const reach::PictureMachine m = reach::pictureMachine(number);
+        for (int facing = 0; facing < 2; ++facing) {
+            const auto& steady = m.states[static_cast<std::size_t>(m.steady[facing])];
+            EXPECT_EQ(steady.facing, facing);
+            EXPECT_EQ(m.states[static_cast<std::size_t>(steady.next)].picture, steady.picture);
+            int s = m.turnStart[facing], frames = 0, changes = 0;
+            const Sprite* picture = nullptr;
+            while (s != m.steady[facing] && frames < 1000) {
+                const auto& st = m.states[static_cast<std::size_t>(s)];
+                EXPECT_EQ(st.facing, facing);
+                if (st.sprite != picture) ++changes;
+                picture = st.sprite;
+                s = st.next;
+                ++frames;
+            }
+            // Five pictures of five frames each.
+            EXPECT_EQ(frames, 25) << "ship " << number << ", turning to " << facing;
+            EXPECT_EQ(changes, 5) << "ship " << number << ", turning to " << facing;
+        }
+    }
+}
+
+}  // namespace

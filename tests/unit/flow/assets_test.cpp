@@ -21,6 +21,7 @@
 #include "flow/game.hpp"
 #include "flow/intro.hpp"
 #include "flow/levellink.hpp"
+#include "flow/title_legend.hpp"
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
@@ -128,6 +129,7 @@ float distance(const RGBColor& a, const RGBColor& b)
 constexpr int FLAME_FIRST = 104, FLAME_LAST = 111;
 constexpr int P1_FIRST = 120, P1_LAST = 127;
 constexpr int P2_FIRST = 152, P2_LAST = 159;
+constexpr int MUZZLE = 1;  // the interface's white
 
 std::vector<const LevelInfo*> allLevels()
 {
@@ -277,13 +279,14 @@ TEST_F(AssetTree, ShipsFaceLeftThenRightAndWearTheirPlayersColours)
         // The engine glows at the back of the ship.
         EXPECT_GT(meanColumn(*left, FLAME_FIRST, FLAME_LAST), middle) << name;
         EXPECT_LT(meanColumn(*right, FLAME_FIRST, FLAME_LAST), middle) << name;
-        // Turning to the left starts facing right and ends facing left.
+        // Turning to the left starts facing right and ends facing left: the
+        // white muzzle at the front swings across.
         const Animation* toLeft = set.getAnimationPtr(2);
         const Animation* toRight = set.getAnimationPtr(3);
-        EXPECT_LT(meanColumn(*toLeft->getSpritePtr(0), FLAME_FIRST, FLAME_LAST), middle) << name;
-        EXPECT_GT(meanColumn(*toLeft->getSpritePtr(4), FLAME_FIRST, FLAME_LAST), middle) << name;
-        EXPECT_GT(meanColumn(*toRight->getSpritePtr(0), FLAME_FIRST, FLAME_LAST), middle) << name;
-        EXPECT_LT(meanColumn(*toRight->getSpritePtr(4), FLAME_FIRST, FLAME_LAST), middle) << name;
+        EXPECT_GT(meanColumn(*toLeft->getSpritePtr(0), MUZZLE, MUZZLE), middle) << name;
+        EXPECT_LT(meanColumn(*toLeft->getSpritePtr(4), MUZZLE, MUZZLE), middle) << name;
+        EXPECT_LT(meanColumn(*toRight->getSpritePtr(0), MUZZLE, MUZZLE), middle) << name;
+        EXPECT_GT(meanColumn(*toRight->getSpritePtr(4), MUZZLE, MUZZLE), middle) << name;
         // Hull in its own ramp, nothing in the other player's.
         const int other = ramp.first == P1_FIRST ? P2_FIRST : P1_FIRST;
         int own = 0, foreign = 0;
@@ -298,6 +301,36 @@ TEST_F(AssetTree, ShipsFaceLeftThenRightAndWearTheirPlayersColours)
     }
     AnimationSet p1{String("p1ship")}, p2{String("p2ship")};
     EXPECT_FALSE(samePixels(*p1.getSpritePtr(0, 0), *p2.getSpritePtr(0, 0)));
+}
+
+// A ship that turns beside a wall shows another picture where it stands; if
+// that picture reached further than the last one it would sit in the rock,
+// and the wall would only send it back to where it already overlaps. So
+// every picture of a ship, steady or turning, covers the same pixels, the
+// same either side of the middle.
+TEST_F(AssetTree, EveryPictureOfAShipCoversTheSamePixelsMirroredAboutItsMiddle)
+{
+    for (const char* name : {"p1ship", "p2ship"}) {
+        AnimationSet set{String(name)};
+        ASSERT_EQ(set.getNumAnimations(), 4);
+        const Sprite* first = set.getSpritePtr(0, 0);
+        const int w = first->xGetSize(), h = first->yGetSize();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(first->pixel(x, y) != 0, first->pixel(w - 1 - x, y) != 0) << name << " at " << x << "," << y;
+        for (int a = 0; a < 4; ++a) {
+            const Animation* anim = set.getAnimationPtr(a);
+            for (int f = 0; f < anim->getNumFrames(); ++f) {
+                const Sprite* s = anim->getSpritePtr(f);
+                ASSERT_EQ(s->xGetSize(), w) << name << " animation " << a << " frame " << f;
+                ASSERT_EQ(s->yGetSize(), h) << name << " animation " << a << " frame " << f;
+                int differ = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) differ += (s->pixel(x, y) != 0) != (first->pixel(x, y) != 0);
+                EXPECT_EQ(differ, 0) << name << " animation " << a << " frame " << f;
+            }
+        }
+    }
 }
 
 TEST_F(AssetTree, TwoWayShotsKeepLeftAtZeroAndRightAtOne)
@@ -620,6 +653,55 @@ TEST_F(AssetTree, SoulsAreCompactGlowingFiguresThatWave)
     }
 }
 
+// A soul reads as a person at 1x when its figure is the light part, in a
+// dark outline, with its limbs apart: no dark figure inside a solid glow
+// (which reads as a capsule), and no row that is one light block.
+TEST_F(AssetTree, SoulsAreLightFiguresWithTheirLimbsApart)
+{
+    Palette p(String("game1"));
+    for (const char* name : {"soulman", "soulwom", "soulchi", "soullie"}) {
+        Animation a{String(name)};
+        for (int f = 0; f < a.getNumFrames(); ++f) {
+            const Sprite& s = *a.getSpritePtr(f);
+            const int w = s.xGetSize(), h = s.yGetSize();
+            auto dark = [&](int x, int y) {
+                return x < 0 || y < 0 || x >= w || y >= h || s.pixel(x, y) == 0 ||
+                       luminance(p.getRGBColor(s.pixel(x, y))) < 14.0f;
+            };
+            // Flood the dark from outside the picture: every dark pixel is reached.
+            std::vector<char> reached(static_cast<std::size_t>(w * h), 0);
+            std::vector<std::pair<int, int>> todo;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (dark(x, y) && (x == 0 || y == 0 || x == w - 1 || y == h - 1 || s.pixel(x, y) == 0)) {
+                        reached[static_cast<std::size_t>(y * w + x)] = 1;
+                        todo.emplace_back(x, y);
+                    }
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h || !dark(nx, ny)) continue;
+                    char& r = reached[static_cast<std::size_t>(ny * w + nx)];
+                    if (r == 0) r = 1, todo.emplace_back(nx, ny);
+                }
+            }
+            int enclosed = 0, splitRows = 0;
+            for (int y = 0; y < h; ++y) {
+                int runs = 0;
+                for (int x = 0; x < w; ++x) {
+                    enclosed += dark(x, y) && reached[static_cast<std::size_t>(y * w + x)] == 0;
+                    runs += !dark(x, y) && dark(x - 1, y);
+                }
+                splitRows += runs >= 2;
+            }
+            // The gaps between the arms and the body may be closed; a dark figure may not.
+            EXPECT_LE(enclosed, 6) << name << " frame " << f << ": dark shapes inside a light glow";
+            EXPECT_GE(splitRows, 2) << name << " frame " << f << ": no limbs apart";
+        }
+    }
+}
+
 // Orbs, round bonuses and the gate look round on the 4:3 screen.
 TEST_F(AssetTree, RoundThingsAreDrawnAFifthWiderThanTall)
 {
@@ -756,7 +838,7 @@ TEST_F(AssetTree, EveryCharacterOfEveryTextHasAGlyph)
 }
 
 // The game draws the bar, then the weapon box over it: the box frames
-// the bar of either player and never covers it.
+// the bar of either player closely and never covers it.
 TEST_F(AssetTree, WeaponBoxFramesEitherPlayersEnergyBarWithoutCoveringIt)
 {
     Animation box(String("weapBox"));
@@ -778,13 +860,14 @@ TEST_F(AssetTree, WeaponBoxFramesEitherPlayersEnergyBarWithoutCoveringIt)
                 EXPECT_NE(s.pixel(x0 - 1, y), 0) << "left edge, player " << p + 1;
                 EXPECT_NE(s.pixel(x0 + length, y), 0) << "right edge, player " << p + 1;
             }
+            // The frame meets the full bar with no gap: nothing behind shows between.
             int above = 0, below = 0;
             for (int x = x0; x < x0 + length; ++x) {
-                for (int y = y0 - 1; y >= 0 && s.pixel(x, y) == 0; --y) ++above;
-                for (int y = y0 + height; y < s.yGetSize() && s.pixel(x, y) == 0; ++y) ++below;
+                above += s.pixel(x, y0 - 1) == 0;
+                below += s.pixel(x, y0 + height) == 0;
             }
-            EXPECT_LE(above, length * 2) << "a frame above the bar, player " << p + 1;
-            EXPECT_LE(below, length * 2) << "a frame below the bar, player " << p + 1;
+            EXPECT_EQ(above, 0) << "gap above the bar, player " << p + 1 << ", frame " << f;
+            EXPECT_EQ(below, 0) << "gap below the bar, player " << p + 1 << ", frame " << f;
         }
     }
 }
@@ -803,6 +886,17 @@ TEST_F(AssetTree, SoulBoxShowsASoulBesideTheCount)
         }
     EXPECT_GE(soulPixels, 12);
     EXPECT_EQ(besideTheCount, soulPixels) << "the soul stays clear of the digits";
+    // The soul lies wholly inside the picture, closed all round by its outline.
+    for (int y = 0; y < box.yGetSize(); ++y)
+        for (int x = 0; x < box.xGetSize(); ++x) {
+            if (box.pixel(x, y) < 176 || box.pixel(x, y) > 183) continue;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx, ny = y + dy;
+                ASSERT_TRUE(nx >= 0 && ny >= 0 && nx < box.xGetSize() && ny < box.yGetSize())
+                    << "the soul is cut off at " << x << "," << y;
+                EXPECT_NE(box.pixel(nx, ny), 0) << "the soul's outline is open at " << nx << "," << ny;
+            }
+        }
     EXPECT_LE(290 + box.xGetSize(), 320);
     EXPECT_LE(177 + box.yGetSize(), 200);
 }
@@ -839,10 +933,21 @@ TEST_F(AssetTree, TitleShowsBothShipsAsTheyFlyAndLeavesTheMenuLinesClear)
                 light += luminance(intro.getRGBColor(title.pixel(x, y))) >= 14.0f;
         EXPECT_EQ(light, 0) << line->text;
     }
-    // The legend sits between the logo and the first menu line: white words on the dark.
+    // The legend the title screen writes over it sits between the logo and
+    // the first menu line: white words on the dark, clear of the ships.
+    std::vector<unsigned char> shown(320 * 200), bare(320 * 200);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) shown[y * 320 + x] = bare[y * 320 + x] = title.pixel(x, y);
+    const TextSmall label(String("label"), 8, 6, 128);
+    const TitleLegend legend(label.getGlyphs());
+    legend.draw(legend.lines(TitleLegend::boundKeys()), shown.data());
     int words = 0;
-    for (int y = 40; y < Intro::play_.y; ++y)
-        for (int x = 0; x < 320; ++x) words += title.pixel(x, y) == 1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const bool changed = shown[y * 320 + x] != bare[y * 320 + x];
+            words += changed && shown[y * 320 + x] == 1;
+            if (changed && (y < 40 || y >= Intro::play_.y || x < 60)) ADD_FAILURE() << "legend at " << x << "," << y;
+        }
     EXPECT_GE(words, 150);
 }
 
@@ -865,6 +970,63 @@ TEST_F(AssetTree, FireworksSparksHaveAWhiteCoreAndATrailThatFades)
             last = l;
         }
         EXPECT_GE(trail, 4) << name;
+    }
+}
+
+// The fireworks burst over the finale's flames, dark red to near white:
+// on each of its flame colours at least half of every spark stands out.
+TEST_F(AssetTree, FireworksSparksStandOutOnEveryFlameOfTheFinale)
+{
+    const LevelInfo& finale = *HARD_LEVELS[std::size(HARD_LEVELS) - 1];
+    Palette p(String(("game" + std::to_string(finale.palette + 1)).c_str()));
+    for (const char* name : {"fire1", "fire2", "fire3"}) {
+        Sprite s{String(name)};
+        const int pixels = solidPixels(s);
+        ASSERT_GT(pixels, 0) << name;
+        for (int flame = 192; flame < 256; ++flame) {
+            int clear = 0;
+            for (int y = 0; y < s.yGetSize(); ++y)
+                for (int x = 0; x < s.xGetSize(); ++x)
+                    clear +=
+                        s.pixel(x, y) != 0 && distance(p.getRGBColor(s.pixel(x, y)), p.getRGBColor(flame)) >= 16.0f;
+            EXPECT_GE(2 * clear, pixels) << name << " fades into flame " << flame << ": " << clear << " of " << pixels;
+        }
+    }
+}
+
+// Explosions burn out into smoke that still reads as smoke: solid puffs in
+// their pictures, not scattered specks, threads or bare dark rings.
+TEST_F(AssetTree, ExplosionsEndInSolidPuffsOfSmokeInsideTheirPictures)
+{
+    Palette p(String("game1"));
+    for (const char* name : {"plexpl1", "plexpl2", "explsm"}) {
+        Animation frames{String(name)};
+        ASSERT_GT(frames.getNumFrames(), 0) << name;
+        for (int f = 0; f < frames.getNumFrames(); ++f) {
+            const Sprite& s = *frames.getSpritePtr(f);
+            const int w = s.xGetSize(), h = s.yGetSize();
+            auto solid = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && s.pixel(x, y) != 0; };
+            int pixels = 0, loose = 0, onTheEdge = 0;
+            float light = 0.0f;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (!solid(x, y)) continue;
+                    ++pixels;
+                    light += luminance(p.getRGBColor(s.pixel(x, y)));
+                    onTheEdge += x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                    // Part of a filled 2 x 2 square.
+                    bool inSquare = false;
+                    for (int oy = -1; oy <= 0; ++oy)
+                        for (int ox = -1; ox <= 0; ++ox)
+                            inSquare = inSquare || (solid(x + ox, y + oy) && solid(x + ox + 1, y + oy) &&
+                                                    solid(x + ox, y + oy + 1) && solid(x + ox + 1, y + oy + 1));
+                    loose += !inSquare;
+                }
+            ASSERT_GT(pixels, 0) << name << " frame " << f;
+            EXPECT_EQ(loose, 0) << name << " frame " << f << ": specks or threads";
+            EXPECT_EQ(onTheEdge, 0) << name << " frame " << f << ": cut by the picture's edge";
+            EXPECT_GE(light / static_cast<float>(pixels), 12.0f) << name << " frame " << f << ": bare dark";
+        }
     }
 }
 

@@ -117,6 +117,8 @@ TEST(CommandLine, BadOptionsAreRefusedWithOneLine)
         {{"--frames", "12x"}, "12x"},
         {{"--frames", "-3"}, "-3"},
         {{"--frames", "0"}, "1 or more"},
+        {{"--frames", "4294967297"}, "at most 4294967296"},
+        {{"--frames", "18446744073709551615"}, "at most 4294967296"},
         {{"--headless"}, "--headless"},
         {{"--headless", "--seed", "3", "--record", "r.script"}, "--frames"},
         {{"--frames", "\x1b[2J"}, "\\x1b[2J"},
@@ -156,8 +158,12 @@ TEST(CommandLine, BadOptionsAreRefusedWithOneLine)
 TEST(CommandLine, AHeadlessRunIsAcceptedWithAnyOfItsEnds)
 {
     const std::vector<std::vector<const char*>> ends = {
-        {"--headless", "--frames", "1"}, {"--headless", "--input", "in.txt"}, {"--headless", "--timedemo", "d.txt"},
-        {"--headless", "--help"},        {"--headless", "--version"},
+        {"--headless", "--frames", "1"},
+        {"--headless", "--frames", "4294967296"},
+        {"--headless", "--input", "in.txt"},
+        {"--headless", "--timedemo", "d.txt"},
+        {"--headless", "--help"},
+        {"--headless", "--version"},
     };
     for (const auto& args : ends) {
         CommandLine line;

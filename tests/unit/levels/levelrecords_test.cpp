@@ -30,7 +30,10 @@ struct ExpectedHeader {
 };
 
 // record, label, name, message, palette, size, camera start, player start,
-// facing, time, fastTime, armed, counts
+// facing, time, fastTime, armed, counts (the starts of PLATEAU, ASCENSION, THE
+// BLAST ZONE, THE BURNING CITADEL and the ARENA stand a few pixels right of
+// the first records: clear of the rock band against solid rock, with room to
+// fly)
 // clang-format off
 const ExpectedHeader EXPECTED[] = {
     {&LEVEL1, "LEVEL1", "THE WELCOMING PARTY", "COLLECT ALL SOULS AND ENTER GATE", 0, 320, 256, 0, 0, 60, 75, 1, 40, 35, TRUE, {0, 1, 3, 2, 0}},
@@ -41,14 +44,14 @@ const ExpectedHeader EXPECTED[] = {
     {&LEVEL6, "LEVEL6", "THE MORGUE", "", 3, 384, 384, 40, 0, 190, 70, 1, 50, 30, TRUE, {10, 1, 4, 0, 0}},
     {&LEVEL7, "LEVEL7", "THE PLAINS", "", 2, 1024, 256, 700, 10, 970, 100, 0, 60, 37, TRUE, {0, 6, 12, 7, 3}},
     {&LEVEL8, "LEVEL8", "RED ZONE", "", 0, 1024, 256, 0, 0, 100, 100, 1, 60, 40, TRUE, {0, 9, 12, 11, 0}},
-    {&LEVEL9, "LEVEL9", "PLATEAU", "", 0, 576, 256, 0, 25, 45, 130, 1, 40, 10, TRUE, {0, 9, 3, 2, 8}},
-    {&LEVEL10, "LEVEL10", "ASCENSION", "", 2, 576, 352, 0, 152, 45, 260, 1, 80, 50, TRUE, {0, 5, 4, 11, 0}},
+    {&LEVEL9, "LEVEL9", "PLATEAU", "", 0, 576, 256, 0, 25, 47, 130, 1, 40, 10, TRUE, {0, 9, 3, 2, 8}},
+    {&LEVEL10, "LEVEL10", "ASCENSION", "", 2, 576, 352, 0, 152, 47, 260, 1, 80, 50, TRUE, {0, 5, 4, 11, 0}},
     {&LEVEL11, "LEVEL11", "DEATH VALLEY", "", 0, 768, 256, 0, 0, 60, 75, 1, 60, 15, TRUE, {4, 8, 7, 6, 4}},
-    {&LEVEL12, "LEVEL12", "THE BLAST ZONE", "", 2, 512, 448, 0, 0, 40, 100, 1, 90, 55, TRUE, {0, 6, 8, 8, 6}},
+    {&LEVEL12, "LEVEL12", "THE BLAST ZONE", "", 2, 512, 448, 0, 0, 50, 100, 1, 90, 55, TRUE, {0, 6, 8, 8, 6}},
     {&LEVEL13, "LEVEL13", "FOUNTAINS OF EVERLASTING DEATH", "", 3, 576, 448, 0, 0, 65, 75, 1, 70, 40, TRUE, {3, 5, 1, 4, 14}},
-    {&LEVEL14, "LEVEL14", "THE BURNING CITADEL", "", 0, 704, 384, 0, 184, 40, 320, 1, 180, 100, TRUE, {9, 9, 7, 8, 7}},
+    {&LEVEL14, "LEVEL14", "THE BURNING CITADEL", "", 0, 704, 384, 0, 184, 47, 320, 1, 180, 100, TRUE, {9, 9, 7, 8, 7}},
     {&LEVEL15, "LEVEL15", "KNOCKING ON HELLS DOOR", "", 0, 704, 320, 240, 40, 400, 160, 1, 100, 40, TRUE, {16, 5, 9, 8, 1}},
-    {&LEVEL16, "LEVEL16", "ARENA: YOUR WEAPON HAS", "BEEN DAMAGED BEYOND REPAIR", 4, 704, 320, 0, 80, 42, 160, 1, 180, 60, FALSE, {1, 3, 0, 2, 2}},
+    {&LEVEL16, "LEVEL16", "ARENA: YOUR WEAPON HAS", "BEEN DAMAGED BEYOND REPAIR", 4, 704, 320, 0, 80, 48, 160, 1, 180, 60, FALSE, {1, 3, 0, 2, 2}},
     {&FINISHEDLEVEL, "FINISHEDLEVEL", "ALL LEVELS COMPLETED", "", 0, 320, 256, 0, 25, 60, 160, 1, 0, 0, FALSE, {0, 4, 4, 0, 0}},
 };
 // clang-format on

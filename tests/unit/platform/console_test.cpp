@@ -152,4 +152,42 @@ TEST_F(Terminal, AQuitSignalComingAsTheWaitBeginsEndsIt)
     platform::releaseQuitSignals();
 }
 
+// A signal that another thread takes (the sound's threads let the quit
+// signals in) while this one waits must still end the wait: the handler wakes
+// it wherever it runs. A key is typed once the wait is over, or after three
+// seconds: a wait that missed the signal takes it (and the test fails
+// instead of hanging), one that ended leaves it.
+TEST_F(Terminal, AQuitSignalTakenByAnotherThreadEndsTheWait)
+{
+    for (int signo : {SIGINT, SIGTERM}) {
+        platform::catchQuitSignals();
+        std::thread other([signo] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::pthread_kill(::pthread_self(), signo);
+        });
+        int done[2];
+        ASSERT_EQ(::pipe(done), 0);
+        std::thread fallback([this, &done] {
+            pollfd ended{done[0], POLLIN, 0};
+            ::poll(&ended, 1, 3000);
+            ASSERT_EQ(::write(master, "k", 1), 1);
+        });
+        {
+            support::ScopedStdin in(side);
+            platform::consoleWaitKey();
+        }
+        ASSERT_EQ(::write(done[1], "x", 1), 1);
+        other.join();
+        fallback.join();
+        ::close(done[0]);
+        ::close(done[1]);
+        EXPECT_EQ(platform::quitSignal(), signo);
+        pollfd ready{side, POLLIN, 0};
+        EXPECT_EQ(::poll(&ready, 1, 2000), 1);
+        EXPECT_EQ(pending(side), 1) << "signal " << signo << ": the wait went on until a key came";
+        ::tcflush(side, TCIFLUSH);
+    }
+    platform::releaseQuitSignals();
+}
+
 }  // namespace

@@ -83,6 +83,8 @@ TEST(InputScriptParser, MalformedLinesNameTheirLine)
         {"x down ESC\n", "line 1: bad frame number 'x'"},
         {"-1 down ESC\n", "line 1: bad frame number '-1'"},
         {"99999999999999999999999 down ESC\n", "line 1: bad frame number"},
+        {"4294967296 down ESC\n4294967297 up ESC\n", "line 2: frame 4294967297 is past the last frame"},
+        {"000018446744073709551615 down ESC\n", "line 1: frame 18446744073709551615 is past"},
         {"\n\n4 press ESC\n", "line 3: expected 'down' or 'up', got 'press'"},
         {"4 down\n", "line 1: expected 'FRAME down|up KEY'"},
         {"4 down ESC extra\n", "line 1: expected 'FRAME down|up KEY'"},

@@ -1,12 +1,14 @@
 #include "platform/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,10 +88,10 @@ TEST(Settings, EachLineGivesItsValueOrOneWarningAndTheDefault)
         {"[window]\nscale =\n", "window.scale", "0", "my.ini:2:"},
         {"[window]\n\nfullscreen = maybe\n", "window.fullscreen", "false", "my.ini:3: window.fullscreen wants true"},
         {"[window]\npause_on_focus_loss = often\n", "window.pause_on_focus_loss", "auto", "auto on off"},
-        {"[keys]\np1_up = UP NOSUCHKEY\n", "keys.p1_up", "UP", "my.ini:2: keys.p1_up names no key NOSUCHKEY"},
-        {"[window]\nzoom = 2\n", "window.scale", "0", "my.ini:2: unknown setting window.zoom"},
-        {"scale = 2\n", "window.scale", "0", "my.ini:1: unknown setting scale: settings go below a [section]"},
-        {"[pad]\nscale = 2\n", "window.scale", "0", "my.ini:2: unknown setting pad.scale"},
+        {"[keys]\np1_up = UP NOSUCHKEY\n", "keys.p1_up", "UP", "my.ini:2: keys.p1_up names no key 'NOSUCHKEY'"},
+        {"[window]\nzoom = 2\n", "window.scale", "0", "my.ini:2: unknown setting 'window.zoom'"},
+        {"scale = 2\n", "window.scale", "0", "my.ini:1: unknown setting 'scale': settings go below a [section]"},
+        {"[pad]\nscale = 2\n", "window.scale", "0", "my.ini:2: unknown setting 'pad.scale'"},
         {"[window]\nscale 2\n", "window.scale", "0", "my.ini:2: not a setting"},
         {"[window]\nscale = 2\n[keys\n", "window.scale", "2", "my.ini:3: not a [section] line"},
         // The first of two wins: the later line is the mistake.
@@ -149,15 +151,57 @@ TEST(Settings, TheWrittenDefaultsReadBackWithoutAWarning)
     }
 }
 
-TEST(Settings, ChangingOneSettingKeepsEveryOtherLine)
+// One value changed, every other byte kept: the line the reader takes has its
+// value replaced in place, else a line goes below the section's last setting,
+// else a new section at the end, each with the file's own line ends.
+TEST(Settings, ChangingOneSettingChangesOnlyItsBytes)
 {
-    const std::string text = "; mine\n[window]\nscale = 2 ; small\n\n[keys]\np1_up = W\n";
-    EXPECT_EQ(platform::withSetting(text, "window.scale", "3"), "; mine\n[window]\nscale = 3\n\n[keys]\np1_up = W\n");
-    EXPECT_EQ(platform::withSetting(text, "window.fullscreen", "true"),
-              "; mine\n[window]\nscale = 2 ; small\nfullscreen = true\n\n[keys]\np1_up = W\n");
-    EXPECT_EQ(platform::withSetting("[keys]\np1_up = W\n", "window.scale", "3"),
-              "[keys]\np1_up = W\n\n[window]\nscale = 3\n");
-    EXPECT_EQ(platform::withSetting("", "window.scale", "3"), "[window]\nscale = 3\n");
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        const char* key;
+        const char* value;
+        std::string changed;
+    };
+    const std::string mine = "; mine\n[window]\nscale = 2 ; small\n\n[keys]\np1_up = W\n";
+    const Case cases[] = {
+        {mine, "window.scale", "3", "; mine\n[window]\nscale = 3 ; small\n\n[keys]\np1_up = W\n"},
+        {mine, "window.fullscreen", "true",
+         "; mine\n[window]\nscale = 2 ; small\nfullscreen = true\n\n[keys]\np1_up = W\n"},
+        {"[keys]\np1_up = W\n", "window.scale", "3", "[keys]\np1_up = W\n\n[window]\nscale = 3\n"},
+        {"", "window.scale", "3", "[window]\nscale = 3\n"},
+        {"[keys]\r\np1_up = W\r\n", "window.scale", "3", "[keys]\r\np1_up = W\r\n\r\n[window]\r\nscale = 3\r\n"},
+        {"[Window]\r\n  SCALE=2\t;x\r\n", "window.scale", "12", "[Window]\r\n  SCALE=12\t;x\r\n"},
+        {"[window]\r\nfullscreen = no\r\n", "window.scale", "3", "[window]\r\nfullscreen = no\r\nscale = 3\r\n"},
+        {"[window]\nscale: 2", "window.scale", "3", "[window]\nscale: 3"},
+        {"[window]\nfullscreen = no", "window.scale", "3", "[window]\nfullscreen = no\nscale = 3"},
+        {"[keys]\np1_up = W", "window.scale", "3", "[keys]\np1_up = W\n\n[window]\nscale = 3\n"},
+        {"; \0 kept\n[window]\nscale = 2\n"s, "window.scale", "3", "; \0 kept\n[window]\nscale = 3\n"s},
+        // The line in use: the first of two, the good one after a bad one,
+        // the first of a section given twice.
+        {"[window]\nscale = 2\nscale = 5\n", "window.scale", "3", "[window]\nscale = 3\nscale = 5\n"},
+        {"[window]\nscale = huge\nscale = 2\n", "window.scale", "3", "[window]\nscale = huge\nscale = 3\n"},
+        {"[window]\nscale = 2\n[keys]\np1_up = W\n[WINDOW]\nfullscreen = on\n", "window.scale", "3",
+         "[window]\nscale = 3\n[keys]\np1_up = W\n[WINDOW]\nfullscreen = on\n"},
+        {"[window]\nscale = 2\n[keys]\np1_up = W\n[WINDOW]\nfullscreen = on\n", "window.pause_on_focus_loss", "off",
+         "[window]\nscale = 2\n[keys]\np1_up = W\n[WINDOW]\nfullscreen = on\npause_on_focus_loss = off\n"},
+        // An unknown section and a line the reader cannot use are no place for it.
+        {"[mine]\nscale = 2\n[window\nscale = 4\n", "window.scale", "3",
+         "[mine]\nscale = 2\n[window\nscale = 4\n\n[window]\nscale = 3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string out;
+        ASSERT_TRUE(platform::withSetting(c.text, c.key, c.value, &out));
+        EXPECT_EQ(out, c.changed);
+        EXPECT_EQ(readText(out).settings.word(c.key), c.value);
+    }
+    // A line that would pass the reader's limit is not made.
+    const std::string full = "[window]\nscale = 2 ;" + std::string(198 - 11, 'c') + "\n";
+    ASSERT_EQ(readText(full).settings.number("window.scale"), 2);
+    std::string out;
+    EXPECT_TRUE(platform::withSetting(full, "window.scale", "3", &out));
+    EXPECT_FALSE(platform::withSetting(full, "window.scale", "12", &out));
 }
 
 TEST_F(SettingsFiles, AMissingFileIsSilentUnlessThePlayerNamedIt)
@@ -256,4 +300,143 @@ TEST_F(SettingsFiles, AHeadlessRunRemembersNothing)
     platform::rememberWindowState(file.string(), &warnings);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(warnings.empty());
+}
+
+namespace {
+
+// Runs fn in a child process that SIGALRM ends after ten seconds, so that a
+// read that blocks (a FIFO opened as a file) fails the test instead of
+// hanging it; what fn returns comes back through a file.
+std::string inChild(const fs::path& out, const std::function<std::string()>& fn)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        const std::string text = fn();
+        std::ofstream(out, std::ios::binary) << text;
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not end by itself";
+    return support::fileText(out);
+}
+
+const std::string RICH = std::string("; my settings\r\n[window]\r\nscale = 2  ; the small one\r\n\r\n[mine]\r\n") +
+                         "anything = at all\r\n; a NUL \0 byte\r\n[keys]\r\np1_up = W\r\n";
+
+}  // namespace
+
+// Only the value's bytes change: comments, CRLF line ends, a NUL byte, an
+// unknown section, the mode and the owner stay as they were.
+TEST_F(SettingsFiles, TheRewriteChangesOnlyTheValueAndKeepsModeAndOwner)
+{
+    std::ofstream(file, std::ios::binary) << RICH;
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);
+    }
+    std::vector<std::string> warnings;
+    platform::loadSettings(file.string(), true, &warnings);
+    ASSERT_EQ(platform::settings().number("window.scale"), 2);
+    std::string warning;
+    ASSERT_TRUE(platform::rewriteSettings(file.string(), {{"window.scale", "3"}}, &warning)) << warning;
+    std::string expected = RICH;
+    expected[expected.find("= 2") + 2] = '3';
+    EXPECT_EQ(support::fileText(file), expected);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4322u);
+    }
+    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+}
+
+// A file the rewrite cannot read again, or whose value was edited during the
+// game, is left as it is, with one warning that says why.
+TEST_F(SettingsFiles, TheRewriteLeavesAFileItCannotFollowAlone)
+{
+    const std::string start = "[window]\nscale = 2\n";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;  // what happens to the file during the game
+        const char* why;
+    };
+    const Case cases[] = {
+        {"removed", [](const fs::path& f) { fs::remove(f); }, "No such file or directory"},
+        {"a FIFO",
+         [](const fs::path& f) {
+             fs::remove(f);
+             mkfifo(f.c_str(), 0600);
+         },
+         "not a regular file"},
+        {"a directory",
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_directory(f);
+         },
+         "a directory"},
+        {"over 1 MB", [](const fs::path& f) { std::ofstream(f, std::ios::app) << std::string(1 << 20, ';'); },
+         "larger than 1 MB"},
+        {"its value edited", [](const fs::path& f) { std::ofstream(f) << "[window]\nscale = 5\n"; },
+         "window.scale was changed in the file"},
+        {"its value given", [](const fs::path& f) { std::ofstream(f) << "[window]\nscale = 2\nfullscreen = yes\n"; },
+         "window.fullscreen was changed in the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file);
+        std::ofstream(file) << start;
+        const std::string warning = inChild(dir / "warning", [&] {
+            std::vector<std::string> warnings;
+            platform::loadSettings(file.string(), true, &warnings);
+            c.change(file);
+            std::string why;
+            if (platform::rewriteSettings(file.string(), {{"window.scale", "3"}, {"window.fullscreen", "true"}}, &why))
+                return std::string("written");
+            return why;
+        });
+        EXPECT_NE(warning.find(file.string() + ": "), std::string::npos) << warning;
+        EXPECT_NE(warning.find(c.why), std::string::npos) << warning;
+        EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;
+        EXPECT_FALSE(fs::exists(file.string() + ".part"));
+        if (fs::is_regular_file(file)) {
+            EXPECT_EQ(support::fileText(file).find("scale = 3"), std::string::npos);
+        }
+        if (std::string(c.name) == "removed") {
+            EXPECT_FALSE(fs::exists(file));
+        }
+    }
+}
+
+// Edits elsewhere during the game are followed; a file too large to be read at
+// the start is never written; none at the start nor at the end is made.
+TEST_F(SettingsFiles, TheRewriteFollowsOtherEditsAndWritesOnlyWhatItRead)
+{
+    std::vector<std::string> warnings;
+    std::string warning;
+    std::ofstream(file) << "[window]\nscale = 2\n";
+    platform::loadSettings(file.string(), true, &warnings);
+    std::ofstream(file) << "; added during the game\n[window]\nscale = 2\n[keys]\np1_up = W\n";
+    ASSERT_TRUE(platform::rewriteSettings(file.string(), {{"window.scale", "3"}}, &warning)) << warning;
+    EXPECT_EQ(support::fileText(file), "; added during the game\n[window]\nscale = 3\n[keys]\np1_up = W\n");
+
+    const std::string large = "[window]\nscale = 2\n" + std::string(2 << 20, ';') + "\n";
+    std::ofstream(file) << large;
+    warnings.clear();
+    platform::loadSettings(file.string(), true, &warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("larger than 1 MB"), std::string::npos) << warnings[0];
+    EXPECT_EQ(platform::settings().number("window.scale"), 0);
+    EXPECT_FALSE(platform::rewriteSettings(file.string(), {{"window.scale", "3"}}, &warning));
+    EXPECT_NE(warning.find("not read at the start"), std::string::npos) << warning;
+    EXPECT_EQ(support::fileText(file), large);
+
+    fs::remove(file);
+    platform::loadSettings(file.string(), false, &warnings);
+    ASSERT_TRUE(platform::rewriteSettings(file.string(), {{"window.scale", "3"}}, &warning)) << warning;
+    EXPECT_EQ(support::fileText(file), "[window]\nscale = 3\n");
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/display.hpp"
+#include "platform/run_files.hpp"
 
 namespace fs = std::filesystem;
 
@@ -111,6 +112,26 @@ TEST_F(ScreenshotFolder, AFolderThatCannotBeMadeIsOneLineAndNoFile)
     EXPECT_EQ(message.find('\n'), std::string::npos);
     EXPECT_FALSE(platform::saveScreenshotPair("", "shot", picture.data(), 1, &message));
     EXPECT_FALSE(message.empty());
+}
+
+// The screenshot key never writes into the game's data, whatever the
+// pictures folder is: the rule on outputs holds for it too.
+TEST_F(ScreenshotFolder, APicturesFolderInsideTheDataTakesNoPicture)
+{
+    fs::create_directories(root / "data" / "palettes");
+    platform::RunFiles files;
+    files.dataFolder = (root / "data").string();
+    platform::keepRunFiles(files);
+    const std::vector<std::uint32_t> picture(platform::PICTURE_BYTES, 0);
+    std::string message;
+    const fs::path inside = root / "data" / "soulrescue";
+    EXPECT_FALSE(platform::saveScreenshotPair(inside.string(), "shot", picture.data(), 1, &message));
+    EXPECT_NE(message.find("data folder " + (root / "data").string()), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos);
+    EXPECT_FALSE(fs::exists(inside));
+    EXPECT_TRUE(platform::saveScreenshotPair((root / "pictures").string(), "shot", picture.data(), 1, &message))
+        << message;
+    platform::keepRunFiles({});
 }
 
 }  // namespace

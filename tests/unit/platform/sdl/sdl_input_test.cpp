@@ -319,7 +319,9 @@ TEST_F(WindowInput, ThePointerIsHiddenOverALevelOnly)
 }
 
 // A mapping in the settings folder's gamecontrollerdb.txt makes a plain
-// joystick a pad.
+// joystick a pad: alone, or among 14,000 lines of other devices (which SDL
+// is never handed all at once: that cost grew with the square of the lines),
+// but not from a file over its 1 MB limit, which is not read.
 TEST_F(WindowInput, AMappingInTheSettingsFolderMakesAJoystickAPad)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("sr_pads_" + std::to_string(getpid()));
@@ -339,15 +341,47 @@ TEST_F(WindowInput, AMappingInTheSettingsFolderMakesAJoystickAPad)
     // The mapping names the device without its name's checksum (characters 4..7).
     std::string id = guid;
     id.replace(4, 4, "0000");
-    std::ofstream(dir / "soulrescue" / "gamecontrollerdb.txt")
-        << id << ",Remapped pad,a:b5,b:b1,dpleft:b13,dpright:b14,start:b6,platform:Linux,\n";
-    start();
-    platform::SceneScope game(platform::Scene::Level, 1);
-    pads_.emplace_back();
-    ASSERT_TRUE(pads_.back().attach(SDL_JOYSTICK_TYPE_UNKNOWN));
-    EXPECT_TRUE(until([] { return platform::sdl::padsConnected() == 1; }));
-    pads_.back().button(static_cast<SDL_GameControllerButton>(5), true);
-    EXPECT_TRUE(until([] { return KEYLIST[CTRL] == 1; }));
+    const std::string mine = id + ",Remapped pad,a:b5,b:b1,dpleft:b13,dpright:b14,start:b6,platform:Linux,\n";
+    std::string others;
+    for (int i = 0; i < 7000; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "03000000%08x0000%08x0000,Pad %d,a:b0,platform:Linux,\n", i, i, i);
+        others += line;
+    }
+    struct Case {
+        const char* name;
+        std::string text;
+        bool pad;
+    };
+    const Case cases[] = {
+        {"alone", mine, true},
+        {"among others", others + mine + others, true},
+        {"over 1 MB", mine + std::string(1 << 20, '#') + "\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "soulrescue" / "gamecontrollerdb.txt") << c.text;
+        ::testing::internal::CaptureStderr();
+        start();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        platform::SceneScope game(platform::Scene::Level, 1);
+        pads_.emplace_back();
+        ASSERT_TRUE(pads_.back().attach(SDL_JOYSTICK_TYPE_UNKNOWN));
+        if (c.pad) {
+            EXPECT_TRUE(until([] { return platform::sdl::padsConnected() == 1; }));
+            pads_.back().button(static_cast<SDL_GameControllerButton>(5), true);
+            EXPECT_TRUE(until([] { return KEYLIST[CTRL] == 1; }));
+            EXPECT_EQ(err, "");
+        } else {
+            for (int i = 0; i < 10; ++i) frame();
+            EXPECT_EQ(platform::sdl::padsConnected(), 0);
+            EXPECT_NE(err.find("gamecontrollerdb.txt: the pad mappings are not read: larger than 1 MB"),
+                      std::string::npos)
+                << err;
+        }
+        TearDown();
+        pads_.clear();
+    }
     if (saved) {
         setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
     } else {
