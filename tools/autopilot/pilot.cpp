@@ -1001,7 +1001,6 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
         return std::fabs(z.x - px) > (STEP + 2.5f) * H + 20 || std::fabs(z.y - py) > (STEP + 1) * H + 20;
     });
     if (a.hazards.empty() && a.seekers.empty()) return chosen;
-    if (std::getenv("AUTOPILOT_NODODGE")) return chosen;
     const int n = std::min(p.getPlayerNumber(), 1);
     a.progress = [&](int facing, float x, float y) {
         const int v = valueAt(goal, n, facing, x, y);
