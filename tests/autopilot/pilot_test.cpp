@@ -155,13 +155,14 @@ TEST(ShipSpaceKinds, BetweenPixelsNeedsRoomOnBothSides)
 namespace {
 
 // The seeker the planner follows turns as the game's heat missile does,
-// towards the nearer of two ships, one of which moves across its path.
+// towards the nearer of two ships, one of which moves across its path, the
+// other straight below its start.
 TEST_F(PilotTest, SeekersFlyAsTheGamesHeatMissiles)
 {
     const KeyStruct keys = Game::currentKeys_[0];
     Player a(0, PlayerInfo{}, keys), b(1, PlayerInfo{}, Game::currentKeys_[1]);
     a.startLevel(300.0f, 100.0f, DIRECTION_RIGHT, FALSE);
-    b.startLevel(120.0f, 180.0f, DIRECTION_LEFT, FALSE);
+    b.startLevel(200.0f, 180.0f, DIRECTION_LEFT, FALSE);  // straight below: a level dx turns it left
     TList<Player*> players;
     players.addToBack(&a);
     players.addToBack(&b);
@@ -222,6 +223,64 @@ TEST_F(PilotTest, WallShotsAreForeseenToTheFrame)
         }
         for (TIterator<Object*> it(shots); it.more();) delete it.next();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A boss between a seeker and a ship that holds still: the seeker flies at
+// the ship through the boss.
+struct Lure {
+    pilot::duel::Arena arena;
+    pilot::duel::ShipPlan ship{260.0f, 100.0f, 16.0f, 12.0f, 0, {}};
+    std::vector<pilot::Keys> still = std::vector<pilot::Keys>(60);
+    static constexpr int BOSS = 7;
+
+    Lure(int age, int owner, bool arm)
+    {
+        arena.levelW = 640;
+        arena.levelH = 400;
+        arena.rock = [](int, int) { return false; };
+        arena.shipFree = [](int, float, float) { return true; };
+        pilot::duel::Boss boss{200.0f, 100.0f, 0.0f, 0.0f, 20.0f, 20.0f, BOSS, 0.0f, {}, 30.0f};
+        // An arm that stands across the seeker's way in.
+        if (arm) boss.arm.push_back({18.0f, 3.14159f, 6.0f, 30.0f, false});
+        arena.bosses.push_back(boss);
+        arena.seekers.push_back({140.0f, 100.0f, 2.0f, 0.0f, 4.0f, 4.0f, age, owner});
+    }
+    double value() const { return pilot::duel::score(arena, ship, still); }
+};
+
+TEST(Lure, ASeekerHurtsTheBossOnlyOnceOldEnough)
+{
+    // Old enough: it bursts on the boss and the ship is spared.
+    EXPECT_GT(Lure(50, Lure::BOSS, false).value(), 100);
+    // Young, it passes through the boss and on into the ship.
+    EXPECT_LT(Lure(0, Lure::BOSS, false).value(), -100);
+}
+
+TEST(Lure, ArmsStopSeekersOfAnotherOwnerAndTheirOwnOnceOld)
+{
+    const double own = Lure(50, Lure::BOSS, true).value();        // passes its own boss's arm, hits the boss
+    const double other = Lure(50, Lure::BOSS + 1, true).value();  // cuts the other boss's arm instead
+    const double old = Lure(100, Lure::BOSS, true).value();       // old enough to cut its own boss's arm
+    EXPECT_GT(own, other + 100);
+    EXPECT_GT(other, 0);
+    EXPECT_NEAR(old, other, 1);
+}
+
+TEST(Lure, TheBestCourseDodgesAYoungSeeker)
+{
+    Lure lure(0, Lure::BOSS, false);
+    const int segments[3] = {5, 15, 40};
+    double best = 0;
+    const std::vector<pilot::Keys> course = pilot::duel::bestCourse(lure.arena, lure.ship, &best, segments);
+    EXPECT_GT(best, lure.value() + 200);  // holding still is hit; the course is not
+    std::vector<std::array<float, 2>> path;
+    pilot::duel::score(lure.arena, lure.ship, course, &path);
+    ASSERT_EQ(path.size(), course.size());
+    EXPECT_NE(path.front()[1], lure.ship.y);  // it leaves the seeker's row at once
 }
 
 }  // namespace
