@@ -611,7 +611,7 @@ Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
         if (!hunt) hunt = std::make_unique<Goal>();
         options.push_back({hunt.get(), 0});
     }
-    // A fort that guards a soul or the gate is shot down first, from beyond its reach.
+    // A flame fort that guards a soul or the gate is shot down first, from beyond its reach.
     const bool armed = std::any_of(ships.begin(), ships.end(), [](const Player* p) {
         const int w = p->getWeapon().getWeaponType();
         return w != WEAPON_NONE && w != WEAPON_BIG_BALL;
@@ -619,7 +619,8 @@ Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
     if (armed)
         for (const Building* b : living<Building>(lv)) {
             const int range = Building::firingRange_[b->getBuildingType()];
-            if (range == 0 || b->isDead()) continue;
+            // The flame forts: their flames come too fast and too often to fly past.
+            if (range == 0 || b->isDead() || Building::defaultWeapon_[b->getBuildingType()] != WEAPON_FLAME) continue;
             const bool guards = std::any_of(options.begin(), options.end(), [&](const auto& o) {
                 const Object* t = o.first->object;
                 return t && std::fabs(t->xGetPos() - b->xGetPos()) < Building::xRange_[range] + GUARD_MARGIN &&
@@ -905,7 +906,7 @@ duel::Arena Pilot::arenaFor(const Player& p)
                 for (float vx : FOUNTAIN_FAN)
                     a.hazards.push_back({mx, my, vx, -2.25f, Missile::yAcceleration_[MISSILE_FOUNTAIN_BOMB],
                                          8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
-                                         Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] * 2 / 5, true, t});
+                                         Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] / 5, true, t});
             } else if (type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN) {
                 const int k = (type - WEAPON_BALL_LEFT) % 4;
                 const int m = type >= WEAPON_FLAME_LEFT ? MISSILE_TURRET_FLAME : MISSILE_SMALL_BALL;
@@ -988,6 +989,7 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     constexpr int HORIZON = 30;
     constexpr double FRAME_WORTH = 3;  // a frame more to the goal against a point of energy (6)
     constexpr double DODGE_MARGIN = 20;
+    constexpr double PRESSING = 4;      // how much more a frame is worth to a ship that presses on
     constexpr int DODGE_PATIENCE = 60;  // frames of turning aside before the steered way is taken anyway
     duel::Arena a = arenaFor(p);
     const float px = p.xGetPos(), py = p.yGetPos();
@@ -1006,7 +1008,11 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
         const int v = valueAt(goal, n, facing, x, y);
         return v == Field::FAR ? -1 : v;
     };
-    a.progressWorth = FRAME_WORTH;
+    // A ship that has turned aside for long presses on, dodging only what
+    // costs it little: waiting on a stream of shots that never ends loses
+    // the level on the clock.
+    ShipState& st = ship[n];
+    a.progressWorth = st.patience > 0 ? FRAME_WORTH * PRESSING : FRAME_WORTH;
     duel::ShipPlan plan{
         px, py, static_cast<float>(shipSize(n).first + 2), static_cast<float>(shipSize(n).second + 2), p.getFacing(),
         {}};
@@ -1025,15 +1031,12 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
                 std::fprintf(stderr, " (%.0f,%.0f v%.1f,%.1f @%d %.0fx%.0f)", z.x, z.y, z.vx, z.vy, z.from, z.w, z.h);
         std::fprintf(stderr, "\n");
     }
-    // A ship that has turned aside for long takes its chance: waiting on a
-    // stream of shots that never ends loses the level on the clock.
-    ShipState& st = ship[n];
     if (st.patience > 0) {
         --st.patience;
-        return chosen;
+        if (st.patience < DODGE_PATIENCE / 2) return chosen;  // the second half: through, whatever comes
     }
     if (best > mine + DODGE_MARGIN) {
-        if (++st.dodged > DODGE_PATIENCE) st.dodged = 0, st.patience = DODGE_PATIENCE;
+        if (st.patience == 0 && ++st.dodged > DODGE_PATIENCE) st.dodged = 0, st.patience = DODGE_PATIENCE;
         return course[0];
     }
     st.dodged = std::max(0, st.dodged - 1);
