@@ -30,6 +30,7 @@ set(SR_SYSTEM_HEADERS
   "^(SDL2/)?SDL[A-Za-z0-9_]*\\.h$ platform/sdl"
   "^(libpng[0-9]*/)?png\\.h$ platform"
   "^ini\\.h$ platform"
+  "^enet/[a-z]+\\.h$ platform/net"
   "^emscripten(/[A-Za-z0-9_]+)?\\.h$ platform/web")
 
 # The programs' entry point, built into each program rather than a layer.
@@ -106,7 +107,7 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86")
   endif()
 endif()
 target_link_libraries(sr_platform PRIVATE $<LINK_ONLY:PkgConfig::SDL2> PNG::PNG PUBLIC Threads::Threads
-  $<LINK_ONLY:PkgConfig::INIH>)
+  $<LINK_ONLY:PkgConfig::INIH> $<LINK_ONLY:PkgConfig::ENET>)
 
 set(objs)
 foreach(l IN LISTS SR_LAYERS)
@@ -115,7 +116,7 @@ endforeach()
 add_library(soulrescue_core STATIC ${objs})
 target_include_directories(soulrescue_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(soulrescue_core PRIVATE PkgConfig::SDL2 PNG::PNG PUBLIC Threads::Threads
-  $<LINK_ONLY:PkgConfig::INIH>)
+  $<LINK_ONLY:PkgConfig::INIH> $<LINK_ONLY:PkgConfig::ENET>)
 
 # The game and the tools share one entry point; only FINAL_VERSION differs.
 add_executable(soulrescue src/${SR_ENTRY})

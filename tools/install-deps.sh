@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(g++ clang cmake ninja-build pkg-config make libsdl2-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libpng-dev libinih-dev libclang-rt-14-dev xvfb xdotool xauth clang-format
+          libbenchmark-dev libpng-dev libinih-dev libenet-dev libclang-rt-14-dev xvfb xdotool xauth clang-format
           desktop-file-utils appstream man-db dpkg-dev file x11-utils openbox
           emscripten node-acorn nodejs chromium)
 

@@ -176,6 +176,25 @@ int writeSettingsSeeds(const fs::path& out)
     return written;
 }
 
+// Network game packets: a hello, a start, keys of two frames, a hash, a bye,
+// a change of the delay and its answer.
+int writePacketSeeds(const fs::path& out)
+{
+    const std::vector<std::vector<unsigned char>> packets = {
+        {1, 1, 0, 5, 's', 'o', 'u', 'l', '1', 1, 2, 3, 4, 5, 6, 7, 8},
+        {4, 42, 0, 0, 0, 1, 0, 5, 3},
+        {5, 10, 0, 0, 0, 12, 0, 0, 0, 2, 1, 72, 1, 0},
+        {6, 35, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8},
+        {7, 1, 70, 0, 0, 0},
+        {8, 46, 4, 0, 0, 4},
+        {9, 46, 4, 0, 0, 1},
+    };
+    int written = 0, n = 0;
+    for (const auto& bytes : packets)
+        written += writeFile(out / ("net" + std::to_string(++n) + ".packet"), Bytes(bytes.begin(), bytes.end()));
+    return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -190,6 +209,7 @@ int main(int argc, char** argv)
     const int pcxFiles = writePcxSeeds(data, out);
     const int scriptFiles = writeScriptSeeds(scripts, out);
     const int optionFiles = writeOptionSeeds(out);
+    if (writePacketSeeds(out) < 7) return 1;
     const int settingsFiles = writeSettingsSeeds(out);
     if (pcxFiles < 3 || scriptFiles < 2 || optionFiles < 1 || settingsFiles < 2) {
         std::fprintf(stderr,

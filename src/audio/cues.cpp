@@ -1,8 +1,11 @@
 #include "audio/cues.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <future>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "audio/mixer.hpp"
 #include "platform/display.hpp"
@@ -18,6 +21,20 @@ constexpr float OFFSCREEN_FADE = 160.0f;
 // before the sum saturates.
 constexpr float VOICE_LEVEL = 0.7f;
 
+// Set by a test: the next start's synthesis fails with this reason.
+std::string& injectedFailure()
+{
+    static std::string why;
+    return why;
+}
+
+// The first failure of a start, kept after stop() for the line at exit.
+std::string& failureLine()
+{
+    static std::string line;
+    return line;
+}
+
 struct Cue {
     Sound sound;
     float x, y;
@@ -31,9 +48,9 @@ class GameSound final : public platform::SoundSource {
         // need not wait for them, only the first sound does. The page has
         // no threads.
 #ifdef __EMSCRIPTEN__
-        makeEffects();
+        failure_ = makeEffects(injectedFailure());
 #else
-        made_ = std::async(std::launch::async, [this] { makeEffects(); });
+        made_ = std::async(std::launch::async, [this, fault = injectedFailure()] { return makeEffects(fault); });
 #endif
         mixer_.setVolume(static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f);
         std::fill(std::begin(lastFrame_), std::end(lastFrame_), NEVER);
@@ -54,7 +71,9 @@ class GameSound final : public platform::SoundSource {
     void render(std::int16_t* stereo, int frames) override
     {
         if (queued_ > 0) waitForEffects();
-        for (int i = 0; i < queued_; ++i) startVoice(queue_[i]);
+        // Without its effects the game plays on silent; the failure is told at exit.
+        if (failure_.empty())
+            for (int i = 0; i < queued_; ++i) startVoice(queue_[i]);
         queued_ = 0;
         mixer_.mix(stereo, frames);
         ++frame_;
@@ -63,23 +82,37 @@ class GameSound final : public platform::SoundSource {
     const std::vector<float>& samples(Sound s)
     {
         waitForEffects();
-        return buffers_[static_cast<int>(s)];
+        static const std::vector<float> none;
+        return failure_.empty() ? buffers_[static_cast<int>(s)] : none;
     }
 
   private:
     static constexpr std::int64_t NEVER = -1000000;
 
-    void makeEffects()
+    // "" when made, else why not. Nothing escapes: an exception carried out
+    // of the thread would be thrown again where the effects are awaited, in
+    // the destructor among others, and end the program.
+    std::string makeEffects(const std::string& fault) noexcept
     {
-        for (int s = 0; s < NUM_SOUNDS; ++s) {
-            buffers_[s] = audio::render(effectInfo(static_cast<Sound>(s)).recipe);
-            clips_[s] = Clip(buffers_[s]);
+        try {
+            if (!fault.empty()) throw std::runtime_error(fault);
+            for (int s = 0; s < NUM_SOUNDS; ++s) {
+                buffers_[s] = audio::render(effectInfo(static_cast<Sound>(s)).recipe);
+                clips_[s] = Clip(buffers_[s]);
+            }
+            return "";
+        } catch (const std::exception& e) {
+            return e.what()[0] ? e.what() : "unknown error";
+        } catch (...) {
+            return "unknown error";
         }
     }
 
     void waitForEffects()
     {
-        if (made_.valid()) made_.get();
+        if (made_.valid()) failure_ = made_.get();
+        if (!failure_.empty() && failureLine().empty())
+            failureLine() = "the sound effects could not be made: " + failure_;
     }
 
     void startVoice(const Cue& c)
@@ -95,7 +128,8 @@ class GameSound final : public platform::SoundSource {
         if (mixer_.play(clips_[s], info.priority, gain * VOICE_LEVEL, c.x / w, s)) lastFrame_[s] = frame_;
     }
 
-    std::future<void> made_;
+    std::future<std::string> made_;
+    std::string failure_;
     std::vector<float> buffers_[NUM_SOUNDS];
     Clip clips_[NUM_SOUNDS];  // the same, as the mixer reads them
     Mixer mixer_;
@@ -121,6 +155,7 @@ void cue(Sound sound, float x, float y)
 void start(int volume)
 {
     stop();
+    failureLine().clear();
     game() = std::make_unique<GameSound>(volume);
     platform::setSoundSource(game().get());
 }
@@ -129,6 +164,16 @@ void stop()
 {
     platform::setSoundSource(nullptr);
     game().reset();
+}
+
+const std::string& failure()
+{
+    return failureLine();
+}
+
+void failNextStartForTest(const std::string& why)
+{
+    injectedFailure() = why;
 }
 
 bool running()

@@ -5,6 +5,8 @@
 // numbers either) and does nothing while the sound is off.
 #pragma once
 
+#include <string>
+
 #include "audio/effects.hpp"
 
 namespace audio {
@@ -19,6 +21,13 @@ void start(int volume);
 // Back to silence; cues are ignored again.
 void stop();
 bool running();
+
+// "" while the effects of the last start were made (or are being made),
+// else one line saying why they could not be; kept after stop(). The game
+// plays on silent and tells it at exit.
+const std::string& failure();
+// For tests: the synthesis of the next start fails with this reason ("" for none).
+void failNextStartForTest(const std::string& why);
 
 // The samples of an effect as rendered at start-up (empty while stopped).
 const std::vector<float>& samplesOf(Sound sound);

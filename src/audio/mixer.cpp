@@ -6,6 +6,11 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define SR_MIX_AVX2 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+
+#include <cstring>
+#define SR_MIX_WASM 1
 #endif
 
 namespace audio {
@@ -172,6 +177,93 @@ bool haveAvx2()
 }
 #endif
 
+#ifdef SR_MIX_WASM
+// The page's mix: the AVX2 sums in 128 bits, eight frames and two voices at
+// a time, the voices' samples side by side so one dot product adds both.
+struct PairsWasm {
+    const std::int16_t* first[Mixer::VOICES / 2];
+    const std::int16_t* second[Mixer::VOICES / 2];
+    v128_t left[Mixer::VOICES / 2];
+    v128_t right[Mixer::VOICES / 2];
+    int count = 0;
+};
+
+void pairsOf(const Block& b, PairsWasm* p)
+{
+    p->count = 0;
+    for (int k = 0; k < b.count; k += 2) {
+        // An odd voice out is paired with itself at no gain.
+        const bool alone = k + 1 == b.count;
+        p->first[p->count] = b.from[k];
+        p->second[p->count] = alone ? b.from[k] : b.from[k + 1];
+        p->left[p->count] = wasm_i16x8_make(b.left[k], alone ? 0 : b.left[k + 1], b.left[k], alone ? 0 : b.left[k + 1],
+                                            b.left[k], alone ? 0 : b.left[k + 1], b.left[k], alone ? 0 : b.left[k + 1]);
+        p->right[p->count] =
+            wasm_i16x8_make(b.right[k], alone ? 0 : b.right[k + 1], b.right[k], alone ? 0 : b.right[k + 1], b.right[k],
+                            alone ? 0 : b.right[k + 1], b.right[k], alone ? 0 : b.right[k + 1]);
+        ++p->count;
+    }
+}
+
+// Eight frames of sums: frames 0-3 in `lo`, 4-7 in `hi`.
+struct Sums8 {
+    v128_t lLo, lHi, rLo, rHi;
+};
+
+inline void addPair(Sums8& s, const std::int16_t* first, const std::int16_t* second, v128_t gl, v128_t gr)
+{
+    const v128_t a = wasm_v128_load(first);
+    const v128_t b = wasm_v128_load(second);
+    const v128_t lo = wasm_i16x8_shuffle(a, b, 0, 8, 1, 9, 2, 10, 3, 11);
+    const v128_t hi = wasm_i16x8_shuffle(a, b, 4, 12, 5, 13, 6, 14, 7, 15);
+    s.lLo = wasm_i32x4_add(s.lLo, wasm_i32x4_dot_i16x8(lo, gl));
+    s.lHi = wasm_i32x4_add(s.lHi, wasm_i32x4_dot_i16x8(hi, gl));
+    s.rLo = wasm_i32x4_add(s.rLo, wasm_i32x4_dot_i16x8(lo, gr));
+    s.rHi = wasm_i32x4_add(s.rHi, wasm_i32x4_dot_i16x8(hi, gr));
+}
+
+// Four frames' sums as interleaved samples: the narrowing saturates at
+// +32767 and -32768, and full scale is the same both ways.
+inline v128_t samples4(v128_t l, v128_t r)
+{
+    l = wasm_i32x4_shr(l, GAIN_BITS);
+    r = wasm_i32x4_shr(r, GAIN_BITS);
+    const v128_t packed =
+        wasm_i16x8_narrow_i32x4(wasm_i32x4_shuffle(l, r, 0, 4, 1, 5), wasm_i32x4_shuffle(l, r, 2, 6, 3, 7));
+    return wasm_i16x8_max(packed, wasm_i16x8_splat(-FULL_SCALE));
+}
+
+// The first `frames` of eight; the sums hold their rounding already.
+inline void store8(const Sums8& s, int frames, std::int16_t* to)
+{
+    const v128_t first = samples4(s.lLo, s.rLo);
+    const v128_t second = samples4(s.lHi, s.rHi);
+    if (frames >= 8) {
+        wasm_v128_store(to, first);
+        wasm_v128_store(to + 8, second);
+    } else {
+        std::int16_t all[16];
+        wasm_v128_store(all, first);
+        wasm_v128_store(all + 8, second);
+        std::memcpy(to, all, static_cast<std::size_t>(frames) * 2 * sizeof(std::int16_t));
+    }
+}
+
+// The voices' silence after their ends makes reading a whole run of eight
+// safe wherever the block ends.
+void mixWasm(const Block& block, int frames, std::int16_t* stereo)
+{
+    PairsWasm p;
+    pairsOf(block, &p);
+    const v128_t half = wasm_i32x4_splat(HALF);  // the rounding, added first
+    for (int i = 0; i < frames; i += 8) {
+        Sums8 s{half, half, half, half};
+        for (int k = 0; k < p.count; ++k) addPair(s, p.first[k] + i, p.second[k] + i, p.left[k], p.right[k]);
+        store8(s, frames - i, stereo + 2 * i);
+    }
+}
+#endif
+
 }  // namespace
 
 Clip::Clip(const std::vector<float>& samples)
@@ -249,6 +341,9 @@ void Mixer::mixBlock(std::int16_t* stereo, int frames)
 #ifdef SR_MIX_AVX2
     wide = vectorised_ && haveAvx2();
     if (wide) mixAvx2(b, frames, stereo);
+#elif defined(SR_MIX_WASM)
+    wide = vectorised_;
+    if (wide) mixWasm(b, frames, stereo);
 #endif
     if (!wide) mixPlain(b, frames, sum_, sum_ + BLOCK, stereo);
     for (Voice& v : voices_) {

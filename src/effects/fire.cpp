@@ -8,6 +8,8 @@
 #include "effects/fire_kernels.hpp"
 #include "effects/fire_vector.hpp"
 #define SR_FIRE_X86 1
+#elif defined(__wasm_simd128__)
+#include "effects/fire_kernels.hpp"
 #endif
 
 #include "display/screen.hpp"
@@ -137,6 +139,16 @@ Heat heatFor(SimdPath path)
 Draw drawFor(SimdPath path)
 {
     return pick<Draw>(path, drawPlain, drawSse2, fireDrawAvx2);
+}
+#elif defined(__wasm_simd128__)
+// The page's build has the one vector path, chosen when it is built.
+Heat heatFor(SimdPath path)
+{
+    return path == SimdPath::wasm128 ? fireHeatWasm128 : heatPlain;
+}
+Draw drawFor(SimdPath path)
+{
+    return path == SimdPath::wasm128 ? fireDrawWasm128 : drawPlain;
 }
 #else
 Heat heatFor(SimdPath path)

@@ -7,3 +7,7 @@
 void fireHeatAvx2(const unsigned char* grid, unsigned char* target, unsigned char* alsoInto);
 // The 50 visible rows as 4 x 4 blocks over the 64000-byte `buffer`.
 void fireDrawAvx2(const unsigned char* grid, unsigned char* buffer);
+
+// The same for the page's WebAssembly vectors.
+void fireHeatWasm128(const unsigned char* grid, unsigned char* target, unsigned char* alsoInto);
+void fireDrawWasm128(const unsigned char* grid, unsigned char* buffer);

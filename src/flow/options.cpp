@@ -133,8 +133,35 @@ class Parser {
         return true;
     }
 
+    // --host [PORT] and --join HOST[:PORT].
+    bool network(const std::string& a)
+    {
+        std::uint64_t port = 0;
+        if (a == "--host") {
+            line->host = true;
+            if (i + 1 < argc && parseUnsigned(argv[i + 1], 65535, &port)) {
+                ++i;
+                if (port < 1) return fail("option --host: the port is 1 to 65535");
+                line->netPort = static_cast<int>(port);
+            }
+            return true;
+        }
+        if (!value(a, &line->join)) return false;
+        const std::size_t colon = line->join.rfind(':');
+        if (colon != std::string::npos) {
+            if (!parseUnsigned(line->join.substr(colon + 1), 65535, &port) || port < 1)
+                return fail("option --join wants HOST or HOST:PORT (1 to 65535), not " +
+                            platform::quotedText(line->join));
+            line->netPort = static_cast<int>(port);
+            line->join.erase(colon);
+        }
+        if (line->join.empty()) return fail("option --join needs the host's name or address");
+        return true;
+    }
+
     bool option(const std::string& a)
     {
+        if (a == "--host" || a == "--join") return network(a);
         bool known = false;
         bool ok = presentation(a, &known);
         if (known) return ok;
@@ -223,6 +250,10 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine* line, std:
             why = "--no-sound makes no sound for --wav to write: give one";
         } else if (!line->timedemo.empty() && !line->record.empty()) {
             why = "--timedemo replays a script; it cannot also --record";
+        } else if (line->host && !line->join.empty()) {
+            why = "--host and --join: a machine either hosts the network game or joins one";
+        } else if ((line->host || !line->join.empty()) && !line->timedemo.empty()) {
+            why = "--timedemo replays a script alone; it cannot play a network game";
         } else if (line->headless && line->frames == 0 && line->input.empty() && line->timedemo.empty()) {
             // Nobody could ever end it: no window to close, no keys.
             why = "--headless needs an end: give --frames N, --input FILE or --timedemo FILE";
@@ -331,6 +362,10 @@ std::string usageText(const char* program)
            "  --record FILE          write the keys pressed into a script\n"
            "  --screenshot N:FILE    write frame N as a PNG (may be repeated)\n"
            "  --timedemo FILE        replay a script headless, unpaced; print the speed\n"
+           "\n"
+           "Network game (two machines, one ship each):\n"
+           "  --host [PORT]          wait for the other player on UDP port PORT (default 7070)\n"
+           "  --join HOST[:PORT]     join the game hosted by HOST\n"
            "\n"
            "Sound:\n"
            "  --no-sound             no sound, no audio device\n"

@@ -37,6 +37,11 @@ struct CommandLine {
     std::string config;     // the settings file to read instead of the player's
     bool noConfig = false;  // read no settings file
     bool writeConfig = false;
+    // A network game: --host [PORT] waits for the other player, --join
+    // HOST[:PORT] calls the host (port 0: the setting's).
+    bool host = false;
+    std::string join;
+    int netPort = 0;
 };
 
 // Parses argv[1..argc-1]. On a bad option returns false with one line in

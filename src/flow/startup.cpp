@@ -23,11 +23,13 @@
 #include "flow/intro.hpp"
 #include "flow/levellink.hpp"
 #include "flow/manifest.hpp"
+#include "flow/netgame.hpp"
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
 #include "graphics/textsmall.hpp"
 #include "platform/data_dirs.hpp"
 #include "platform/inspection.hpp"
+#include "platform/net/net.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
 #include "platform/run_files.hpp"
@@ -279,7 +281,12 @@ int runGame(const CommandLine& given)
     loadAllStatics();
 
     pathToReal();
-    const unsigned seed = chooseSeed(line);
+    unsigned seed = chooseSeed(line);
+    if (!startNetworkGame(&line, &seed, &error)) {
+        freeAllStatics();
+        platform::shutdown();
+        return fail(error, platform::quitSignal() != 0 ? 128 + platform::quitSignal() : 1);
+    }
     SCREEN = new Screen(MODE_320X200X256);
     if (platform::videoMode() != 0x13) {
         std::string why = platform::lastError();
@@ -325,8 +332,13 @@ int runGame(const CommandLine& given)
         printWarnings(warnings);
     }
 
+    const std::string soundFailure = audio::failure();
+    if (!soundFailure.empty()) std::fprintf(stderr, "soulrescue: %s; the game played silent\n", soundFailure.c_str());
+
     if (platform::outputFailed()) return OUTPUT_FAILED;
+    if (platform::net::exitStatus() != 0) return platform::net::exitStatus();
     if (signal != 0) return 128 + signal;
+    if (!soundFailure.empty()) return 1;
     if (!line.timedemo.empty()) {
         std::printf("timedemo: %llu frames, %.3f seconds, %.1f frames per second\n",
                     static_cast<unsigned long long>(frames), seconds, seconds > 0 ? frames / seconds : 0.0);

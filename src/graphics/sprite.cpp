@@ -13,6 +13,9 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define SR_SPRITE_X86 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define SR_SPRITE_WASM 1
 #endif
 
 unsigned char* SWIRL_BUFFER = nullptr;
@@ -371,6 +374,61 @@ bool rowsAvx2()
 }
 #endif
 
+#ifdef SR_SPRITE_WASM
+// The page's rows, as the SSE2 ones: every vector of a row is blended from
+// the screen as it was before the row, the last one ending at the row's end.
+inline v128_t blendWasm(v128_t sv, v128_t dv)
+{
+    return wasm_v128_bitselect(dv, sv, wasm_i8x16_eq(sv, wasm_i8x16_splat(0)));
+}
+
+void blendRowsWideWasm(unsigned char* dst, const unsigned char* src, int width, int rows, int srcStride)
+{
+    const int last = width - 16;
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += SCREEN_WIDTH) {
+        const v128_t tail = blendWasm(wasm_v128_load(src + last), wasm_v128_load(dst + last));
+        for (int i = 0; i < last; i += 16)
+            wasm_v128_store(dst + i, blendWasm(wasm_v128_load(src + i), wasm_v128_load(dst + i)));
+        wasm_v128_store(dst + last, tail);
+    }
+}
+
+template <int Bytes>
+v128_t loadPartWasm(const unsigned char* p)
+{
+    if constexpr (Bytes == 16)
+        return wasm_v128_load(p);
+    else if constexpr (Bytes == 8)
+        return wasm_v128_load64_zero(p);
+    else
+        return wasm_v128_load32_zero(p);
+}
+
+template <int Bytes>
+void storePartWasm(unsigned char* p, v128_t v)
+{
+    if constexpr (Bytes == 16)
+        wasm_v128_store(p, v);
+    else if constexpr (Bytes == 8)
+        wasm_v128_store64_lane(p, v, 0);
+    else
+        wasm_v128_store32_lane(p, v, 0);
+}
+
+// A row of Bytes to 2 x Bytes pixels: two overlapping parts, no loop.
+template <int Bytes>
+void blendRowsNarrowWasm(unsigned char* dst, const unsigned char* src, int width, int rows, int srcStride)
+{
+    const int last = width - Bytes;
+    for (int row = 0; row < rows; ++row, src += srcStride, dst += SCREEN_WIDTH) {
+        const v128_t head = blendWasm(loadPartWasm<Bytes>(src), loadPartWasm<Bytes>(dst));
+        const v128_t tail = blendWasm(loadPartWasm<Bytes>(src + last), loadPartWasm<Bytes>(dst + last));
+        storePartWasm<Bytes>(dst, head);
+        storePartWasm<Bytes>(dst + last, tail);
+    }
+}
+#endif
+
 }  // namespace
 
 void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int yEnd) const
@@ -388,6 +446,11 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
     if (width >= 16) return blendRowsNarrow<16>(dst, src, width, rows, xSize);
     if (width >= 8) return blendRowsNarrow<8>(dst, src, width, rows, xSize);
     if (width >= 4) return blendRowsNarrow<4>(dst, src, width, rows, xSize);
+#elif defined(SR_SPRITE_WASM)
+    if (width > 32) return blendRowsWideWasm(dst, src, width, rows, xSize);
+    if (width >= 16) return blendRowsNarrowWasm<16>(dst, src, width, rows, xSize);
+    if (width >= 8) return blendRowsNarrowWasm<8>(dst, src, width, rows, xSize);
+    if (width >= 4) return blendRowsNarrowWasm<4>(dst, src, width, rows, xSize);
 #else
     if (width == 32) return blendRowsOnto<32>(dst, src, rows, xSize);
     if (width == 16) return blendRowsOnto<16>(dst, src, rows, xSize);
@@ -537,6 +600,13 @@ Bool Sprite::pixelTest(const Sprite* other, int xOffset, int yOffset) const
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theirs + x - xOffset));
             const __m128i empty = _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero));
             if (_mm_movemask_epi8(empty) != 0xFFFF) return TRUE;
+        }
+#elif defined(SR_SPRITE_WASM)
+        const v128_t zero = wasm_i8x16_splat(0);
+        for (; x + 16 <= xLast; x += 16) {
+            const v128_t a = wasm_v128_load(own + x);
+            const v128_t b = wasm_v128_load(theirs + x - xOffset);
+            if (!wasm_i8x16_all_true(wasm_v128_or(wasm_i8x16_eq(a, zero), wasm_i8x16_eq(b, zero)))) return TRUE;
         }
 #endif
         for (; x < xLast; ++x)

@@ -8,6 +8,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
 #define SR_CONVERT_X86 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace platform {
@@ -41,6 +43,21 @@ void convertSse2(const unsigned char* picture, const std::uint32_t palette[256],
 }
 #endif
 
+#ifdef __wasm_simd128__
+// As the SSE2 code: eight indices from one load, their colours stored four
+// to a vector.
+void convertWasm128(const unsigned char* picture, const std::uint32_t palette[256], std::uint32_t* out)
+{
+    for (int i = 0; i < PICTURE_BYTES; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, picture + i, 8);
+        const auto colour = [&](int n) { return palette[(eight >> (8 * n)) & 0xFF]; };
+        wasm_v128_store(out + i, wasm_u32x4_make(colour(0), colour(1), colour(2), colour(3)));
+        wasm_v128_store(out + i + 4, wasm_u32x4_make(colour(4), colour(5), colour(6), colour(7)));
+    }
+}
+#endif
+
 using Convert = void (*)(const unsigned char*, const std::uint32_t*, std::uint32_t*);
 
 Convert convertFor(SimdPath path)
@@ -49,6 +66,9 @@ Convert convertFor(SimdPath path)
     if (path >= SimdPath::avx512vbmi && simdPathRuns(SimdPath::avx512vbmi)) return convertPictureAvx512vbmi;
     if (path >= SimdPath::avx2 && simdPathRuns(SimdPath::avx2)) return convertPictureAvx2;
     if (path >= SimdPath::sse2 && simdPathRuns(SimdPath::sse2)) return convertSse2;
+#endif
+#ifdef __wasm_simd128__
+    if (path == SimdPath::wasm128) return convertWasm128;
 #endif
     (void)path;
     return convertPlain;

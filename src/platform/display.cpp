@@ -8,6 +8,7 @@
 
 #include "platform/inspection.hpp"
 #include "platform/internal.hpp"
+#include "platform/net/net.hpp"
 #include "platform/realisation.hpp"
 #include "platform/replay.hpp"
 
@@ -73,6 +74,7 @@ void presentPicture(const unsigned char* picture)
     takeScreenshots(d.frames);
     if (presentObserver != nullptr) presentObserver(d.frames, picture);
     hashPresentedFrame(d.frames);
+    net::presented(d.frames, picture);
     ++d.frames;
     if (d.frameLimit != 0 && d.frames >= d.frameLimit) requestQuit();
 }

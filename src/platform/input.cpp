@@ -5,6 +5,7 @@
 #include "platform/inspection.hpp"
 #include "platform/internal.hpp"
 #include "platform/keys.hpp"
+#include "platform/net/net.hpp"
 #include "platform/realisation.hpp"
 #include "platform/scene.hpp"
 #include "platform/startup.hpp"
@@ -67,8 +68,10 @@ void pumpEvents()
     realisation().pump(&live, &quit);
     if (quit) input().quit = true;
     input().taps.take(live, framesPresented(), &keys);
+    takeScriptEvents(framesPresented(), &keys);
+    // In a network game, both players' keys of this frame instead.
+    net::exchange(framesPresented(), &keys);
     for (const KeyEvent& k : keys) deliverKey(k.key, k.down);
-    playScript(framesPresented());
 }
 
 bool quitRequested()

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/keys.hpp"
 #include "platform/startup.hpp"
@@ -18,8 +19,9 @@ void setLastError(const std::string& error);
 // delivered to the handler.
 void deliverKey(KeyCode key, bool down);
 
-// script.cpp: delivers the scripted events due by the given frame.
-void playScript(std::uint64_t frame);
+// script.cpp: the scripted events due by the given frame, after those in keys.
+struct KeyEvent;
+void takeScriptEvents(std::uint64_t frame, std::vector<KeyEvent>* keys);
 
 // record.cpp
 void recordKey(KeyCode key, bool down);  // at the current frame

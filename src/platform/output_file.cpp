@@ -93,4 +93,16 @@ void OutputFile::abandon(bool keep)
     temp_.clear();
 }
 
+std::string writeWholeFile(const std::string& target, const std::string& bytes, const char* what)
+{
+    OutputFile out;
+    if (out.open(target, what)) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size())
+            out.markFailed(std::strerror(errno));
+        out.commit();
+    }
+    out.abandon(false);
+    return out.error();
+}
+
 }  // namespace platform

@@ -47,4 +47,8 @@ class OutputFile {
     bool direct_ = false;
 };
 
+// Writes the whole of bytes to target the same way, in one go: "" when
+// written, else the error line; a failed write leaves no temporary behind.
+std::string writeWholeFile(const std::string& target, const std::string& bytes, const char* what);
+
 }  // namespace platform

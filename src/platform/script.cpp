@@ -9,6 +9,7 @@
 
 #include "platform/bounded_read.hpp"
 #include "platform/internal.hpp"
+#include "platform/realisation.hpp"
 #include "platform/replay.hpp"
 
 namespace platform {
@@ -197,12 +198,12 @@ std::uint64_t scriptLastFrame()
     return p.script.events.empty() ? 0 : p.script.events.back().frame;
 }
 
-void playScript(std::uint64_t frame)
+void takeScriptEvents(std::uint64_t frame, std::vector<KeyEvent>* keys)
 {
     Playback& p = playback();
     while (p.nextEvent < p.script.events.size() && p.script.events[p.nextEvent].frame <= frame) {
         const ScriptEvent& e = p.script.events[p.nextEvent++];
-        deliverKey(e.key, e.down);
+        keys->push_back(KeyEvent{e.key, e.down});
     }
 }
 

@@ -59,6 +59,9 @@ const std::vector<SettingRow> SETTINGS = {
     {"keys.retrace_wait", K::Keys, "F8", 0, 0, nullptr, nullptr},
     {"audio.sound", K::Flag, "true", 0, 0, nullptr, "sound through the audio device (M mutes it during play); --wav writes it even when off"},
     {"audio.volume", K::Number, "100", 0, 100, nullptr, "sound volume, 0 to 100"},
+    {"net.port", K::Number, "7070", 1, 65535, nullptr, "the UDP port --host listens on and --join calls when none is given"},
+    {"net.timeout", K::Number, "10", 1, 300, nullptr, "seconds to wait for the host to answer, and for the handshake"},
+    {"net.delay", K::Number, "0", 0, 35, nullptr, "input delay in frames; 0: from the round trip measured at the start"},
 };
 // clang-format on
 

@@ -16,7 +16,15 @@ bool simdPathRuns(SimdPath path)
             return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                    __builtin_cpu_supports("avx512vbmi");
 #else
-        default:
+        case SimdPath::sse2:
+        case SimdPath::avx2:
+        case SimdPath::avx512vbmi:
+            return false;
+#endif
+        case SimdPath::wasm128:
+#ifdef __wasm_simd128__
+            return true;
+#else
             return false;
 #endif
     }
@@ -45,6 +53,8 @@ const char* simdPathName(SimdPath path)
             return "avx2";
         case SimdPath::avx512vbmi:
             return "avx512vbmi";
+        case SimdPath::wasm128:
+            return "wasm128";
     }
     return "?";
 }

@@ -6,9 +6,12 @@
 
 namespace platform {
 
-enum class SimdPath { plain, sse2, avx2, avx512vbmi };
+// wasm128 is the page's: WebAssembly's 128-bit vectors, there when the page
+// is built with them and never on a native processor.
+enum class SimdPath { plain, sse2, avx2, avx512vbmi, wasm128 };
 
-constexpr SimdPath ALL_SIMD_PATHS[] = {SimdPath::plain, SimdPath::sse2, SimdPath::avx2, SimdPath::avx512vbmi};
+constexpr SimdPath ALL_SIMD_PATHS[] = {SimdPath::plain, SimdPath::sse2, SimdPath::avx2, SimdPath::avx512vbmi,
+                                       SimdPath::wasm128};
 
 // Whether this build and this processor can run the path.
 bool simdPathRuns(SimdPath path);

@@ -5,6 +5,7 @@
 
 #include "platform/headless/headless.hpp"
 #include "platform/internal.hpp"
+#include "platform/net/net.hpp"
 #include "platform/realisation.hpp"
 #include "platform/replay.hpp"
 #include "platform/sdl/sdl_realisation.hpp"
@@ -105,6 +106,8 @@ bool init(const Options& options)
 void shutdown()
 {
     Session& s = session();
+    // The other side is told first; the recording then holds every frame stepped.
+    net::finish();
     finishRecord();
     resetSound();
     s.realisation->stop();

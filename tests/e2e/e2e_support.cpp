@@ -90,10 +90,11 @@ GameRun runProgram(const std::vector<std::string>& argv, const std::vector<std::
     return run;
 }
 
-Process spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outFile)
+Process spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& outFile,
+              const std::string& errFile)
 {
     Process p;
-    p.pid = startProcess(argv, env, outFile, outFile);
+    p.pid = startProcess(argv, env, outFile, errFile.empty() ? outFile : errFile);
     return p;
 }
 

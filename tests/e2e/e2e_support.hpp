@@ -34,8 +34,9 @@ struct Process {
     void signal(int signo);
     void kill();
 };
+// Standard error goes to errFile, when given.
 Process spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-              const std::string& outFile = "/dev/null");
+              const std::string& outFile = "/dev/null", const std::string& errFile = "");
 
 // A unique empty directory that is removed at the end of its scope.
 struct TempDir {

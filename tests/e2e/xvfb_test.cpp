@@ -739,21 +739,27 @@ TEST_F(XvfbGame, AltEnterTwiceLeavesThePictureFillingTheWindow)
             ASSERT_FALSE(window.empty()) << "no game window appeared";
             // The pointer in the corner that no window of the test covers but fullscreen.
             command({x.xdotool, "mousemove", "1599", "1199"}, x.env, nullptr);
-            sleepSeconds(2.5);  // the title fades in
+            // Each change is waited for, up to a bound, rather than slept
+            // through: a busy machine takes longer to fade in, to go
+            // fullscreen and back, and to redraw after a resize.
             int w = 0, h = 0;
-            EXPECT_EQ(mismatches(window, &w, &h), 0) << "at first";
+            auto settles = [&](int wantW, int wantH) {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                int bad = -1;
+                do {
+                    sleepSeconds(0.2);
+                    bad = mismatches(window, &w, &h);
+                    if (bad == 0 && (wantW == 0 || (w == wantW && h == wantH))) return 0;
+                } while (std::chrono::steady_clock::now() < end);
+                return bad == 0 ? -2 : bad;  // -2: the picture fills a window of the wrong size
+            };
+            EXPECT_EQ(settles(0, 0), 0) << "at first";
             x.key("alt+Return");
-            sleepSeconds(1.0);
-            EXPECT_EQ(mismatches(window, &w, &h), 0) << "in fullscreen";
-            EXPECT_EQ(w * 1000 + h, 1600 * 1000 + 1200) << "not fullscreen: " << w << " x " << h;
+            EXPECT_EQ(settles(1600, 1200), 0) << "in fullscreen: " << w << " x " << h;
             x.key("alt+Return");
-            sleepSeconds(1.0);
-            EXPECT_EQ(mismatches(window, &w, &h), 0) << "back in the window";
-            EXPECT_EQ(w * 1000 + h, 640 * 1000 + 480) << "not its old size: " << w << " x " << h;
+            EXPECT_EQ(settles(640, 480), 0) << "back in the window: " << w << " x " << h;
             command({x.xdotool, "windowsize", window, "960", "720"}, x.env, nullptr);
-            sleepSeconds(1.0);
-            EXPECT_EQ(mismatches(window, &w, &h), 0) << "resized";
-            EXPECT_EQ(w * 1000 + h, 960 * 1000 + 720) << "not resized: " << w << " x " << h;
+            EXPECT_EQ(settles(960, 720), 0) << "resized: " << w << " x " << h;
             x.key("Escape");
             EXPECT_EQ(game.waitFor(30), 0) << readBytes(log);
         }

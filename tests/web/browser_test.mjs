@@ -6,7 +6,8 @@
 // node browser_test.mjs PAGE_DIR NATIVE_GAME DATA_DIR CHROMIUM SCRIPT FRAMES
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
-import { servePage, startBrowser, openPage } from "./page.mjs";
+import { servePage, startBrowser, openPage, shipPosition } from "./page.mjs";
+import { pageFeatures } from "./features.mjs";
 
 const [pageDir, game, dataDir, chromium, scriptFile, framesText] = process.argv.slice(2);
 const frames = Number(framesText);
@@ -36,6 +37,8 @@ async function replayInPage(browser, url, path = null, length = frames) {
     hashes: window.soulrescue.hashes,
     status: window.soulrescue.exitStatus,
     soundFrames: window.soulrescue.sound.offered,
+    // The page's own check of its vector code against its plain code.
+    vectors: Module.ccall("sr_vector_check", "string", [], []),
   }));
   await page.close();
   return result;
@@ -49,33 +52,6 @@ function compareHashes(native, web) {
   check(native.length === frames + 1, `the native game presented frames 0 to ${frames}`);
   check(web.length === native.length, "the page presented as many frames");
   check(first < 0, "every frame's picture and palette hash the same in the page");
-}
-
-// Where player 1's ship is on the canvas: the middle of the pixels drawn in
-// its colours (palette 120..124 and 126, those no other entry shares), below
-// the status bar. null when none is there.
-async function shipPosition(page) {
-  return page.evaluate(() => {
-    const dac = Module.HEAPU8.subarray(Module._sr_web_dac(), Module._sr_web_dac() + 768);
-    const widen = (v) => ((v & 63) << 2) | ((v & 63) >> 4);
-    const rgb = (i) => (widen(dac[i * 3]) << 16) | (widen(dac[i * 3 + 1]) << 8) | widen(dac[i * 3 + 2]);
-    const counts = new Map();
-    for (let i = 0; i < 256; ++i) counts.set(rgb(i), (counts.get(rgb(i)) || 0) + 1);
-    const ship = new Set([120, 121, 122, 123, 124, 126].map(rgb).filter((c) => counts.get(c) === 1));
-    const canvas = document.getElementById("canvas");
-    const pixels = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
-    let sx = 0, sy = 0, n = 0;
-    for (let y = 20; y < 200; ++y)
-      for (let x = 0; x < 320; ++x) {
-        const o = (y * 320 + x) * 4;
-        if (ship.has((pixels[o] << 16) | (pixels[o + 1] << 8) | pixels[o + 2])) {
-          sx += x;
-          sy += y;
-          ++n;
-        }
-      }
-    return n < 8 ? null : { x: sx / n, y: sy / n, pixels: n };
-  });
 }
 
 async function flyWithRealKeys(browser, url) {
@@ -246,6 +222,7 @@ try {
   const web = await replayInPage(browser, server.url);
   check(web.status === 0, "the page's game ended normally");
   compareHashes(native, web.hashes);
+  check(web.vectors === "wasm128: fire heat ok, fire draw ok, conversion ok, mixer ok", `the page runs WebAssembly's vectors and each kernel gives the plain code's bytes (${web.vectors})`);
   check(web.soundFrames > 0, `the replay made its sound on the way (${web.soundFrames} stereo frames) and the pictures stayed the native ones`);
   const byPath = await replayInPage(browser, server.url, "tests/flight.script", 200);
   // Frame 200 is the picture on the way out there: the frames before it compare.
@@ -263,6 +240,7 @@ try {
   await silent.close();
   await flyWithRealKeys(browser, server.url);
   await padAndFullscreen(browser, server.url);
+  await pageFeatures({ browser, pageDir, check, native, script, shots: process.env.SR_WEB_SHOTS || null });
 } catch (e) {
   check(false, String(e.stack || e));
 } finally {

@@ -14,12 +14,19 @@ const TYPES = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".txt": "text/plain",
+  ".png": "image/png",
+  ".webmanifest": "application/manifest+json",
 };
 
 // Serves the files below `root` on 127.0.0.1 at a port the system picks;
-// `extra` maps more paths ("/name") to files.
+// `extra` maps more paths ("/name") to files. `offline()` stops it, as a
+// network gone away (the connections that stay open too), `served` counts
+// the requests of each path.
 export async function servePage(root, extra = {}) {
+  const served = new Map();
   const server = createServer((request, response) => {
+    const asked = new URL(request.url, "http://x").pathname;
+    served.set(asked, (served.get(asked) || 0) + 1);
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     if (extra[path]) {
       response.writeHead(200, { "Content-Type": "text/plain" });
@@ -32,11 +39,16 @@ export async function servePage(root, extra = {}) {
       response.end();
       return;
     }
-    response.writeHead(200, { "Content-Type": TYPES[extname(file)] || "application/octet-stream" });
-    response.end(readFileSync(file));
+    const body = readFileSync(file);
+    response.writeHead(200, { "Content-Type": TYPES[extname(file)] || "application/octet-stream", "Content-Length": body.length });
+    response.end(body);
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  const close = () => {
+    server.close();
+    server.closeAllConnections();
+  };
+  return { url: `http://127.0.0.1:${server.address().port}/`, close, offline: close, served };
 }
 
 export async function startBrowser(executablePath) {
@@ -79,3 +91,31 @@ export async function openPage(browser, url, timeoutMs = 60000, prepare = null) 
   if (failure) throw new Error("the page did not start the game: " + failure);
   return page;
 }
+
+// Where player 1's ship is on the canvas: the middle of the pixels drawn in
+// its colours (palette 120..124 and 126, those no other entry shares), below
+// the status bar. null when none is there.
+export async function shipPosition(page) {
+  return page.evaluate(() => {
+    const dac = Module.HEAPU8.subarray(Module._sr_web_dac(), Module._sr_web_dac() + 768);
+    const widen = (v) => ((v & 63) << 2) | ((v & 63) >> 4);
+    const rgb = (i) => (widen(dac[i * 3]) << 16) | (widen(dac[i * 3 + 1]) << 8) | widen(dac[i * 3 + 2]);
+    const counts = new Map();
+    for (let i = 0; i < 256; ++i) counts.set(rgb(i), (counts.get(rgb(i)) || 0) + 1);
+    const ship = new Set([120, 121, 122, 123, 124, 126].map(rgb).filter((c) => counts.get(c) === 1));
+    const canvas = document.getElementById("canvas");
+    const pixels = canvas.getContext("2d").getImageData(0, 0, 320, 200).data;
+    let sx = 0, sy = 0, n = 0;
+    for (let y = 20; y < 200; ++y)
+      for (let x = 0; x < 320; ++x) {
+        const o = (y * 320 + x) * 4;
+        if (ship.has((pixels[o] << 16) | (pixels[o + 1] << 8) | pixels[o + 2])) {
+          sx += x;
+          sy += y;
+          ++n;
+        }
+      }
+    return n < 8 ? null : { x: sx / n, y: sy / n, pixels: n };
+  });
+}
+

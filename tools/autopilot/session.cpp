@@ -5,11 +5,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "actors/alien.hpp"
@@ -25,14 +31,15 @@
 #include "levels/levelsetupshard.hpp"
 #include "pilot.hpp"
 #include "platform/inspection.hpp"
+#include "platform/keys.hpp"
 #include "platform/replay.hpp"
+#include "platform/scene.hpp"
+#include "rockwatch.hpp"
 
 namespace pilot {
 
 namespace {
 
-// The title screen takes the player count at this frame.
-constexpr std::uint64_t TITLE_PRESS = 10;
 // Frames a run may go on past its level's clock before it is given up; the
 // finale has no clock and gets a fixed allowance.
 constexpr int GRACE_FRAMES = 1500;
@@ -74,32 +81,90 @@ std::array<bool, 5> held(const Keys& k)
     return {k.y<0, k.y> 0, k.x<0, k.x> 0, k.fire};
 }
 
-// Key events for the frames to come, handed to the platform's script player
-// (the same path a replay takes) and kept for the script.
-class Recorder {
-  public:
-    explicit Recorder(unsigned seed) { text = "seed " + std::to_string(seed) + "\n"; }
-
-    void add(std::uint64_t frame, bool down, const char* key)
+// The watch of one run: the first ship in rock ends it. AUTOPILOT_ROCK=off
+// switches it off, to see what else a run would do.
+struct RockWatch {
+    std::string fault;
+    bool on = !(std::getenv("AUTOPILOT_ROCK") && std::string(std::getenv("AUTOPILOT_ROCK")) == "off");
+    // False once a ship met rock (now or before): the run is being ended.
+    bool clear(Game& game)
     {
-        const std::string line = std::to_string(frame) + (down ? " down " : " up ") + key + "\n";
-        batch += line;
-        text += line;
+        if (!on) return true;
+        if (!fault.empty()) return false;
+        fault = rockFault(game);
+        if (fault.empty()) return true;
+        platform::requestQuit();
+        return false;
     }
-    // Hands over what was added since the last call; earlier events are delivered already.
-    void flush()
-    {
-        if (batch.empty()) return;
-        platform::loadInputScriptText(batch);
-        batch.clear();
-    }
-    const std::string& script() const { return text; }
-
-  private:
-    std::string text, batch;
 };
 
 }  // namespace
+
+void Recorder::add(std::uint64_t frame, bool down, const char* key)
+{
+    const std::string line = std::to_string(frame) + (down ? " down " : " up ") + key + "\n";
+    pending.emplace_back(frame, line);
+    text += line;
+    fresh = true;
+}
+
+void Recorder::flush()
+{
+    if (!fresh) return;
+    fresh = false;
+    // An event is delivered once the frames presented reach its frame.
+    const std::uint64_t now = platform::framesPresented();
+    std::erase_if(pending, [&](const auto& e) { return e.first < now; });
+    std::string batch;
+    for (const auto& e : pending) batch += e.second;
+    platform::loadInputScriptText(batch);
+}
+
+void pressStart(Recorder& rec, int players, bool changeStage)
+{
+    std::uint64_t f = TITLE_PRESS;
+    if (changeStage) {
+        rec.add(f, true, "S");
+        rec.add(f + 2, false, "S");
+        f += 6;
+    }
+    const char* count = players == 2 ? "2" : "1";
+    rec.add(f, true, count);
+    rec.add(f + 2, false, count);
+    rec.flush();
+}
+
+CommandLine headlessRun(unsigned seed, const std::string& data, std::uint64_t frames)
+{
+    CommandLine line;
+    line.headless = true;
+    line.frames = frames;
+    line.hasSeed = true;
+    line.seed = seed;
+    line.data = data;
+    return line;
+}
+
+CommandLine headlessRun(unsigned seed, const std::string& data, std::uint64_t frames, bool easy, int level)
+{
+    CommandLine line = headlessRun(seed, data, frames);
+    line.warp = true;
+    line.warpEasy = easy;
+    line.warpLevel = level;
+    return line;
+}
+
+void pressKeys(Recorder& rec, std::array<Keys, 2>& now, const std::array<Keys, 2>& want)
+{
+    const std::uint64_t frame = platform::framesPresented();
+    for (int s = 0; s < 2; ++s) {
+        const std::array<bool, 5> before = held(now[s]), after = held(want[s]);
+        for (int k = 0; k < 5; ++k)
+            if (before[k] != after[k]) rec.add(frame, after[k], SHIP_KEYS[s][k]);
+    }
+    now = want;
+    rec.flush();
+}
 
 std::string runName(const RunPlan& plan)
 {
@@ -199,26 +264,18 @@ RunOutcome runHere(const RunPlan& plan)
     Recorder rec(plan.seed);
     Pilot pilot(plan.seed * 2654435761u + static_cast<unsigned>(plan.players));
     LevelCourse course(plan.helped);
+    RockWatch rock;
     std::array<Keys, 2> now{};
 
     Game::onCreate = [&](Game& g) {
-        const char* count = plan.players == 2 ? "2" : "1";
-        rec.add(TITLE_PRESS, true, count);
-        rec.add(TITLE_PRESS + 2, false, count);
-        rec.flush();
+        pressStart(rec, plan.players);
         g.onAnimate = [&](Game& game) {
+            if (!rock.clear(game)) return;
             if (!course.step(game)) return;
             if (course.decidedNow()) out.framesTaken = course.steps();
-            const std::uint64_t frame = platform::framesPresented();
             std::array<Keys, 2> want{};
             if (!course.decidedNow()) want = pilot.step(game);
-            for (int s = 0; s < 2; ++s) {
-                const std::array<bool, 5> before = held(now[s]), after = held(want[s]);
-                for (int k = 0; k < 5; ++k)
-                    if (before[k] != after[k]) rec.add(frame, after[k], SHIP_KEYS[s][k]);
-            }
-            now = want;
-            rec.flush();
+            pressKeys(rec, now, want);
         };
         g.onLevelEnd = [&](Game&, GameState s) {
             out.outcome = s.tertiary();
@@ -235,16 +292,8 @@ RunOutcome runHere(const RunPlan& plan)
         };
     };
 
-    CommandLine line;
-    line.headless = true;
-    line.frames = frameCap(plan);
+    CommandLine line = headlessRun(plan.seed, plan.data, frameCap(plan), plan.easy, plan.level);
     line.hashEvery = plan.hashEvery;
-    line.hasSeed = true;
-    line.seed = plan.seed;
-    line.data = plan.data;
-    line.warp = true;
-    line.warpEasy = plan.easy;
-    line.warpLevel = plan.level;
     line.screenshots = plan.screenshots;
     const int status = runGame(line);
     for (const auto& [what, n] : blamed) std::fprintf(stderr, "energy lost to %s: %d\n", what.c_str(), n);
@@ -253,6 +302,7 @@ RunOutcome runHere(const RunPlan& plan)
     out.ran = status == 0;
     if (!out.ran && out.why.empty()) out.why = "the game failed to start";
     if (out.outcome < 0 && out.why.empty()) out.why = "the level never ended";
+    if (!rock.fault.empty()) out.completed = false, out.why = rock.fault;
     out.script = rec.script();
     return out;
 }
@@ -294,9 +344,11 @@ ReplayOutcome replayHere(const ReplayPlan& plan)
     if (plan.hashEvery > 0) line.hashEvery = plan.hashEvery;
 
     LevelCourse course(plan.helped);
+    RockWatch rock;
     bool ended = false;
     Game::onCreate = [&](Game& g) {
         g.onAnimate = [&](Game& game) {
+            if (!rock.clear(game)) return;
             if (course.step(game) && course.decidedNow()) out.framesTaken = course.steps();
         };
         g.onLevelEnd = [&](Game&, GameState s) {
@@ -312,72 +364,213 @@ ReplayOutcome replayHere(const ReplayPlan& plan)
     out.ran = status == 0;
     if (!out.ran && out.why.empty()) out.why = "the game failed (status " + std::to_string(status) + ")";
     if (!ended && out.why.empty()) out.why = "the level never ended";
+    if (!rock.fault.empty()) out.completed = false, out.why = rock.fault;
+    return out;
+}
+
+// ---- whole games ---------------------------------------------------------------
+
+namespace {
+
+// Frames the title shows after a game before F10 ends the run: through its
+// fade from white to the full picture.
+constexpr std::uint64_t TITLE_SHOW = 140;
+
+// Frames a whole game may take: every level of the stage twice over (lost
+// levels are played again), then the end screen and the title.
+std::uint64_t gameCap(const GamePlan& plan)
+{
+    std::uint64_t sum = 0;
+    for (int level = 1; level <= Game::stageLength(plan.easy ? TRUE : FALSE); ++level) {
+        RunPlan r;
+        r.easy = plan.easy;
+        r.level = level;
+        sum += frameCap(r);
+    }
+    return 2 * sum + TITLE_SHOW + AROUND_FRAMES;
+}
+
+const char* outcomeName(int tertiary)
+{
+    static const char* const NAMES[] = {"level complete", "fast time",     "out of time, survivors",
+                                        "out of time",    "game over",     "escape pressed",
+                                        "quit",           "mission failed"};
+    return tertiary >= 0 && tertiary < 8 ? NAMES[tertiary] : "no outcome";
+}
+
+// The title has no observer of its own: the presented frames tell when the
+// game is over and the title shows again. A plain function, so the game in
+// play reaches it through this.
+struct TitleWatch {
+    bool gameBegun = false;
+    std::uint64_t seen = 0;  // the title's first frame after the game
+    std::uint64_t last = 0;  // the last frame presented
+    Recorder* rec = nullptr;
+};
+TitleWatch* titleWatch = nullptr;
+
+void watchTitle(std::uint64_t frame, const unsigned char*)
+{
+    TitleWatch* w = titleWatch;
+    if (w) w->last = frame;
+    if (!w || !w->gameBegun || w->seen || platform::currentScene() != platform::Scene::Title) return;
+    w->seen = frame;
+    w->rec->add(frame + TITLE_SHOW, true, "F10");
+    w->rec->add(frame + TITLE_SHOW + 2, false, "F10");
+    w->rec->flush();
+}
+
+}  // namespace
+
+std::string gameName(const GamePlan& plan)
+{
+    return std::string(plan.easy ? "easy" : "hard") + "-" + std::to_string(plan.players) + "p";
+}
+
+std::vector<std::string> gameArgs(std::uint64_t frames)
+{
+    return {"--frames", std::to_string(frames)};
+}
+
+GameOutcome gameHere(const GamePlan& plan)
+{
+    GameOutcome out;
+    Recorder rec(plan.seed);
+    std::unique_ptr<Pilot> pilot;
+    std::unique_ptr<LevelCourse> course;
+    RockWatch rock;
+    std::array<Keys, 2> now{};
+    int lastScore[2] = {-1, -1};  // each ship's score as its last level ended
+    bool stageEnd = false;
+    std::string broken;  // a score the game did not carry
+    TitleWatch title;
+    title.rec = &rec;
+
+    Game::onCreate = [&](Game& g) {
+        pressStart(rec, plan.players, !plan.easy);
+        g.onLink = [&](const String& name, const String&, int retries, Bool) {
+            const String& last = plan.easy ? Game::completedMessagesEasy_[0] : Game::completedMessagesHard_[0];
+            if (name == last) {
+                stageEnd = true;
+                return;
+            }
+            // Each attempt at a level gets a pilot of its own.
+            title.gameBegun = true;
+            LevelAttempt a;
+            a.level = g.getLevelIndex() + 1;
+            a.retries = retries;
+            out.attempts.push_back(a);
+            const unsigned attempt = static_cast<unsigned>(out.attempts.size());
+            pilot = std::make_unique<Pilot>(plan.seed * 2654435761u + static_cast<unsigned>(plan.players) +
+                                            attempt * 40503u);
+            course = std::make_unique<LevelCourse>(plan.helped);
+        };
+        g.onAnimate = [&](Game& game) {
+            if (!rock.clear(game) || !course) return;
+            // The scores each ship brings into the level, as its first step finds them.
+            if (course->steps() == 0) {
+                LevelAttempt& a = out.attempts.back();
+                for (TIterator<Player*> it(game.getPlayers()); it.more();) {
+                    const Player* p = it.next();
+                    const int n = std::min(p->getPlayerNumber(), 1);
+                    a.scoreBefore[n] = p->getScore();
+                    if (lastScore[n] >= 0 && p->getScore() != lastScore[n] && broken.empty())
+                        broken = "ship " + std::to_string(n + 1) + " began level " + std::to_string(a.level) +
+                                 " with a score of " + std::to_string(p->getScore()) + ", not the " +
+                                 std::to_string(lastScore[n]) + " it had";
+                }
+            }
+            if (!course->step(game)) return;
+            if (course->decidedNow()) out.attempts.back().framesTaken = course->steps();
+            std::array<Keys, 2> want{};
+            if (!course->decidedNow()) want = pilot->step(game);
+            pressKeys(rec, now, want);
+        };
+        g.onLevelEnd = [&](Game& game, GameState s) {
+            if (out.attempts.empty()) return;
+            LevelAttempt& a = out.attempts.back();
+            a.outcome = s.tertiary();
+            for (TIterator<Player*> it(game.getPlayers()); it.more();) {
+                const Player* p = it.next();
+                const int n = std::min(p->getPlayerNumber(), 1);
+                a.scoreAfter[n] = lastScore[n] = p->getScore();
+            }
+            if (course) out.energyGiven += course->energyGiven();
+            course.reset();
+            pilot.reset();
+        };
+    };
+    titleWatch = &title;
+    platform::setPresentObserver(watchTitle);
+
+    CommandLine line = headlessRun(plan.seed, plan.data, gameCap(plan));
+    line.hashEvery = plan.hashEvery;
+    line.screenshots = plan.screenshots;
+    const int status = runGame(line);
+    platform::setPresentObserver(nullptr);
+    titleWatch = nullptr;
+    Game::onCreate = nullptr;
+
+    out.ran = status == 0;
+    out.titleFrame = title.seen;
+    // A game that did not come back to the title ends where it was stopped.
+    out.endFrame = title.seen > 0 ? title.seen + TITLE_SHOW + 4 : title.last;
+    for (int n = 0; n < 2; ++n) out.finalScore[n] = lastScore[n];
+    out.script = rec.script();
+    out.completed = out.ran && stageEnd && title.seen > 0 && rock.fault.empty() && broken.empty();
+    if (!rock.fault.empty()) {
+        out.why = rock.fault;
+    } else if (!broken.empty()) {
+        out.why = broken;
+    } else if (!out.ran) {
+        out.why = "the game failed (status " + std::to_string(status) + ")";
+    } else if (!stageEnd) {
+        const LevelAttempt* a = out.attempts.empty() ? nullptr : &out.attempts.back();
+        out.why = a ? std::string("the game ended at level ") + std::to_string(a->level) + " (attempt " +
+                          std::to_string(out.attempts.size()) + "): " + outcomeName(a->outcome)
+                    : "no level was played";
+        if (title.seen == 0) out.why += "; not done within the frame limit";
+    } else if (title.seen == 0) {
+        out.why = "the title did not show after the stage's end screen";
+    }
     return out;
 }
 
 // ---- child processes ----------------------------------------------------------
 
+std::string childStatus(int status)
+{
+    if (status == -1) return "was lost (no status)";
+    if (WIFSIGNALED(status))
+        return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+    return "ended with wait status " + std::to_string(status);
+}
+
 namespace {
 
-void writeOutcome(const std::string& path, const RunOutcome& o)
+// Runs child(i, report) for each i < count in a child process, at most `jobs`
+// at once, then collect(i, report, status) in this one; the child writes its
+// outcome into the report file.
+void forkEach(std::size_t count, int jobs, const std::string& workDir,
+              const std::function<void(std::size_t, const std::string&)>& child,
+              const std::function<void(std::size_t, const std::string&, int)>& collect)
 {
-    std::ofstream f(path, std::ios::binary);
-    f << "ran " << o.ran << "\ncompleted " << o.completed << "\noutcome " << o.outcome << "\nframes " << o.framesTaken
-      << "\nclock " << o.clockFrames << "\nend " << o.endFrame << "\ngiven " << o.energyGiven << "\nwhy " << o.why
-      << "\nscript\n"
-      << o.script;
-}
-
-RunOutcome readOutcome(const std::string& path)
-{
-    RunOutcome o;
-    std::ifstream f(path, std::ios::binary);
-    std::map<std::string, std::string> v;
-    std::string line;
-    while (std::getline(f, line) && line != "script") {
-        const std::size_t sp = line.find(' ');
-        v[line.substr(0, sp)] = sp == std::string::npos ? "" : line.substr(sp + 1);
-    }
-    std::ostringstream rest;
-    rest << f.rdbuf();
-    if (line != "script") {
-        o.why = "the run stopped without a report";
-        return o;
-    }
-    o.ran = v["ran"] == "1";
-    o.completed = v["completed"] == "1";
-    o.outcome = std::stoi(v["outcome"]);
-    o.framesTaken = std::stoi(v["frames"]);
-    o.clockFrames = std::stoi(v["clock"]);
-    o.endFrame = std::stoull(v["end"]);
-    o.energyGiven = std::stoi(v["given"]);
-    o.why = v["why"];
-    o.script = rest.str();
-    return o;
-}
-
-}  // namespace
-
-std::vector<RunOutcome> runAll(const std::vector<RunPlan>& plans, int jobs, const std::string& workDir)
-{
-    std::vector<RunOutcome> out(plans.size());
     std::map<pid_t, std::size_t> running;
     std::size_t next = 0;
     auto reportOf = [&](std::size_t i) { return workDir + "/run-" + std::to_string(i) + ".report"; };
     std::fflush(stdout);
-    while (next < plans.size() || !running.empty()) {
-        while (next < plans.size() && static_cast<int>(running.size()) < std::max(1, jobs)) {
+    while (next < count || !running.empty()) {
+        while (next < count && static_cast<int>(running.size()) < std::max(1, jobs)) {
             std::remove(reportOf(next).c_str());
             const pid_t pid = fork();
             if (pid == 0) {
-                if (!plans[next].hashFile.empty() && !std::freopen(plans[next].hashFile.c_str(), "w", stdout)) _exit(3);
-                const RunOutcome o = runHere(plans[next]);
+                child(next, reportOf(next));
                 std::fflush(stdout);
-                writeOutcome(reportOf(next), o);
                 _exit(0);
             }
             if (pid < 0) {
-                out[next].why = "cannot start a child process";
+                collect(next, "", -2);
                 ++next;
                 continue;
             }
@@ -385,15 +578,291 @@ std::vector<RunOutcome> runAll(const std::vector<RunPlan>& plans, int jobs, cons
         }
         int status = 0;
         const pid_t done = wait(&status);
-        if (done < 0) break;
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0) {
+            // No child left to wait for: those not collected cannot be trusted.
+            for (const auto& [pid, i] : running) collect(i, "", -1);
+            break;
+        }
         auto it = running.find(done);
         if (it == running.end()) continue;
         const std::size_t i = it->second;
         running.erase(it);
-        out[i] = readOutcome(reportOf(i));
-        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && out[i].why.empty())
-            out[i].why = "the run crashed (status " + std::to_string(status) + ")";
+        collect(i, reportOf(i), status);
         std::remove(reportOf(i).c_str());
+    }
+}
+
+bool cleanExit(int status)
+{
+    return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A test makes the child of the first plan fail: SR_AUTOPILOT_CHILD_FAULT=
+// kill (killed by a signal), exit (exits 5 without a report) or report (a
+// report with a malformed number).
+void childFault(std::size_t i, const std::string& report)
+{
+    const char* fault = std::getenv("SR_AUTOPILOT_CHILD_FAULT");
+    if (!fault || i != 0) return;
+    const std::string f = fault;
+    if (f == "kill") raise(SIGKILL);
+    if (f == "exit") _exit(5);
+    if (f == "report") {
+        std::ofstream(report, std::ios::binary) << "ran 1\ncompleted 1\noutcome x7\nframes 1\nscript\n";
+        std::fflush(stdout);
+        _exit(0);
+    }
+}
+
+// Key-value lines up to "script", then the script.
+bool readReport(const std::string& path, std::map<std::string, std::string>* v, std::vector<std::string>* attempts,
+                std::string* script)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::string line;
+    while (std::getline(f, line) && line != "script") {
+        const std::size_t sp = line.find(' ');
+        const std::string key = line.substr(0, sp), value = sp == std::string::npos ? "" : line.substr(sp + 1);
+        if (key == "attempt")
+            attempts->push_back(value);
+        else
+            (*v)[key] = value;
+    }
+    std::ostringstream rest;
+    rest << f.rdbuf();
+    *script = rest.str();
+    return line == "script";
+}
+
+// The numbers of a report, each checked: the first field that is missing
+// or not a whole number is kept in `bad`.
+struct Fields {
+    std::map<std::string, std::string>& v;
+    std::string bad;
+
+    template <class T>
+    T num(const std::string& key)
+    {
+        const std::string& text = v[key];
+        T n{};
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if ((ec != std::errc() || end != text.data() + text.size()) && bad.empty())
+            bad = "a malformed report from the run: " + key + " '" + text + "'";
+        return n;
+    }
+};
+
+// The child's report, written whole or the child fails.
+bool finishReport(std::ofstream& f, const std::string& path)
+{
+    f.flush();
+    f.close();
+    if (f) return true;
+    std::fprintf(stderr, "autopilot: cannot write the report %s\n", path.c_str());
+    return false;
+}
+
+bool writeOutcome(const std::string& path, const RunOutcome& o)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << "ran " << o.ran << "\ncompleted " << o.completed << "\noutcome " << o.outcome << "\nframes " << o.framesTaken
+      << "\nclock " << o.clockFrames << "\nend " << o.endFrame << "\ngiven " << o.energyGiven << "\nwhy " << o.why
+      << "\nscript\n"
+      << o.script;
+    return finishReport(f, path);
+}
+
+RunOutcome readOutcome(const std::string& path)
+{
+    RunOutcome o;
+    std::map<std::string, std::string> v;
+    std::vector<std::string> attempts;
+    if (!readReport(path, &v, &attempts, &o.script)) {
+        o.why = "the run stopped without a report";
+        return o;
+    }
+    Fields n{v, {}};
+    o.ran = v["ran"] == "1";
+    o.completed = v["completed"] == "1";
+    o.outcome = n.num<int>("outcome");
+    o.framesTaken = n.num<int>("frames");
+    o.clockFrames = n.num<int>("clock");
+    o.endFrame = n.num<std::uint64_t>("end");
+    o.energyGiven = n.num<int>("given");
+    o.why = v["why"];
+    if (!n.bad.empty()) {
+        o = RunOutcome{};
+        o.why = n.bad;
+    }
+    return o;
+}
+
+bool writeGame(const std::string& path, const GameOutcome& o)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << "ran " << o.ran << "\ncompleted " << o.completed << "\ntitle " << o.titleFrame << "\nend " << o.endFrame
+      << "\ngiven " << o.energyGiven << "\nfinal " << o.finalScore[0] << " " << o.finalScore[1] << "\nwhy " << o.why
+      << "\n";
+    for (const LevelAttempt& a : o.attempts)
+        f << "attempt " << a.level << " " << a.outcome << " " << a.framesTaken << " " << a.retries << " "
+          << a.scoreBefore[0] << " " << a.scoreBefore[1] << " " << a.scoreAfter[0] << " " << a.scoreAfter[1] << "\n";
+    f << "script\n" << o.script;
+    return finishReport(f, path);
+}
+
+GameOutcome readGame(const std::string& path)
+{
+    GameOutcome o;
+    std::map<std::string, std::string> v;
+    std::vector<std::string> attempts;
+    if (!readReport(path, &v, &attempts, &o.script)) {
+        o.why = "the game stopped without a report";
+        return o;
+    }
+    Fields n{v, {}};
+    o.ran = v["ran"] == "1";
+    o.completed = v["completed"] == "1";
+    o.titleFrame = n.num<std::uint64_t>("title");
+    o.endFrame = n.num<std::uint64_t>("end");
+    o.energyGiven = n.num<int>("given");
+    if (!(std::istringstream(v["final"]) >> o.finalScore[0] >> o.finalScore[1]) && n.bad.empty())
+        n.bad = "a malformed report from the game: final '" + v["final"] + "'";
+    o.why = v["why"];
+    for (const std::string& line : attempts) {
+        LevelAttempt a;
+        if (!(std::istringstream(line) >> a.level >> a.outcome >> a.framesTaken >> a.retries >> a.scoreBefore[0] >>
+              a.scoreBefore[1] >> a.scoreAfter[0] >> a.scoreAfter[1]) &&
+            n.bad.empty())
+            n.bad = "a malformed report from the game: attempt '" + line + "'";
+        o.attempts.push_back(a);
+    }
+    if (!n.bad.empty()) {
+        o = GameOutcome{};
+        o.why = n.bad;
+    }
+    return o;
+}
+
+bool writePushes(const std::string& path, const PushOutcome& o)
+{
+    std::ofstream f(path, std::ios::binary);
+    f << "ran " << o.ran << "\nplaces " << o.places << "\npushed " << o.pushed << "\nskipped " << o.skipped
+      << "\nunturned " << o.unturned << "\ncut " << o.cut << "\nskippedat";
+    for (int i : o.skippedPlaces) f << " " << i;
+    f << "\nrock " << o.intoRock << "\nframes " << o.frames << "\nwhy " << o.why << "\nscript\n" << o.faults;
+    return finishReport(f, path);
+}
+
+PushOutcome readPushes(const std::string& path)
+{
+    PushOutcome o;
+    std::map<std::string, std::string> v;
+    std::vector<std::string> unused;
+    if (!readReport(path, &v, &unused, &o.faults)) {
+        o.why = "the pushes stopped without a report";
+        return o;
+    }
+    Fields n{v, {}};
+    o.ran = v["ran"] == "1";
+    o.places = n.num<int>("places");
+    o.pushed = n.num<int>("pushed");
+    o.skipped = n.num<int>("skipped");
+    o.unturned = n.num<int>("unturned");
+    o.cut = n.num<int>("cut");
+    std::istringstream at(v["skippedat"]);
+    for (int i; at >> i;) o.skippedPlaces.push_back(i);
+    if (!at.eof() && n.bad.empty()) n.bad = "a malformed report from the pushes: skippedat '" + v["skippedat"] + "'";
+    o.intoRock = n.num<int>("rock");
+    o.frames = n.num<long>("frames");
+    o.why = v["why"];
+    if (!n.bad.empty()) {
+        o = PushOutcome{};
+        o.why = n.bad;
+    }
+    return o;
+}
+
+// Each plan run by `here` in a child process, its outcome handed back
+// through the report file.
+template <class Plan, class Outcome>
+std::vector<Outcome> runEach(const std::vector<Plan>& plans, int jobs, const std::string& workDir,
+                             Outcome (*here)(const Plan&), bool (*write)(const std::string&, const Outcome&),
+                             Outcome (*read)(const std::string&))
+{
+    std::vector<Outcome> out(plans.size());
+    forkEach(
+        plans.size(), jobs, workDir,
+        [&](std::size_t i, const std::string& report) {
+            childFault(i, report);
+            const std::string& hashes = plans[i].hashFile;
+            if (!hashes.empty() && !std::freopen(hashes.c_str(), "w", stdout)) {
+                std::fprintf(stderr, "autopilot: cannot write the hash lines %s\n", hashes.c_str());
+                _exit(3);
+            }
+            const Outcome o = here(plans[i]);
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                std::fprintf(stderr, "autopilot: cannot write the hash lines %s\n",
+                             hashes.empty() ? "to standard output" : hashes.c_str());
+                _exit(3);
+            }
+            if (!write(report, o)) _exit(4);
+        },
+        [&](std::size_t i, const std::string& report, int status) {
+            // A child that did not exit cleanly is a failed run, whatever it reported.
+            if (cleanExit(status)) {
+                out[i] = read(report);
+                return;
+            }
+            out[i] = Outcome{};
+            out[i].why = status == -2 ? "cannot start a child process" : "the run " + childStatus(status);
+        });
+    return out;
+}
+
+}  // namespace
+
+std::vector<RunOutcome> runAll(const std::vector<RunPlan>& plans, int jobs, const std::string& workDir)
+{
+    return runEach(plans, jobs, workDir, runHere, writeOutcome, readOutcome);
+}
+
+std::vector<GameOutcome> runGames(const std::vector<GamePlan>& plans, int jobs, const std::string& workDir)
+{
+    return runEach(plans, jobs, workDir, gameHere, writeGame, readGame);
+}
+
+std::vector<PushOutcome> runPushes(const std::vector<PushPlan>& plans, int jobs, const std::string& workDir, int rounds)
+{
+    std::vector<PushOutcome> out = runEach(plans, jobs, workDir, pushesHere, writePushes, readPushes);
+    for (int round = 1; round < rounds; ++round) {
+        std::vector<PushPlan> again;
+        std::vector<std::size_t> index;
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            if (out[i].why.empty() && !out[i].skippedPlaces.empty()) {
+                PushPlan p = plans[i];
+                p.only = out[i].skippedPlaces;
+                std::sort(p.only.begin(), p.only.end());
+                p.seed += static_cast<unsigned>(round);
+                again.push_back(p);
+                index.push_back(i);
+            }
+        if (again.empty()) break;
+        const std::vector<PushOutcome> more = runEach(again, jobs, workDir, pushesHere, writePushes, readPushes);
+        for (std::size_t k = 0; k < again.size(); ++k) {
+            PushOutcome& o = out[index[k]];
+            const PushOutcome& m = more[k];
+            o.ran = o.ran && m.ran;
+            o.pushed += m.pushed;
+            o.skipped = m.skipped;
+            o.skippedPlaces = m.skippedPlaces;
+            o.unturned += m.unturned;
+            o.cut = m.cut;
+            o.intoRock += m.intoRock;
+            o.frames += m.frames;
+            o.faults += m.faults;
+            o.why = m.why;
+        }
     }
     return out;
 }

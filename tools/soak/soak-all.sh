@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long soak, under one build (make soak uses the sanitizer build): every
 # level of both stages, each in games of its own, and one long program that
-# plays game after game, in which a slow leak shows. FRAMES is the total,
+# plays game after game, in which a slow leak shows; the rock watcher looks at
+# every step (soak play). FRAMES is the total,
 # shared evenly; JOBS of them run at a time.
 #   tools/soak/soak-all.sh BUILD_DIR [FRAMES] [JOBS]
 set -euo pipefail
@@ -23,7 +24,7 @@ start=$(date +%s)
 status=0
 printf '%s\n' "${runs[@]}" | xargs -P "$jobs" -L 1 sh -c '
   b=$1 w=$2 n=$3 stage=$4 level=$5 memory=${6:-}
-  "$b/tests/reliability/soak" run --game "$b/soulrescue" --data "$b/data" --work "$w" \
+  "$b/tests/reliability/soak" run --data "$b/data" --work "$w" \
     --warp "$stage" "$level" --frames "$n" --seed "$level$level$level" --stall 120 $memory \
     > "$w/$stage$level${memory:+-memory}.log" 2>&1
 ' sh "$build" "$work" "$each" || status=1

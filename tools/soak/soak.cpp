@@ -1,8 +1,12 @@
 // Reliability runs of the game binary:
 //   soak script  --frames N --seed S [--play|--level]   write a key script
-//   soak run     --game BIN --data DIR --warp STAGE LEVEL --frames N --seed S --work DIR [--memory]
-//                                                       seeded games of one level under a watchdog
-//                                                       (--memory: one long program, game after game)
+//   soak run     --data DIR --warp STAGE LEVEL --frames N --seed S --work DIR [--memory] [--game BIN]
+//                                                       seeded games of one level under a watchdog,
+//                                                       played by soak play, or by BIN without the
+//                                                       rock watcher (--memory: one long program,
+//                                                       game after game)
+//   soak play    GAME ARGS...                           the game in this program, with the rock
+//                                                       watcher on every step
 //   soak drill   --game BIN --data DIR --work DIR [--shard I/N] [--cases LIST] [--intact]
 //                                                       damaged and missing asset files
 //   soak golden  --game BIN --data DIR --dir DIR [--update] [--scripts]
@@ -10,8 +14,10 @@
 //   soak compare --data DIR --script FILE --game BIN --game BIN... [-- GAME ARGS]
 //                                                       the same replay through several builds
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -21,8 +27,14 @@
 #include <string>
 #include <vector>
 
+#include "autopilot/rockwatch.hpp"
+#include "flow/game.hpp"
 #include "flow/manifest.hpp"
+#include "flow/options.hpp"
+#include "flow/startup.hpp"
 #include "keyscript.hpp"
+#include "platform/keys.hpp"
+#include "platform/output_file.hpp"
 #include "runner.hpp"
 
 namespace fs = std::filesystem;
@@ -102,10 +114,15 @@ std::vector<std::string> words(const std::string& s)
     return w;
 }
 
+// A script, hash lines or golden file: whole or not at all (written beside
+// as FILE.part, then moved over it). A failure is one line and status 2.
 void writeFile(const fs::path& p, const std::string& text)
 {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
+    const std::string error = platform::writeWholeFile(p.string(), text, "file");
+    if (error.empty()) return;
+    std::fprintf(stderr, "soak: %s\n", error.c_str());
+    std::fflush(stdout);
+    std::exit(2);
 }
 
 std::string readFile(const fs::path& p)
@@ -186,15 +203,53 @@ int cmdScript(const Args& a)
     Shape s = a.has("--play")    ? playShape(frames, gameSeed)
               : a.has("--level") ? levelShape(frames, gameSeed)
                                  : soakShape(frames, gameSeed);
-    std::fputs(makeScript(s, seed).c_str(), stdout);
+    const std::string text = makeScript(s, seed);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "soak: cannot write the script: %s\n", std::strerror(errno));
+        return 2;
+    }
     return 0;
+}
+
+// ---- soak play --------------------------------------------------------------
+
+// The exit status of a game in which a ship's picture met rock.
+constexpr int ROCK_STATUS = 4;
+
+// The game as its binary runs it (the same code, built into this program),
+// with the rock watcher after every step: the first ship whose picture meets
+// a wall, solid interior rock included, ends the run with one line naming
+// the frame, level, ship and position, and status 4.
+int cmdPlay(int argc, char** argv)
+{
+    std::vector<const char*> args = {"soulrescue"};
+    for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+    CommandLine line;
+    std::string error;
+    if (!parseCommandLine(static_cast<int>(args.size()), args.data(), &line, &error)) {
+        std::fprintf(stderr, "soak play: %s\n", error.c_str());
+        return 2;
+    }
+    std::string fault;
+    Game::onCreate = [&](Game& g) {
+        g.onAnimate = [&](Game& game) {
+            if (!fault.empty()) return;
+            fault = pilot::rockFault(game);
+            if (!fault.empty()) platform::requestQuit();
+        };
+    };
+    const int status = runGame(line);
+    Game::onCreate = nullptr;
+    if (fault.empty()) return status;
+    std::fprintf(stderr, "soak play: %s\n", fault.c_str());
+    return ROCK_STATUS;
 }
 
 // ---- soak run ---------------------------------------------------------------
 
 int cmdRun(const Args& a)
 {
-    const std::string game = need(a, "--game");
+    const std::string game = a.get("--game");
     const std::string data = need(a, "--data");
     const fs::path work = need(a, "--work");
     const std::vector<std::string> warp = words(need(a, "--warp"));
@@ -226,8 +281,10 @@ int cmdRun(const Args& a)
         const Shape shape = memoryRun ? memoryShape(left, static_cast<unsigned>(scriptSeed))
                                       : levelShape(left, static_cast<unsigned>(scriptSeed));
         writeFile(script, makeScript(shape, scriptSeed));
+        // The game in this program, so that the rock watcher sees every step,
+        // unless another program is named.
         RunPlan plan;
-        plan.program = game;
+        plan.program = game.empty() ? fs::read_symlink("/proc/self/exe").string() : game;
         plan.args = {"--headless",
                      "--data",
                      data,
@@ -240,6 +297,7 @@ int cmdRun(const Args& a)
                      "--warp",
                      warp.at(0),
                      warp.at(1)};
+        if (game.empty()) plan.args.insert(plan.args.begin(), "play");
         plan.env = sanitizerEnv(true);
         plan.stallSeconds = stall;
         RunResult r = runWatched(plan);
@@ -310,8 +368,10 @@ struct Drill {
 
     RunResult play(const fs::path& dir, const StageRun& stage, const fs::path& script, RunPlan* planOut) const
     {
+        // The game in this program, so that the rock watcher sees every step,
+        // unless another program is named.
         RunPlan plan;
-        plan.program = game;
+        plan.program = game.empty() ? fs::read_symlink("/proc/self/exe").string() : game;
         plan.args = {"--headless",
                      "--data",
                      dir.string(),
@@ -694,8 +754,9 @@ RunResult replay(const std::string& game, const std::string& data, const fs::pat
     return runWatched(plan);
 }
 
-// The table's replays, then the autopilot's (pilot-*.script, written by its
-// recorder with their own arguments), by name.
+// The table's replays, then the autopilot's (pilot-*.script of its levels and
+// game-*.script of its whole games, written by its recorder with their own
+// arguments), by name.
 std::vector<std::string> goldenNames(const fs::path& dir)
 {
     std::vector<std::string> names;
@@ -706,8 +767,8 @@ std::vector<std::string> goldenNames(const fs::path& dir)
         const std::string f = e.path().filename().string();
         // A helped run (pilot-helped-*) replays only with its help, in the autopilot.
         const bool helped = f.rfind("pilot-helped-", 0) == 0;
-        if (f.rfind("pilot-", 0) == 0 && !helped && e.path().extension() == ".script")
-            pilot.push_back(e.path().stem().string());
+        const bool autopilot = f.rfind("pilot-", 0) == 0 || f.rfind("game-", 0) == 0;
+        if (autopilot && !helped && e.path().extension() == ".script") pilot.push_back(e.path().stem().string());
     }
     std::sort(pilot.begin(), pilot.end());
     names.insert(names.end(), pilot.begin(), pilot.end());
@@ -817,10 +878,11 @@ int cmdCompare(const Args& a)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: soak script|run|drill|golden|compare [options]\n");
+        std::fprintf(stderr, "usage: soak script|run|play|drill|golden|compare [options]\n");
         return 2;
     }
     const std::string cmd = argv[1];
+    if (cmd == "play") return cmdPlay(argc, argv);
     const Args a = parseArgs(argc, argv, 2);
     if (cmd == "script") return cmdScript(a);
     if (cmd == "run") return cmdRun(a);

@@ -12,6 +12,7 @@
 #include "platform/display.hpp"
 #include "platform/inspection.hpp"
 #include "platform/meter.hpp"
+#include "platform/net/net.hpp"
 #include "platform/scaler.hpp"
 #include "platform/scene.hpp"
 #include "platform/sdl/key_bindings.hpp"
@@ -155,11 +156,24 @@ void tellPacer()
     W.presentation.pacer->setDisplay(W.presentation.pacing, reportedRefreshHz(), W.vsync);
 }
 
+// The meter's lines and, in a network game, its own figures; the note of a
+// long wait for the other player is shown even without the meter.
+bool overlay()
+{
+    return W.meter || !net::note().empty();
+}
+
 std::vector<std::string> meterText()
 {
-    PacingStats stats;
-    if (W.presentation.pacer) stats = W.presentation.pacer->lastSecond();
-    return meterLines(stats);
+    std::vector<std::string> lines;
+    if (W.meter) {
+        PacingStats stats;
+        if (W.presentation.pacer) stats = W.presentation.pacer->lastSecond();
+        lines = meterLines(stats);
+        for (const std::string& l : net::meterLines()) lines.push_back(l);
+    }
+    if (!net::note().empty()) lines.push_back(net::note());
+    return lines;
 }
 
 int meterScale(int outW)
@@ -188,12 +202,12 @@ void renderCpu()
     W.scaler.setOutput(surface->w, surface->h, W.presentation.aspect, W.presentation.scaling);
     // The surface keeps what was drawn into it, unless it is a new one (the
     // window was resized), the desktop lost it (exposed) or the meter was over it.
-    const bool whole = surface != W.drawnSurface || W.exposed || W.meter || W.meterDrawn;
+    const bool whole = surface != W.drawnSurface || W.exposed || overlay() || W.meterDrawn;
     W.scaler.draw(W.lastFrame.data(), pixels, pitch, whole);
     W.drawnSurface = surface;
     W.exposed = false;
-    W.meterDrawn = W.meter;
-    if (W.meter) {
+    W.meterDrawn = overlay();
+    if (overlay()) {
         std::vector<std::string> lines = meterText();
         SDL_Rect r = meterRect(lines, surface->w);
         drawMeter(lines, meterScale(surface->w), pixels, surface->w, surface->h, pitch, r.x, r.y);
@@ -249,7 +263,7 @@ void renderGpu()
     SDL_RenderClear(W.renderer);
     if (W.presentation.scaling != Scaling::Fill || !renderPrescaled(dst))
         SDL_RenderCopy(W.renderer, W.texture, nullptr, &dst);
-    if (W.meter) drawMeterGpu(w);
+    if (overlay()) drawMeterGpu(w);
 }
 
 void render()

@@ -21,11 +21,12 @@
 #include "platform/web/step_clock.hpp"
 
 // The page's side (page.js): Module.srWaitRefresh, srDraw, srPaced,
-// srToggleFullscreen, srReport, srSoundOn and srPlaySound.
+// srToggleFullscreen, srScreenshot, srReport, srSoundOn and srPlaySound.
 EM_JS(void, sr_web_wait_refresh, (), { Asyncify.handleSleep(function(wakeUp) { Module.srWaitRefresh(wakeUp); }); });
 EM_JS(void, sr_web_draw, (const unsigned char* rgba), { Module.srDraw(rgba); });
 EM_JS(int, sr_web_paced, (), { return Module.srPaced ? 1 : 0; });
 EM_JS(void, sr_web_toggle_fullscreen, (), { Module.srToggleFullscreen(); });
+EM_JS(void, sr_web_screenshot, (), { Module.srScreenshot(); });
 EM_JS(int, sr_web_sound_on, (), { return Module.srSoundOn() ? 1 : 0; });
 EM_JS(void, sr_web_play_sound, (const std::int16_t* stereo, int frames, double dueMs),
       { Module.srPlaySound(stereo, frames, dueMs); });
@@ -139,9 +140,13 @@ class Page final : public Realisation {
         if (down && !e.repeat && e.altKey &&
             (std::strcmp(e.code, "Enter") == 0 || std::strcmp(e.code, "NumpadEnter") == 0))
             sr_web_toggle_fullscreen();
-        // The page's own key: the game never sees it.
+        // The page's own keys: the game never sees them.
         if (std::strcmp(e.code, "KeyM") == 0) {
             if (down && !e.repeat) toggleMute();
+            return true;
+        }
+        if (std::strcmp(e.code, "F12") == 0) {
+            if (down && !e.repeat) sr_web_screenshot();
             return true;
         }
         KeyCode key;

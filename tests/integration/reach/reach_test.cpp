@@ -664,22 +664,8 @@ bool mapClosesWay(const LevelInfo& info, float x, float y, int w, int h, Way way
     return false;
 }
 
-// Starts whose way is closed short of a ship's length by the band that seals
-// solid rock where the same tile meets it in another map (the room a start
-// needs there would open that seal: the flight check shows ships getting
-// into the rock on other levels), and how far a ship gets.
-struct ShortWay {
-    int level, players, ship;
-    Way way;
-    int flown;
-};
-const ShortWay knownShortWays[] = {
-    {3, 1, 0, RIGHT, 20}, {3, 2, 1, RIGHT, 12}, {4, 1, 0, UP, 26}, {4, 2, 0, UP, 12}, {7, 2, 0, UP, 16},
-};
-
 // From each start, one and two players, a ship flies at least its own length
-// each way, unless the map closes that side within that length; the known
-// short ways get no shorter.
+// each way, unless the map closes that side within that length.
 TEST_F(ReachTest, EveryStartHasRoomToFlyEachWay)
 {
     for (int li = 0; li < levelCount; ++li)
@@ -697,18 +683,8 @@ TEST_F(ReachTest, EveryStartHasRoomToFlyEachWay)
                         flownFromStart(m, places, ship->xGetPos(), ship->yGetPos(), ship->getFacing(), way, length);
                     const bool room = flown >= length || mapClosesWay(b.info, ship->xGetPos(), ship->yGetPos(),
                                                                       ship->xGetSize(), ship->yGetSize(), way, length);
-                    const ShortWay* known = nullptr;
-                    for (const ShortWay& k : knownShortWays)
-                        if (k.level == li && k.players == players && k.ship == number && k.way == way) known = &k;
-                    const std::string where = levelName(li) + ", " + std::to_string(players) + " player(s), ship " +
-                                              std::to_string(number) + " flies " + std::to_string(flown) + " of " +
-                                              std::to_string(length) + " pixels " + wayName[way];
-                    if (room)
-                        EXPECT_EQ(known, nullptr) << where << ": listed as short, but has room now";
-                    else if (known == nullptr)
-                        ADD_FAILURE() << where;
-                    else
-                        EXPECT_GE(flown, known->flown) << where;
+                    EXPECT_TRUE(room) << levelName(li) << ", " << players << " player(s), ship " << number << " flies "
+                                      << flown << " of " << length << " pixels " << wayName[way];
                 }
             }
         }

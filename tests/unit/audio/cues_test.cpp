@@ -204,3 +204,34 @@ TEST_F(GameSound, MuteSilencesTheDeviceButNotTheFile)
 }
 
 }  // namespace
+
+// The effects are made on a thread of their own; its failure must come back
+// as a line, never as an exception thrown again where they are awaited (the
+// destructor among others), which would end the program.
+TEST_F(GameSound, ASynthesisFailureIsOneLineAndTheGamePlaysOnSilent)
+{
+    struct Case {
+        const char* name;
+        bool cueFirst;  // awaited by the first cue, else only when the sound stops
+    };
+    for (const Case c : {Case{"awaited by a cue", true}, Case{"awaited only at stop", false}}) {
+        SCOPED_TRACE(c.name);
+        audio::failNextStartForTest("out of memory");
+        begin();
+        audio::failNextStartForTest("");
+        present(3);
+        if (c.cueFirst) {
+            audio::cue(Sound::ShotLaser, 160, 100);
+            present(10);
+            EXPECT_TRUE(audio::samplesOf(Sound::ShotLaser).empty());
+        }
+        const Wav w = end();
+        EXPECT_EQ(audio::failure(), "the sound effects could not be made: out of memory");
+        EXPECT_GT(w.frames(), 0u);
+        EXPECT_EQ(firstSound(w), w.frames());
+    }
+    // The next start is clean again.
+    begin();
+    EXPECT_EQ(audio::failure(), "");
+    EXPECT_FALSE(audio::samplesOf(Sound::ShotLaser).empty());
+}

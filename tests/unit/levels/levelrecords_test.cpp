@@ -33,17 +33,18 @@ struct ExpectedHeader {
 // facing, time, fastTime, armed, counts (the starts of PLATEAU, ASCENSION, THE
 // BLAST ZONE, THE BURNING CITADEL and the ARENA stand a few pixels right of
 // the first records: clear of the rock band against solid rock, with room to
-// fly)
+// fly; those of TUNNELS OF DOOM and ALL HELL LET LOOSE a few left, and RED
+// ZONE's a few right and down, for room to fly each way)
 // clang-format off
 const ExpectedHeader EXPECTED[] = {
     {&LEVEL1, "LEVEL1", "THE WELCOMING PARTY", "COLLECT ALL SOULS AND ENTER GATE", 0, 320, 256, 0, 0, 60, 75, 1, 40, 35, TRUE, {0, 1, 3, 2, 0}},
     {&LEVEL2, "LEVEL2", "HELL: THE DINING ROOM", "", 0, 512, 320, 0, 20, 60, 160, 1, 60, 50, TRUE, {0, 3, 7, 6, 0}},
     {&LEVEL3, "LEVEL3", "WHEN HELL FREEZES OVER", "", 1, 960, 256, 600, 10, 750, 100, 0, 50, 37, TRUE, {0, 5, 7, 6, 0}},
-    {&LEVEL4, "LEVEL4", "TUNNELS OF DOOM", "", 0, 576, 352, 150, 0, 260, 60, 1, 80, 50, TRUE, {0, 5, 4, 8, 0}},
-    {&LEVEL5, "LEVEL5", "ALL HELL LET LOOSE", "", 4, 512, 448, 0, 240, 150, 380, 0, 40, 20, TRUE, {0, 7, 6, 8, 0}},
+    {&LEVEL4, "LEVEL4", "TUNNELS OF DOOM", "", 0, 576, 352, 150, 0, 245, 60, 1, 80, 50, TRUE, {0, 5, 4, 8, 0}},
+    {&LEVEL5, "LEVEL5", "ALL HELL LET LOOSE", "", 4, 512, 448, 0, 240, 145, 380, 0, 40, 20, TRUE, {0, 7, 6, 8, 0}},
     {&LEVEL6, "LEVEL6", "THE MORGUE", "", 3, 384, 384, 40, 0, 190, 70, 1, 50, 30, TRUE, {10, 1, 4, 0, 0}},
     {&LEVEL7, "LEVEL7", "THE PLAINS", "", 2, 1024, 256, 700, 10, 970, 100, 0, 60, 37, TRUE, {0, 6, 12, 7, 3}},
-    {&LEVEL8, "LEVEL8", "RED ZONE", "", 0, 1024, 256, 0, 0, 100, 100, 1, 60, 40, TRUE, {0, 9, 12, 11, 0}},
+    {&LEVEL8, "LEVEL8", "RED ZONE", "", 0, 1024, 256, 0, 0, 104, 107, 1, 60, 40, TRUE, {0, 9, 12, 11, 0}},
     {&LEVEL9, "LEVEL9", "PLATEAU", "", 0, 576, 256, 0, 25, 47, 130, 1, 40, 10, TRUE, {0, 9, 3, 2, 8}},
     {&LEVEL10, "LEVEL10", "ASCENSION", "", 2, 576, 352, 0, 152, 47, 260, 1, 80, 50, TRUE, {0, 5, 4, 11, 0}},
     {&LEVEL11, "LEVEL11", "DEATH VALLEY", "", 0, 768, 256, 0, 0, 60, 75, 1, 60, 15, TRUE, {4, 8, 7, 6, 4}},

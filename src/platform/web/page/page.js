@@ -9,6 +9,10 @@
 // volume=N (0 to 100) sets its volume. settings=TEXT is a settings file's
 // text (keys, pads, sound), else the one kept in the browser's storage under
 // "soulrescue.ini" (not for a script's replay); settings=none uses none.
+//
+// Loading: the page downloads the program and its data itself, showing the
+// bytes over the picture until the game's first one (or why it cannot
+// start), and keeps its files for play without the network (sw.js).
 "use strict";
 
 const canvas = document.getElementById("canvas");
@@ -26,6 +30,10 @@ const state = {
   exitStatus: null,
   failure: null,   // why the page could not start the game
   started: false,
+  loading: { loaded: 0, total: 0, phase: "download", build: null },
+  firstPictureMs: null, // since the page was asked for
+  scale: 1,        // the canvas's scale (320 x 240 pixels a step)
+  screenshots: [], // the names F12 saved
   steps: 0,        // steps taken (paced play)
   dropped: 0,      // steps dropped after stalls
   refreshes: 0,
@@ -58,9 +66,19 @@ state.stepsPerSecond = (seconds) => {
   return last[0] > first[0] ? ((last[1] - first[1]) * 1000) / (last[0] - first[0]) : 0;
 };
 
+const loadingBox = document.getElementById("loading");
+const loadingText = document.getElementById("loading-text");
+const loadingFill = document.getElementById("loading-fill");
+
 function fail(why) {
   state.failure = why;
   statusText.textContent = why;
+  // Before the first picture the message stands where the picture would.
+  if (state.firstPictureMs === null) {
+    loadingBox.hidden = false;
+    loadingBox.className = "failed";
+    loadingText.textContent = why;
+  }
 }
 
 // ---- size: 320 x 240 square pixels per scale, an integer number of device pixels ----
@@ -71,6 +89,7 @@ function fit() {
   const width = (full ? window.innerWidth : Math.min(window.innerWidth, 1280)) * ratio;
   const height = (full ? window.innerHeight : window.innerHeight - 80) * ratio;
   const scale = Math.max(1, Math.min(Math.floor(width / 320), Math.floor(height / 240)));
+  state.scale = scale;
   canvas.style.width = (320 * scale) / ratio + "px";
   canvas.style.height = (240 * scale) / ratio + "px";
 }
@@ -257,10 +276,10 @@ function runMain(args) {
 function ended(status) {
   state.exitStatus = status;
   state.done = true;
-  statusText.textContent =
-    status === 0
-      ? "The game has ended: reload the page to play again."
-      : "The game stopped (status " + status + "): " + (state.errors.slice(-1)[0] || "");
+  const why = "The game stopped (status " + status + "): " + (state.errors.slice(-1)[0] || "");
+  // One that stops before its first picture says why where the picture would be.
+  if (status !== 0 && state.firstPictureMs === null) fail(why);
+  else statusText.textContent = status === 0 ? "The game has ended: reload the page to play again." : why;
 }
 
 var Module = {
@@ -288,8 +307,13 @@ var Module = {
   srDraw: (pointer) => {
     image.data.set(Module.HEAPU8.subarray(pointer, pointer + 320 * 200 * 4));
     context.putImageData(image, 0, 0);
+    if (state.firstPictureMs === null) {
+      state.firstPictureMs = performance.now();
+      loadingBox.hidden = true;
+    }
   },
   srToggleFullscreen: toggleFullscreen,
+  srScreenshot: () => saveScreenshot().catch((e) => console.warn("screenshot: " + e.message)),
   srSoundOn: () => state.sound.wanted,
   srPlaySound: playSound,
   srReport: (steps, dropped, refreshes) => {
@@ -302,6 +326,7 @@ var Module = {
     if (refreshes % 60 === 0 && Module.srPaced) rateText.textContent = state.stepsPerSecond(2).toFixed(1) + " steps/s";
   },
   onRuntimeInitialized: async () => {
+    showLoading("start", "Starting the game\u2026");
     try {
       const { args, script, settings, paced } = await gameArguments();
       if (script !== null) Module.FS.writeFile("/script.txt", script);
@@ -309,6 +334,7 @@ var Module = {
       Module.srPaced = paced;
       statusText.textContent = paced ? "Click the picture to play." : "Replaying a script.";
       state.started = true;
+      document.dispatchEvent(new Event("soulrescue-started"));
       canvas.focus();
       ended(await runMain(args));
     } catch (e) {
@@ -324,3 +350,146 @@ canvas.addEventListener("focus", () => {
 canvas.addEventListener("blur", () => {
   if (state.started && !state.done && Module.srPaced) statusText.textContent = "Click the picture to play.";
 });
+
+
+// ---- F12: the picture as the game drew it and as the page shows it ----
+
+// "soulrescue-YYYY-MM-DD-HH-MM-SS", local time, as the window's screenshots.
+function screenshotName(when) {
+  const two = (n) => String(n).padStart(2, "0");
+  return `soulrescue-${when.getFullYear()}-${two(when.getMonth() + 1)}-${two(when.getDate())}-${two(when.getHours())}-${two(when.getMinutes())}-${two(when.getSeconds())}`;
+}
+
+function pngOf(source) {
+  return new Promise((resolve, reject) => source.toBlob((b) => (b ? resolve(b) : reject(new Error("no PNG"))), "image/png"));
+}
+
+function download(blob, name) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+}
+
+async function saveScreenshot() {
+  const name = screenshotName(new Date());
+  const scale = state.scale;
+  const plain = context.getImageData(0, 0, 320, 200);
+  // 320 x 240 a scale step, each row the picture's row under its middle.
+  const w = 320 * scale, h = 240 * scale;
+  const scaled = new ImageData(w, h);
+  const from = new Uint32Array(plain.data.buffer), to = new Uint32Array(scaled.data.buffer);
+  for (let y = 0; y < h; ++y) {
+    const row = Math.floor(((2 * y + 1) * 200) / (2 * h)) * 320;
+    for (let x = 0; x < w; ++x) to[y * w + x] = from[row + Math.floor(x / scale)];
+  }
+  const big = document.createElement("canvas");
+  big.width = w;
+  big.height = h;
+  big.getContext("2d").putImageData(scaled, 0, 0);
+  const names = [name + ".png", `${name}-${scale}x.png`];
+  download(await pngOf(canvas), names[0]);
+  download(await pngOf(big), names[1]);
+  state.screenshots.push(...names);
+  statusText.textContent = `Saved ${names[0]} (320 x 200) and ${names[1]} (${w} x ${h}).`;
+}
+
+// ---- loading ----
+
+function kilobytes(n) {
+  return Math.round(n / 1024).toLocaleString("en");
+}
+
+function showLoading(phase, text) {
+  const l = state.loading;
+  l.phase = phase;
+  if (state.failure) return;
+  loadingBox.className = phase === "start" ? "starting" : "";
+  loadingText.textContent = text;
+  loadingFill.style.width = l.total > 0 ? (100 * l.loaded) / l.total + "%" : "0";
+}
+
+// The whole file, its bytes counted as they come; `known` adds its size once
+// the response says it.
+async function fetchCounted(name, known) {
+  let response;
+  try {
+    response = await fetch(name, { credentials: "same-origin" });
+  } catch (e) {
+    throw new Error(`The game could not be loaded: ${name} did not arrive (${e.message}). Check the connection and reload the page.`);
+  }
+  if (!response.ok)
+    throw new Error(`The game could not be loaded: ${name} was refused (${response.status} ${response.statusText}). Reload the page to try again.`);
+  const size = Number(response.headers.get("Content-Length")) || 0;
+  known(size);
+  const parts = [];
+  let got = 0;
+  const reader = response.body.getReader();
+  for (;;) {
+    let chunk;
+    try {
+      chunk = await reader.read();
+    } catch (e) {
+      throw new Error(`The game could not be loaded: ${name} broke off after ${kilobytes(got)} kB (${e.message}). Reload the page to try again.`);
+    }
+    if (chunk.done) break;
+    parts.push(chunk.value);
+    got += chunk.value.length;
+    state.loading.loaded += chunk.value.length;
+    showLoading("download", `Loading the game: ${kilobytes(state.loading.loaded)} of ${kilobytes(state.loading.total)} kB`);
+  }
+  if (size && got !== size)
+    throw new Error(`The game could not be loaded: ${name} came short (${got} of ${size} bytes). Reload the page to try again.`);
+  const bytes = new Uint8Array(got);
+  let at = 0;
+  for (const p of parts) bytes.set(p, at), (at += p.length);
+  return { bytes, build: response.headers.get("X-Soulrescue-Build") };
+}
+
+// A new build that takes over while this page loads: start again, whole.
+const controlledBefore = "serviceWorker" in navigator && !!navigator.serviceWorker.controller;
+
+function keepOffline() {
+  if (!("serviceWorker" in navigator)) return;
+  navigator.serviceWorker.addEventListener("controllerchange", () => {
+    if (!controlledBefore) return;
+    if (state.loading.phase === "download") window.location.reload();
+    else if (!state.failure) statusText.textContent = "A new version of the game is kept: reload the page to play it.";
+  });
+  navigator.serviceWorker.register("sw.js").catch((e) => console.warn("offline play unavailable: " + e.message));
+}
+
+async function load() {
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    fail("This browser cannot run the game: it has no WebAssembly (or it is turned off). Try another browser, or a newer one.");
+    return;
+  }
+  keepOffline();
+  showLoading("download", "Loading the game\u2026");
+  const known = (n) => {
+    state.loading.total += n;
+  };
+  const [wasm, data] = await Promise.all([fetchCounted("soulrescue.wasm", known), fetchCounted("soulrescue.data", known)]);
+  if (wasm.build !== data.build) {
+    // Files of two builds: the new one is not whole yet, or has just taken over.
+    throw new Error("The game's files are of two versions (the page was updated while it loaded). Reload the page.");
+  }
+  state.loading.build = wasm.build;
+  showLoading("start", "Starting the game\u2026");
+  Module.wasmBinary = wasm.bytes;
+  Module.getPreloadedPackage = (name, size) => {
+    if (data.bytes.length === size) return data.bytes.buffer;
+    const why = `The game could not be loaded: soulrescue.data is ${data.bytes.length} bytes, not the ${size} of this build. Reload the page to try again.`;
+    fail(why);
+    throw new Error(why);
+  };
+  const program = document.createElement("script");
+  program.src = "soulrescue.js";
+  program.onerror = () => fail("The game could not be loaded: soulrescue.js was refused. Reload the page to try again.");
+  document.body.appendChild(program);
+}
+
+load().catch((e) => fail(String(e.message || e)));

@@ -1,0 +1,23 @@
+# The page's offline files: the icons beside the page, and the service
+# worker written with the build's version (a digest of every file it keeps)
+# and each file's digest.
+#   cmake -DSR_WEB_OUT=DIR -DSR_WEB_DATA=DIR -DSR_WEB_TEMPLATE=FILE "-DSR_WEB_FILES=a|b|..." -P version.cmake
+file(MAKE_DIRECTORY ${SR_WEB_OUT}/icons)
+foreach(size 32 48 64 128 256)
+  configure_file(${SR_WEB_DATA}/icons/soulrescue-${size}.png ${SR_WEB_OUT}/icons/soulrescue-${size}.png COPYONLY)
+endforeach()
+string(REPLACE "|" ";" files "${SR_WEB_FILES}")
+set(entries "")
+set(all "")
+foreach(f IN LISTS files)
+  file(SHA256 ${SR_WEB_OUT}/${f} digest)
+  string(APPEND all "${f} ${digest}\n")
+  if(entries)
+    string(APPEND entries ",\n")
+  endif()
+  string(APPEND entries "  [\"${f}\", \"${digest}\"]")
+endforeach()
+string(SHA256 version "${all}")
+string(SUBSTRING ${version} 0 16 SR_WEB_BUILD)
+set(SR_WEB_FILES "[\n${entries},\n]")
+configure_file(${SR_WEB_TEMPLATE} ${SR_WEB_OUT}/sw.js @ONLY)
