@@ -52,6 +52,7 @@ constexpr int SIEGE_MARGIN = 12;       // pixels kept beyond a fort's firing box
 constexpr int SIEGE_ROWS = 3;          // rows above and below a fort's centre a ship shoots it from
 constexpr float GUARD_MARGIN = 40;     // a fort this near a soul guards it
 constexpr int SIEGE_WORTH = 400;       // frames of detour a fort guarding a soul is worth
+constexpr int TIMER_STEPS = 60;        // steps of the level's clock a second
 constexpr int SIEGE_PATIENCE = 240;    // frames a fort may go unhurt before its siege counts as stuck
 
 std::size_t cell(int width, int x, int y)
@@ -585,6 +586,12 @@ Pilot::Goal* Pilot::goalOf(const Object* t)
     return g.get();
 }
 
+bool Pilot::hurried() const
+{
+    // Turning aside and sieges cost time: past half the clock, the plain way.
+    return frame > level->getLevelInfo().time * TIMER_STEPS / 2;
+}
+
 Pilot::Goal* Pilot::siegeOf(const Building* fort)
 {
     std::unique_ptr<Goal>& g = goals[{fort, -fort->getId()}];
@@ -616,7 +623,7 @@ Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
         const int w = p->getWeapon().getWeaponType();
         return w != WEAPON_NONE && w != WEAPON_BIG_BALL;
     });
-    if (armed)
+    if (armed && !hurried())
         for (const Building* b : living<Building>(lv)) {
             const int range = Building::firingRange_[b->getBuildingType()];
             // The flame forts: their flames come too fast and too often to fly past.
@@ -1003,6 +1010,7 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
         return std::fabs(z.x - px) > (STEP + 2.5f) * H + 20 || std::fabs(z.y - py) > (STEP + 1) * H + 20;
     });
     if (a.hazards.empty() && a.seekers.empty()) return chosen;
+    if (hurried()) return chosen;
     const int n = std::min(p.getPlayerNumber(), 1);
     a.progress = [&](int facing, float x, float y) {
         const int v = valueAt(goal, n, facing, x, y);
@@ -1122,10 +1130,11 @@ std::array<Keys, 2> Pilot::step(Game& game)
             for (const auto& [owner, box] : shots)
                 if (owner != p->getId()) avoid.push_back(box);
         // The big ball's fragments fall on the ship that fired it: its bonus is left lying.
-        for (const Bonus* b : living<Bonus>(*lv))
-            if (b->getBonusType() == BONUS_BIG_BALL && b != goal->object)
-                avoid.push_back(
-                    {b->xGetPos(), b->yGetPos(), b->xGetSize() + 2 * ALIEN_MARGIN, b->yGetSize() + 2 * ALIEN_MARGIN});
+        if (ship[n].ram == 0)
+            for (const Bonus* b : living<Bonus>(*lv))
+                if (b->getBonusType() == BONUS_BIG_BALL && b != goal->object)
+                    avoid.push_back({b->xGetPos(), b->yGetPos(), b->xGetSize() + 2 * ALIEN_MARGIN,
+                                     b->yGetSize() + 2 * ALIEN_MARGIN});
         for (const Alien* a : living<Alien>(*lv))
             if (ship[n].ram == 0)
                 avoid.push_back(

@@ -174,6 +174,8 @@ class Pilot {
     // Frames from a ship at (x, y) to the goal; Field::FAR where it is cut off.
     int valueAt(Goal& goal, int playerNumber, int facing, float x, float y);
     Goal* goalOf(const Object* target);
+    // Past half the level's clock: no more turning aside nor sieges.
+    bool hurried() const;
     // Shooting a fort down from beyond its reach.
     Goal* siegeOf(const Building* fort);
     Goal* chooseGoal(Level& level, const std::vector<Player*>& ships);
