@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 
 #include "actors/alien.hpp"
 #include "actors/bonus.hpp"
@@ -13,7 +14,10 @@
 #include "actors/missile.hpp"
 #include "actors/player.hpp"
 #include "actors/soul.hpp"
+#include "actors/wall.hpp"
+#include "actors/weapon.hpp"
 #include "flow/game.hpp"
+#include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "levels/level.hpp"
 
@@ -27,6 +31,8 @@ constexpr int HUNT_REFRESH = 8;         // frames between fields towards moving 
 constexpr int STUCK_FRAMES = 6;         // frames without motion before trying another way
 constexpr int NO_PROGRESS_FRAMES = 60;  // frames a ship gets no nearer before trying another way
 constexpr float ALIEN_MARGIN = 6;       // pixels kept clear of an alien's box
+constexpr int BIG_BALL_HARM = 1000;     // what taking the big ball is taken to cost: it can end the ship
+constexpr int ALIEN_TOUCH = 3;          // what a frame beside an alien is taken to cost (it pushes, fires, hurts)
 constexpr int RAM_FRAMES = 120;         // frames a ship that got stuck ignores the aliens and shots
 constexpr float APART_X = 150;          // two ships further apart than this: the leader waits
 constexpr float APART_Y = 64;
@@ -42,6 +48,12 @@ constexpr float BIG_BALL_REACH = 120;  // pixels a big ball must fly before it b
 constexpr int LOW_ENERGY = 90;         // energy below which a ship turns aside for an energy bonus
 constexpr int ENERGY_DETOUR = 200;     // frames of detour an energy bonus is worth then
 constexpr int KEEP_GOAL = 40;          // frames another goal must be nearer to be taken instead
+constexpr int SIEGE_MARGIN = 12;       // pixels kept beyond a fort's firing box, and inside a shot's reach
+constexpr int SIEGE_ROWS = 3;          // rows above and below a fort's centre a ship shoots it from
+constexpr float GUARD_MARGIN = 40;     // a fort this near a soul guards it
+constexpr int SIEGE_WORTH = 400;       // frames of detour a fort guarding a soul is worth
+constexpr int TIMER_STEPS = 60;        // steps of the level's clock a second
+constexpr int SIEGE_PATIENCE = 240;    // frames a fort may go unhurt before its siege counts as stuck
 
 std::size_t cell(int width, int x, int y)
 {
@@ -169,11 +181,279 @@ Field distanceField(const reach::ShipSpace& space, const std::vector<std::uint8_
     return f;
 }
 
+// ---- leading the bosses' heat missiles -----------------------------------------------
+
+namespace duel {
+
+namespace {
+
+constexpr float HOMING_STEP = 0.05f;  // a seeker's turn, each axis, each frame
+constexpr float SEEKER_MAX_X = 2.5f, SEEKER_MAX_Y = 1.0f;
+constexpr int HARMLESS_AGE = 40;                     // frames a seeker passes through aliens
+constexpr int OWN_ARM_AGE = 80;                      // frames before it cuts its own boss's arms
+constexpr int SHIP_STEP = 2;                         // pixels a held key moves a ship a frame
+constexpr double ENERGY = 6;                         // worth of one point of a ship's energy
+constexpr double BODY_HIT = 260;                     // a seeker in a boss: a quarter of it
+constexpr double LINK_CUT = 70;                      // an arm link cut
+constexpr double END_DENT = 15;                      // an arm's tip, which takes four
+constexpr float BAIT_DISTANCE = 100;                 // pixels from the nearest boss a ship waits at
+constexpr float TOGETHER_X = 240, TOGETHER_Y = 140;  // two ships further apart: the camera holds them
+constexpr int SPAWN_CLEAR = 4;                       // frames a shot flies before rock can stop it
+constexpr double CUT_OFF = 1000;                     // frames to go where the goal cannot be reached from
+constexpr float SCROLL_MARGIN_X = 80, SCROLL_MARGIN_Y = 60, SCROLL_SPEED = 2;  // the game's camera
+constexpr float RANGE_MARGIN = 64;  // things this far outside the camera still move
+
+bool meet(float ax, float ay, float aw, float ah, float bx, float by, float bw, float bh)
+{
+    return std::fabs(ax - bx) * 2 < aw + bw && std::fabs(ay - by) * 2 < ah + bh;
+}
+
+float clampTo(float v, float limit)
+{
+    return std::max(-limit, std::min(limit, v));
+}
+
+}  // namespace
+
+void stepSeeker(Seeker& s, const std::vector<std::array<float, 2>>& ships)
+{
+    s.x += s.vx;
+    s.y += s.vy;
+    int best = 6000, tdx = 0, tdy = 0;
+    bool found = false;
+    for (const auto& p : ships) {
+        const int dx = static_cast<int>(p[0] - s.x), dy = static_cast<int>(p[1] - s.y);
+        if (std::abs(dx) + std::abs(dy) < best) best = std::abs(dx) + std::abs(dy), tdx = dx, tdy = dy, found = true;
+    }
+    if (found) {
+        s.vx = clampTo(s.vx + (tdx <= 0 ? -HOMING_STEP : HOMING_STEP), SEEKER_MAX_X);
+        s.vy = clampTo(s.vy + (tdy <= 0 ? -HOMING_STEP : HOMING_STEP), SEEKER_MAX_Y);
+    }
+    ++s.age;
+}
+
+std::vector<int> shotsAhead(const Weapon& weapon, int frames)
+{
+    std::vector<int> out;
+    const int w = weapon.getWeaponType(), f = weapon.getFireType();
+    int timer = weapon.getTimer(), phase = weapon.getPhase(), phaseTimer = weapon.getPhaseTimer();
+    bool ready = weapon.isReady();
+    for (int t = 1; t <= frames; ++t) {
+        if (timer > 0) --timer;
+        if (timer <= 0) ready = true;
+        if (phaseTimer > 0) --phaseTimer;
+        if (phaseTimer <= 0) {
+            phase = phase == Weapon::NUM_PHASES - 1 ? 0 : phase + 1;
+            phaseTimer = Weapon::phaseTimes_[f][phase];
+        }
+        if (!ready || (w == WEAPON_FOUNTAIN && (phase & 1) != 0) || f == FIRE_NONE) continue;
+        ready = false;
+        timer = Weapon::intervalTimes_[w][f];
+        out.push_back(t);
+    }
+    return out;
+}
+
+double score(const Arena& a, const ShipPlan& ship, const std::vector<Keys>& keys,
+             std::vector<std::array<float, 2>>* path)
+{
+    const int frames = static_cast<int>(keys.size());
+    float x = ship.x, y = ship.y;
+    int facing = ship.facing;
+    std::vector<Seeker> seekers = a.seekers;
+    std::vector<char> live(seekers.size(), 1);
+    std::vector<std::array<float, 2>> boss(a.bosses.size());
+    std::vector<std::uint64_t> touched(a.bosses.size(), 0);  // arm pieces the ship has already broken
+    for (std::size_t b = 0; b < a.bosses.size(); ++b) boss[b] = {a.bosses[b].x, a.bosses[b].y};
+    std::vector<char> hazardLive(a.hazards.size(), 1);
+    std::vector<std::array<float, 2>> ships;
+    float camX = a.cameraX, camY = a.cameraY;
+    double value = 0;
+    if (path) path->clear();
+    for (int t = 1; t <= frames; ++t) {
+        const Keys& k = keys[static_cast<std::size_t>(t - 1)];
+        const float nx = x + static_cast<float>(k.x * SHIP_STEP), ny = y + static_cast<float>(k.y * SHIP_STEP);
+        const int nf = k.x < 0 ? 0 : k.x > 0 ? 1 : facing;
+        const bool two = !ship.other.empty();
+        float ox = 0, oy = 0;
+        if (two) {
+            const auto& o = ship.other[std::min(ship.other.size() - 1, static_cast<std::size_t>(t - 1))];
+            ox = o[0], oy = o[1];
+        }
+        // The two ships push each other back.
+        const bool intoOther = two && meet(nx, ny, ship.w, ship.h, ox, oy, ship.w, ship.h) &&
+                               !meet(x, y, ship.w, ship.h, ox, oy, ship.w, ship.h);
+        // A step into rock is undone whole, as the game's wall response does.
+        // A ship where the planning grid has no room (pushed off it) may
+        // take a step back onto it.
+        if (intoOther) {
+        } else if (a.shipFree(nf, nx, ny)) {
+            x = nx, y = ny, facing = nf;
+        } else if (!a.shipFree(facing, x, y)) {
+            x = nx, y = ny, facing = nf;
+            value -= 2;
+        }
+        if (path) path->push_back({x, y});
+        ships.assign(1, {x, y});
+        if (two) {
+            ships.push_back({ox, oy});
+            if (std::fabs(ox - x) > TOGETHER_X || std::fabs(oy - y) > TOGETHER_Y) value -= 4;
+        }
+        // The camera scrolls when a ship comes near its edge.
+        for (const auto& s : ships) {
+            if (s[0] < camX + SCROLL_MARGIN_X) camX -= SCROLL_SPEED;
+            if (s[0] > camX + a.cameraW - SCROLL_MARGIN_X) camX += SCROLL_SPEED;
+            if (s[1] < camY + SCROLL_MARGIN_Y) camY -= SCROLL_SPEED;
+            if (s[1] > camY + a.cameraH - SCROLL_MARGIN_Y) camY += SCROLL_SPEED;
+            camX = std::max(0.0f, std::min(a.levelW - a.cameraW, camX));
+            camY = std::max(0.0f, std::min(a.levelH - a.cameraH, camY));
+        }
+        // Near enough the bosses to draw their fire, far enough to lead it: the sooner the better.
+        float nearest = 1e9f;
+        for (const auto& b : boss) nearest = std::min(nearest, std::hypot(b[0] - x, b[1] - y));
+        if (!boss.empty()) value -= 0.05 * std::max(0.0f, std::fabs(nearest - BAIT_DISTANCE) - 30);
+        // Events further ahead are less sure.
+        const double sure = 1.0 - 0.5 * t / frames;
+        for (std::size_t b = 0; b < a.bosses.size(); ++b) {
+            const Boss& B = a.bosses[b];
+            // Away from the camera a boss stands idle: it must be drawn into range.
+            if (boss[b][0] - B.w / 2 < camX - RANGE_MARGIN || boss[b][0] + B.w / 2 >= camX + a.cameraW + RANGE_MARGIN ||
+                boss[b][1] - B.h / 2 < camY - RANGE_MARGIN || boss[b][1] + B.h / 2 >= camY + a.rangeH - RANGE_MARGIN) {
+                value -= 3;
+            } else {
+                const float decay = std::pow(0.97f, static_cast<float>(t));
+                boss[b][0] += B.vx * decay;
+                boss[b][1] += B.vy * decay;
+            }
+            // The ship against the arms: each piece it meets bursts on it.
+            if (std::fabs(x - boss[b][0]) > B.reach + ship.w || std::fabs(y - boss[b][1]) > B.reach + ship.h) continue;
+            if (meet(x, y, ship.w, ship.h, boss[b][0], boss[b][1], B.w, B.h)) value -= ENERGY * 3;
+            for (std::size_t i = 0; i < B.arm.size() && i < 64; ++i) {
+                if (touched[b] >> i & 1) continue;
+                const ArmPiece& p = B.arm[i];
+                const float ang = p.angle + B.angleStep * static_cast<float>(t);
+                if (meet(x, y, ship.w, ship.h, boss[b][0] + p.radius * std::cos(ang),
+                         boss[b][1] + p.radius * std::sin(ang), p.w, p.h)) {
+                    touched[b] |= std::uint64_t{1} << i;
+                    value -= ENERGY * (p.end ? 50 : 40);
+                }
+            }
+        }
+        for (std::size_t h = 0; h < a.hazards.size(); ++h) {
+            if (!hazardLive[h]) continue;
+            const Hazard& z = a.hazards[h];
+            if (t < z.from) continue;
+            const float ft = static_cast<float>(t - z.from);
+            const float hx = z.x + z.vx * ft, hy = z.y + z.vy * ft + z.ay * ft * ft / 2;
+            // A wall's own shot starts at its edge: the rock it leaves is no end for it.
+            if (z.shot && t - z.from > SPAWN_CLEAR &&
+                a.rock(static_cast<int>(std::floor(hx)), static_cast<int>(std::floor(hy)))) {
+                hazardLive[h] = 0;
+                continue;
+            }
+            if (meet(x, y, ship.w, ship.h, hx, hy, z.w, z.h)) {
+                // A shot bursts on the ship; an alien goes on hurting it while they touch.
+                if (z.shot) hazardLive[h] = 0;
+                value -= ENERGY * z.power;
+            }
+        }
+        for (std::size_t m = 0; m < seekers.size(); ++m) {
+            if (!live[m]) continue;
+            Seeker& s = seekers[m];
+            stepSeeker(s, ships);
+            const int age = s.age - 1;  // as the collisions of the frame see it
+            if (a.rock(static_cast<int>(std::floor(s.x)), static_cast<int>(std::floor(s.y))) || s.x + s.w / 2 < camX ||
+                s.x - s.w / 2 > camX + a.cameraW || s.y + s.h / 2 < camY || s.y - s.h / 2 > camY + a.cameraH) {
+                live[m] = 0;
+                continue;
+            }
+            if (meet(x, y, ship.w, ship.h, s.x, s.y, s.w, s.h) ||
+                (two && meet(ox, oy, ship.w, ship.h, s.x, s.y, s.w, s.h))) {
+                live[m] = 0;
+                value -= ENERGY * 50;
+                continue;
+            }
+            for (std::size_t b = 0; b < a.bosses.size() && live[m]; ++b) {
+                const Boss& B = a.bosses[b];
+                if (std::fabs(s.x - boss[b][0]) > B.reach + s.w || std::fabs(s.y - boss[b][1]) > B.reach + s.h)
+                    continue;
+                const bool cuts = s.owner != B.id || age > OWN_ARM_AGE;
+                if (cuts)
+                    for (const ArmPiece& p : B.arm) {
+                        const float ang = p.angle + B.angleStep * static_cast<float>(t);
+                        if (meet(s.x, s.y, s.w, s.h, boss[b][0] + p.radius * std::cos(ang),
+                                 boss[b][1] + p.radius * std::sin(ang), p.w, p.h)) {
+                            live[m] = 0;
+                            value += sure * (p.end ? END_DENT : LINK_CUT);
+                            break;
+                        }
+                    }
+                if (live[m] && age > HARMLESS_AGE && meet(s.x, s.y, s.w, s.h, boss[b][0], boss[b][1], B.w, B.h)) {
+                    live[m] = 0;
+                    value += sure * BODY_HIT;
+                }
+            }
+            // Seekers of the two bosses meet and both burst.
+            for (std::size_t o = 0; o < m && live[m]; ++o)
+                if (live[o] && seekers[o].owner != s.owner &&
+                    meet(s.x, s.y, s.w, s.h, seekers[o].x, seekers[o].y, seekers[o].w, seekers[o].h))
+                    live[m] = live[o] = 0;
+        }
+    }
+    // Where the course leaves the ship: clear of the seekers still flying,
+    // and at a distance from the nearest boss that gives it room to lead them.
+    for (std::size_t m = 0; m < seekers.size(); ++m)
+        if (live[m]) {
+            const float d = std::max(std::fabs(seekers[m].x - x), std::fabs(seekers[m].y - y) * 2);
+            if (d < 40) value -= ENERGY * 50 * (1 - d / 40) * 0.5;
+        }
+    float nearestBoss = 1e9f;
+    for (const auto& b : boss) nearestBoss = std::min(nearestBoss, std::hypot(b[0] - x, b[1] - y));
+    if (!boss.empty()) value -= 1.5 * std::max(0.0f, std::fabs(nearestBoss - BAIT_DISTANCE) - 30);
+    // Towards a goal: the frames still to go from where the course ends.
+    if (a.progress) {
+        const int left = a.progress(facing, x, y);
+        value -= a.progressWorth * (left < 0 ? CUT_OFF : left);
+    }
+    return value;
+}
+
+std::vector<Keys> bestCourse(const Arena& arena, const ShipPlan& ship, double* value, const int (&segments)[3],
+                             std::array<double, 9>* byFirstKey)
+{
+    const int frames = segments[0] + segments[1] + segments[2];
+    std::vector<Keys> keys(static_cast<std::size_t>(frames)), best;
+    double bestValue = 0;
+    if (byFirstKey) byFirstKey->fill(-1e18);
+    // Holding still first: of equal courses the first is kept.
+    constexpr int ORDER[9] = {4, 1, 7, 3, 5, 0, 2, 6, 8};
+    for (int a : ORDER)
+        for (int b : ORDER)
+            for (int c : ORDER) {
+                const int kinds[3] = {a, b, c};
+                std::size_t i = 0;
+                for (int seg = 0; seg < 3; ++seg)
+                    for (int f = 0; f < segments[seg]; ++f)
+                        keys[i++] = Keys{kinds[seg] % 3 - 1, kinds[seg] / 3 - 1, false};
+                const double v = score(arena, ship, keys);
+                if (byFirstKey)
+                    (*byFirstKey)[static_cast<std::size_t>(a)] =
+                        std::max((*byFirstKey)[static_cast<std::size_t>(a)], v);
+                if (best.empty() || v > bestValue) bestValue = v, best = keys;
+            }
+    if (value) *value = bestValue;
+    return best;
+}
+
+}  // namespace duel
+
 // ---- goals ----------------------------------------------------------------------
 
 struct Pilot::Goal {
     const Object* object = nullptr;  // null: the hunt for the aliens, or a place
     bool place = false;              // the goal is the box `at` (where the other ship is)
+    bool siege = false;              // the object is a fort to shoot from beyond its reach
+    int fortEnergy = 0;              // for a siege: the fort's energy when last seen lower
     std::array<float, 4> at{};
     int stopNear[2] = {0, 0};            // for a place: the field is needed around this ship position only
     int id = 0;                          // the object's id: a new object may take a gone one's place
@@ -199,6 +479,9 @@ void Pilot::enterLevel(Level* lv, Game& game)
         const int n = std::min(it.next()->getPlayerNumber(), 1);
         if (!spaces[n][0]) spaces[n][0] = std::make_unique<reach::ShipSpace>(reach::shipSpace(walls, n));
     }
+    armedWalls.clear();
+    for (const Wall* w : living<Wall>(*lv))
+        if (w->getWeapon().getWeaponType() >= WEAPON_FOUNTAIN) armedWalls.push_back(w);
     goals.clear();
     hunt.reset();
     join.reset();
@@ -246,7 +529,24 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
                 }
         return any;
     };
-    if (goal.object) {
+    if (goal.siege) {
+        // In line with the fort, facing it, beyond its firing box and within
+        // a shot's reach, with no rock between.
+        const Building& fort = *static_cast<const Building*>(goal.object);
+        const int fx = nearest(fort.xGetPos()), fy = nearest(fort.yGetPos());
+        const int range = Building::firingRange_[fort.getBuildingType()];
+        const int near = Building::xRange_[range] + sw / 2 + SIEGE_MARGIN, far = FIRE_REACH - SIEGE_MARGIN;
+        for (int y = std::max(0, fy - SIEGE_ROWS); y <= std::min(space.height - 1, fy + SIEGE_ROWS); ++y)
+            for (int side = -1; side <= 1; side += 2) {
+                const int facing = side < 0 ? 1 : 0;  // left of the fort the ship faces right
+                for (int d = 0; d <= far; ++d) {
+                    const int x = fx + side * d;
+                    if (x < 0 || x >= space.width) break;
+                    if (d > fort.xGetSize() / 2 && walls.at(x, y)) break;  // the line of fire ends at rock
+                    if (d >= near && space.ok(facing, x, y)) marks[facing][cell(space.width, x, y)] = 1;
+                }
+            }
+    } else if (goal.object) {
         const std::array<float, 4> box = {goal.object->xGetPos(), goal.object->yGetPos(),
                                           static_cast<float>(goal.object->xGetSize()),
                                           static_cast<float>(goal.object->yGetSize())};
@@ -286,6 +586,25 @@ Pilot::Goal* Pilot::goalOf(const Object* t)
     return g.get();
 }
 
+bool Pilot::hurried() const
+{
+    // Turning aside and sieges cost time: past half the clock, the plain way.
+    return frame > level->getLevelInfo().time * TIMER_STEPS / 2;
+}
+
+Pilot::Goal* Pilot::siegeOf(const Building* fort)
+{
+    std::unique_ptr<Goal>& g = goals[{fort, -fort->getId()}];
+    if (!g) {
+        g = std::make_unique<Goal>();
+        g->object = fort;
+        g->id = fort->getId();
+        g->siege = true;
+        g->fortEnergy = fort->getEnergy();
+    }
+    return g.get();
+}
+
 Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
 {
     // Souls first, then the gate; where no gate comes the gate waits for the
@@ -299,6 +618,23 @@ Pilot::Goal* Pilot::chooseGoal(Level& lv, const std::vector<Player*>& ships)
         if (!hunt) hunt = std::make_unique<Goal>();
         options.push_back({hunt.get(), 0});
     }
+    // A flame fort that guards a soul or the gate is shot down first, from beyond its reach.
+    const bool armed = std::any_of(ships.begin(), ships.end(), [](const Player* p) {
+        const int w = p->getWeapon().getWeaponType();
+        return w != WEAPON_NONE && w != WEAPON_BIG_BALL;
+    });
+    if (armed && !hurried())
+        for (const Building* b : living<Building>(lv)) {
+            const int range = Building::firingRange_[b->getBuildingType()];
+            // The flame forts: their flames come too fast and too often to fly past.
+            if (range == 0 || b->isDead() || Building::defaultWeapon_[b->getBuildingType()] != WEAPON_FLAME) continue;
+            const bool guards = std::any_of(options.begin(), options.end(), [&](const auto& o) {
+                const Object* t = o.first->object;
+                return t && std::fabs(t->xGetPos() - b->xGetPos()) < Building::xRange_[range] + GUARD_MARGIN &&
+                       std::fabs(t->yGetPos() - b->yGetPos()) < Building::yRange_[range] + GUARD_MARGIN;
+            });
+            if (guards) options.push_back({siegeOf(b), SIEGE_WORTH});
+        }
     const bool low =
         std::any_of(ships.begin(), ships.end(), [](const Player* p) { return p->getEnergy() < LOW_ENERGY; });
     if (low)
@@ -476,7 +812,14 @@ bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Playe
     for (const Building* b : living<Building>(lv)) consider(*b);
     if (target < 0) return false;
     // A big ball bursts into fragments that hurt its own ship: only at a distance.
-    if (p.getWeapon().getWeaponType() == WEAPON_BIG_BALL && target < BIG_BALL_REACH) return false;
+    if (p.getWeapon().getWeaponType() == WEAPON_BIG_BALL) {
+        if (target < BIG_BALL_REACH) return false;
+        // Nor where a shot could meet it on its way out.
+        for (const Missile* m : living<Missile>(lv))
+            if (m->getOwnerId() != p.getId() && std::fabs(m->xGetPos() - p.xGetPos()) < BIG_BALL_REACH &&
+                std::fabs(m->yGetPos() - p.yGetPos()) < BIG_BALL_REACH / 2)
+                return false;
+    }
     // Never through the other ship: shots hurt it.
     for (const Player* o : ships) {
         if (o == &p) continue;
@@ -484,6 +827,228 @@ bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Playe
         if (ahead > -8 && ahead < target + 40 && std::fabs(o->yGetPos() - p.yGetPos()) < 20) return false;
     }
     return true;
+}
+
+namespace {
+
+// The pieces of a boss's arms, at absolute positions.
+void armPieces(const Object& o, float ox, float oy, std::vector<std::pair<const Missile*, std::array<float, 2>>>& out)
+{
+    for (TIterator<Object*> it(o.attached); it.more();) {
+        const Missile* m = dynamic_cast<const Missile*>(it.next());
+        if (!m || m->isEnd() || !m->isBossPart()) continue;
+        const float x = ox + m->xGetPos(), y = oy + m->yGetPos();
+        out.push_back({m, {x, y}});
+        armPieces(*m, x, y, out);
+    }
+}
+
+bool bossesLeft(const Level& level)
+{
+    const std::vector<Alien*> aliens = living<Alien>(level);
+    return std::any_of(aliens.begin(), aliens.end(), [](const Alien* a) { return a->getAlienType() == ALIEN_BOSS; });
+}
+
+}  // namespace
+
+duel::Arena Pilot::arenaFor(const Player& p)
+{
+    const int n = std::min(p.getPlayerNumber(), 1);
+    duel::Arena a;
+    a.cameraW = X_CAMERA_SIZE;
+    a.cameraH = Y_CAMERA_SIZE;
+    a.cameraX = X_CAMERA_POS;
+    a.cameraY = Y_CAMERA_POS;
+    a.rangeH = static_cast<float>((Y_CAMERA_SIZE + 128 + 63) / 64 * 64);
+    a.levelW = static_cast<float>(walls.width);
+    a.levelH = static_cast<float>(walls.height);
+    for (const Alien* al : living<Alien>(*level)) {
+        const float w = static_cast<float>(al->xGetSize()), h = static_cast<float>(al->yGetSize());
+        if (al->getAlienType() != ALIEN_BOSS) {
+            a.hazards.push_back({al->xGetPos(), al->yGetPos(), al->xGetVel(), al->yGetVel(), 0, w + 2 * ALIEN_MARGIN,
+                                 h + 2 * ALIEN_MARGIN, ALIEN_TOUCH});
+            continue;
+        }
+        duel::Boss b{
+            al->xGetPos(),     al->yGetPos(), al->xGetVel(), al->yGetVel(), w, h, al->getId(), al->getAngleStep(), {},
+            std::max(w, h) / 2};
+        std::vector<std::pair<const Missile*, std::array<float, 2>>> arm;
+        armPieces(*al, al->xGetPos(), al->yGetPos(), arm);
+        for (const auto& [m, at] : arm) {
+            const float dx = at[0] - b.x, dy = at[1] - b.y;
+            const float r = std::hypot(dx, dy);
+            b.arm.push_back({r, std::atan2(dy, dx), static_cast<float>(m->xGetSize()),
+                             static_cast<float>(m->yGetSize()), m->getMissileType() == MISSILE_BOSS_END});
+            b.reach = std::max(b.reach, r + std::max(m->xGetSize(), m->yGetSize()) / 2.0f);
+        }
+        a.bosses.push_back(std::move(b));
+    }
+    for (const Missile* m : living<Missile>(*level)) {
+        const float w = static_cast<float>(m->xGetSize()), h = static_cast<float>(m->yGetSize());
+        if (m->getMissileType() == MISSILE_HEAT_MISSILE)
+            a.seekers.push_back(
+                {m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), w, h, m->getAge(), m->getOwnerId()});
+        else if (m->getMissileType() < MISSILE_FIREWORK_1 && !m->isBossPart() && m->getOwnerId() != p.getId())
+            a.hazards.push_back({m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(),
+                                 Missile::yAcceleration_[m->getMissileType()], w + 2 * SHOT_MARGIN, h + 2 * SHOT_MARGIN,
+                                 Missile::detonationPower_[m->getMissileType()]});
+    }
+    // The big ball's fragments fall on the ship that fired it: its bonus is left lying.
+    for (const Bonus* b : living<Bonus>(*level))
+        if (b->getBonusType() == BONUS_BIG_BALL)
+            a.hazards.push_back({b->xGetPos(), b->yGetPos(), 0, 0, 0, b->xGetSize() + 2 * ALIEN_MARGIN,
+                                 b->yGetSize() + 2 * ALIEN_MARGIN, BIG_BALL_HARM});
+    // The walls' shots to come; a fountain's spray as a fan of bombs, each a part of the harm.
+    constexpr int FORESEEN = 40;  // frames of wall shots foreseen
+    constexpr float FOUNTAIN_FAN[5] = {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f};
+    constexpr float TURRET_VX[4] = {-2, 2, 0, 0}, TURRET_VY[4] = {0, 0, -2, 2};
+    for (const Wall* w : armedWalls) {
+        const Weapon& gun = w->getWeapon();
+        const int type = gun.getWeaponType();
+        const float mx = w->xGetPos() + static_cast<float>(w->getXFireOffset());
+        const float my = w->yGetPos() + static_cast<float>(w->getYFireOffset());
+        if (std::fabs(mx - p.xGetPos()) > 200 || std::fabs(my - p.yGetPos()) > 200) continue;
+        for (int t : duel::shotsAhead(gun, FORESEEN)) {
+            if (type == WEAPON_FOUNTAIN) {
+                for (float vx : FOUNTAIN_FAN)
+                    a.hazards.push_back({mx, my, vx, -2.25f, Missile::yAcceleration_[MISSILE_FOUNTAIN_BOMB],
+                                         8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
+                                         Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] / 5, true, t});
+            } else if (type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN) {
+                const int k = (type - WEAPON_BALL_LEFT) % 4;
+                const int m = type >= WEAPON_FLAME_LEFT ? MISSILE_TURRET_FLAME : MISSILE_SMALL_BALL;
+                a.hazards.push_back({mx, my, TURRET_VX[k], TURRET_VY[k], 0, 8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
+                                     Missile::detonationPower_[m], true, t});
+            }
+        }
+    }
+    a.rock = [this](int x, int y) { return walls.at(x, y); };
+    a.shipFree = [this, n](int facing, float x, float y) {
+        return space(n, kindOf(x, y)).ok(facing, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    };
+    return a;
+}
+
+Keys Pilot::bait(Player& p, const std::vector<Player*>& all, std::vector<std::array<float, 2>>& other, ShipState& st)
+{
+    constexpr int REPLAN = 2;                      // frames a course is kept before it is made again
+    constexpr int BAIT_SEGMENTS[3] = {5, 15, 40};  // frames of each part of a course
+    if (st.course.empty() || frame - st.courseAt >= REPLAN) {
+        const duel::Arena a = arenaFor(p);
+        duel::ShipPlan plan{
+            p.xGetPos(),   p.yGetPos(), static_cast<float>(p.xGetSize()), static_cast<float>(p.yGetSize()),
+            p.getFacing(), other};
+        if (plan.other.empty())
+            for (const Player* o : all)
+                if (o != &p) plan.other.assign(1, {o->xGetPos(), o->yGetPos()});
+        double value = 0;
+        st.course = duel::bestCourse(a, plan, &value, BAIT_SEGMENTS);
+        if (trace && frame / trace != (frame - REPLAN) / trace) {
+            std::fprintf(stderr, "    bait %d ship %d (%.1f,%.1f) e%d value %.0f, first keys %d,%d:", frame,
+                         p.getPlayerNumber(), p.xGetPos(), p.yGetPos(), p.getEnergy(), value, st.course[0].x,
+                         st.course[0].y);
+            for (const duel::Boss& b : a.bosses)
+                std::fprintf(stderr, " boss (%.0f, %.0f) %zu pieces", b.x, b.y, b.arm.size());
+            for (const duel::Seeker& m : a.seekers)
+                std::fprintf(stderr, " seeker (%.1f, %.1f) v %.2f,%.2f age %d", m.x, m.y, m.vx, m.vy, m.age);
+            std::fprintf(stderr, "\n");
+        }
+        st.courseAt = frame;
+        duel::score(a, plan, st.course, &other);
+    } else {
+        // Keep to the course; the other ship steers by where it leads.
+        const std::size_t done = static_cast<std::size_t>(frame - st.courseAt);
+        other.clear();
+        float x = p.xGetPos(), y = p.yGetPos();
+        for (std::size_t i = done; i < st.course.size(); ++i) {
+            x += static_cast<float>(st.course[i].x * STEP);
+            y += static_cast<float>(st.course[i].y * STEP);
+            other.push_back({x, y});
+        }
+    }
+    const std::size_t i = static_cast<std::size_t>(frame - st.courseAt);
+    Keys k = i < st.course.size() ? st.course[i] : Keys{};
+    // Held fast where the plan saw room (off the planning grid, against a
+    // boss): some frames of another way.
+    const bool moved = std::fabs(p.xGetPos() - st.lastX) + std::fabs(p.yGetPos() - st.lastY) > 0.5f;
+    st.lastX = p.xGetPos();
+    st.lastY = p.yGetPos();
+    if (st.wiggle > 0) {
+        --st.wiggle;
+        k = st.wiggleKeys;
+    } else if (!moved && (st.last.x != 0 || st.last.y != 0) && ++st.stillFrames >= STUCK_FRAMES) {
+        st.stillFrames = 0;
+        do {
+            st.wiggleKeys = Keys{static_cast<int>(rng() % 3) - 1, static_cast<int>(rng() % 3) - 1, false};
+        } while (st.wiggleKeys == st.last || (st.wiggleKeys.x == 0 && st.wiggleKeys.y == 0));
+        st.wiggle = 4 + static_cast<int>(rng() % 8);
+        k = st.wiggleKeys;
+    } else if (moved) {
+        st.stillFrames = 0;
+    }
+    st.last = k;
+    return k;
+}
+
+Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen)
+{
+    constexpr int DODGE_SEGMENTS[3] = {4, 10, 16};  // frames of each part of a course
+    constexpr int HORIZON = 30;
+    constexpr double FRAME_WORTH = 3;  // a frame more to the goal against a point of energy (6)
+    constexpr double DODGE_MARGIN = 20;
+    constexpr double PRESSING = 4;      // how much more a frame is worth to a ship that presses on
+    constexpr int DODGE_PATIENCE = 60;  // frames of turning aside before the steered way is taken anyway
+    duel::Arena a = arenaFor(p);
+    const float px = p.xGetPos(), py = p.yGetPos();
+    // Only what can come near the ship within the courses tried.
+    const float H = HORIZON;
+    std::erase_if(a.hazards, [&](const duel::Hazard& z) {
+        return std::fabs(z.x - px) > (STEP + std::fabs(z.vx)) * H + z.w + 20 ||
+               std::fabs(z.y - py) > (STEP + std::fabs(z.vy)) * H + std::fabs(z.ay) * H * H / 2 + z.h + 20;
+    });
+    std::erase_if(a.seekers, [&](const duel::Seeker& z) {
+        return std::fabs(z.x - px) > (STEP + 2.5f) * H + 20 || std::fabs(z.y - py) > (STEP + 1) * H + 20;
+    });
+    if (a.hazards.empty() && a.seekers.empty()) return chosen;
+    if (hurried()) return chosen;
+    const int n = std::min(p.getPlayerNumber(), 1);
+    a.progress = [&](int facing, float x, float y) {
+        const int v = valueAt(goal, n, facing, x, y);
+        return v == Field::FAR ? -1 : v;
+    };
+    // A ship that has turned aside for long presses on, dodging only what
+    // costs it little: waiting on a stream of shots that never ends loses
+    // the level on the clock.
+    ShipState& st = ship[n];
+    a.progressWorth = st.patience > 0 ? FRAME_WORTH * PRESSING : FRAME_WORTH;
+    duel::ShipPlan plan{
+        px, py, static_cast<float>(shipSize(n).first + 2), static_cast<float>(shipSize(n).second + 2), p.getFacing(),
+        {}};
+    for (const Player* o : all)
+        if (o != &p) plan.other.assign(1, {o->xGetPos(), o->yGetPos()});
+    std::array<double, 9> byFirst{};
+    double best = 0;
+    const std::vector<Keys> course = duel::bestCourse(a, plan, &best, DODGE_SEGMENTS, &byFirst);
+    const double mine = byFirst[static_cast<std::size_t>((chosen.y + 1) * 3 + chosen.x + 1)];
+    if (trace && frame % trace == 0) {
+        std::fprintf(stderr,
+                     "    dodge ship %d: %zu hazards, best %.0f (keys %d,%d), steered %.0f:", p.getPlayerNumber(),
+                     a.hazards.size(), best, course[0].x, course[0].y, mine);
+        for (const duel::Hazard& z : a.hazards)
+            if (std::fabs(z.x - px) < 60 && std::fabs(z.y - py) < 60)
+                std::fprintf(stderr, " (%.0f,%.0f v%.1f,%.1f @%d %.0fx%.0f)", z.x, z.y, z.vx, z.vy, z.from, z.w, z.h);
+        std::fprintf(stderr, "\n");
+    }
+    if (st.patience > 0) {
+        --st.patience;
+        if (st.patience < DODGE_PATIENCE / 2) return chosen;  // the second half: through, whatever comes
+    }
+    if (best > mine + DODGE_MARGIN) {
+        if (st.patience == 0 && ++st.dodged > DODGE_PATIENCE) st.dodged = 0, st.patience = DODGE_PATIENCE;
+        return course[0];
+    }
+    st.dodged = std::max(0, st.dodged - 1);
+    return chosen;
 }
 
 std::array<Keys, 2> Pilot::step(Game& game)
@@ -552,6 +1117,7 @@ std::array<Keys, 2> Pilot::step(Game& game)
         }
     }
     std::vector<std::array<float, 4>> planned;  // boxes of ships already steered, where they go
+    std::vector<std::array<float, 2>> leading;  // where the ship steered first leads the bosses' missiles
     int nearestValue = Field::FAR;
     for (std::size_t i = 0; i < order.size(); ++i) {
         Player* p = order[i].second;
@@ -583,7 +1149,11 @@ std::array<Keys, 2> Pilot::step(Game& game)
         if (trace && frame % trace == 0)
             for (const auto& b : avoid)
                 std::fprintf(stderr, "    avoid (%.1f, %.1f) %.0fx%.0f\n", b[0], b[1], b[2], b[3]);
-        Keys k = i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]);
+        Keys k;
+        if (goal == hunt.get() && bossesLeft(*lv))
+            k = bait(*p, all, leading, ship[n]);
+        else
+            k = dodge(*p, *goal, all, i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]));
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);
         planned.push_back({m.x, m.y, static_cast<float>(p->xGetSize()), static_cast<float>(p->yGetSize())});
@@ -591,13 +1161,37 @@ std::array<Keys, 2> Pilot::step(Game& game)
     }
     if (trace && frame % trace == 0) {
         std::fprintf(stderr, "pilot %5d%s goal %s (%.0f, %.0f) best %d since %d:", frame, apart ? " apart" : "",
-                     goal->object ? (dynamic_cast<const Gate*>(goal->object) ? "gate" : "soul") : "aliens",
+                     goal->siege    ? "fort"
+                     : goal->object ? (dynamic_cast<const Gate*>(goal->object) ? "gate" : "soul")
+                                    : "aliens",
                      goal->object ? goal->object->xGetPos() : 0.0f, goal->object ? goal->object->yGetPos() : 0.0f,
                      bestSoFar, sinceBetter);
         for (const auto& [v, p] : order)
-            std::fprintf(stderr, "  ship %d (%.1f, %.1f) f%d v%d e%d", p->getPlayerNumber(), p->xGetPos(), p->yGetPos(),
-                         p->getFacing(), v, p->getEnergy());
+            for (const Missile* m : living<Missile>(*lv))
+                if (std::fabs(m->xGetPos() - p->xGetPos()) < 30 && std::fabs(m->yGetPos() - p->yGetPos()) < 30)
+                    std::fprintf(stderr, " [missile %d at (%.1f,%.1f) v %.1f,%.1f %dx%d]", m->getMissileType(),
+                                 m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), m->xGetSize(), m->yGetSize());
+        for (const auto& [v, p] : order)
+            std::fprintf(stderr, "  ship %d (%.1f, %.1f) f%d v%d e%d w%d", p->getPlayerNumber(), p->xGetPos(),
+                         p->yGetPos(), p->getFacing(), v, p->getEnergy(), p->getWeapon().getWeaponType());
+        for (const Alien* a : living<Alien>(*lv))
+            if (a->getAlienType() == ALIEN_BOSS)
+                std::fprintf(
+                    stderr,
+                    "  cam %d,%d %dx%d boss %dx%d e%d v %.2f,%.2f ready %d timer %d bumped %d stopped %d range %d",
+                    X_CAMERA_POS, Y_CAMERA_POS, X_CAMERA_SIZE, Y_CAMERA_SIZE, a->xGetSize(), a->yGetSize(),
+                    a->getEnergy(), a->xGetVel(), a->yGetVel(), a->getWeapon().isReady() ? 1 : 0,
+                    a->getWeapon().getTimer(), a->isBumped() ? 1 : 0, a->isStopped() ? 1 : 0,
+                    a->withinRange(0, 0) ? 1 : 0);
         std::fprintf(stderr, "\n");
+    }
+    // A fort under fire is a siege going well, though the ships stand still.
+    if (goal->siege) {
+        const int e = static_cast<const Building*>(goal->object)->getEnergy();
+        if (e < goal->fortEnergy) {
+            goal->fortEnergy = e;
+            sinceBetter = std::min(sinceBetter, GIVE_UP_FRAMES - SIEGE_PATIENCE);
+        }
     }
     // A goal the ships get no nearer to is passed over for a while.
     if (nearestValue < bestSoFar) {

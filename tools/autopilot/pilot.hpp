@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -13,10 +14,13 @@
 
 #include "reach.hpp"
 
+class Building;
 class Game;
+class Weapon;
 class Level;
 class Object;
 class Player;
+class Wall;
 
 namespace pilot {
 
@@ -61,6 +65,80 @@ struct Motion {
 };
 Motion predict(const Player& p, const Keys& k);
 
+// The bosses' heat missiles, as a ship that leads them into the bosses sees
+// them: each chases the nearest ship (0.05 a frame on each axis, at most 2.5
+// across and 1 up or down), hurts any alien it meets once older than 40
+// frames, cuts the arms of another owner's boss at any age and its own
+// boss's arms once older than 80 frames.
+namespace duel {
+
+struct Seeker {
+    float x, y, vx, vy, w, h;
+    int age, owner;
+};
+// One frame of a seeker: it moves, then turns towards the nearest of the
+// ships (x, y), the first of equally near ones.
+void stepSeeker(Seeker& s, const std::vector<std::array<float, 2>>& ships);
+
+// A piece of a boss's arm, where it stands from the boss's centre.
+struct ArmPiece {
+    float radius, angle, w, h;
+    bool end;  // the arm's tip: 200 hit points, so a seeker only dents it
+};
+struct Boss {
+    float x, y, vx, vy, w, h;
+    int id;
+    float angleStep;  // the arms turn by this each frame
+    std::vector<ArmPiece> arm;
+    float reach;  // the furthest any piece reaches from the centre
+};
+// Something else that hurts a ship: a shot flying on, an ordinary alien.
+struct Hazard {
+    float x, y, vx, vy, ay, w, h;
+    int power;
+    bool shot = false;  // a shot bursts on rock
+    int from = 0;       // the frame it appears (a wall's weapon's shot to come)
+};
+
+// The frames (1 = the next) within `frames` at which a wall's weapon fires:
+// walls fire whenever their weapon is ready, a fountain only in its on-phases.
+std::vector<int> shotsAhead(const Weapon& weapon, int frames);
+
+struct Arena {
+    std::vector<Boss> bosses;
+    std::vector<Seeker> seekers;
+    std::vector<Hazard> hazards;
+    float cameraX = 0, cameraY = 0, cameraW = 320, cameraH = 200, levelW = 0, levelH = 0;
+    float rangeH = 384;  // the height of the range where things move, from 64 above the camera
+    // Rock for a seeker (it bursts on walls) and free positions for a ship.
+    std::function<bool(int, int)> rock;
+    std::function<bool(int facing, float x, float y)> shipFree;
+    // Frames from a ship position to its goal (negative: cut off), and what
+    // a frame of it is worth; none on the ARENA, where the bosses are the goal.
+    std::function<int(int facing, float x, float y)> progress;
+    double progressWorth = 0;
+};
+
+struct ShipPlan {
+    float x, y, w, h;
+    int facing;
+    // Where the other ship goes, frame by frame (empty: there is none).
+    std::vector<std::array<float, 2>> other;
+};
+
+// What a course of keys is worth: bosses hurt and arms cut by the seekers,
+// less what the ship takes. `path` gets the ship's positions frame by frame.
+double score(const Arena& arena, const ShipPlan& ship, const std::vector<Keys>& keys,
+             std::vector<std::array<float, 2>>* path = nullptr);
+
+// The best course of keys over the next frames, by trying every course of
+// three parts of these lengths, each part one key held; also the best value
+// of the courses that begin with each key (by Keys index (y + 1) * 3 + x + 1).
+std::vector<Keys> bestCourse(const Arena& arena, const ShipPlan& ship, double* value, const int (&segments)[3],
+                             std::array<double, 9>* byFirstKey = nullptr);
+
+}  // namespace duel
+
 // Plays the levels of one game: ask it once per simulation step for the keys
 // of ship 0 and ship 1. Uses its own random numbers, never the game's, so a
 // replay of the keys alone presents the same pictures.
@@ -84,6 +162,10 @@ class Pilot {
         int tries = 0;               // times it got no nearer
         int ram = 0;                 // frames left of flying through the aliens and shots
         const void* goal = nullptr;  // the goal best and sinceBest are for
+        int dodged = 0;              // frames the steered keys were turned aside lately
+        int patience = 0;            // frames left of taking the steered keys whatever comes
+        std::vector<Keys> course;    // the bait's plan, from the frame it was made
+        int courseAt = 0;
     };
 
     void enterLevel(Level* level, Game& game);
@@ -92,12 +174,24 @@ class Pilot {
     // Frames from a ship at (x, y) to the goal; Field::FAR where it is cut off.
     int valueAt(Goal& goal, int playerNumber, int facing, float x, float y);
     Goal* goalOf(const Object* target);
+    // Past half the level's clock: no more turning aside nor sieges.
+    bool hurried() const;
+    // Shooting a fort down from beyond its reach.
+    Goal* siegeOf(const Building* fort);
     Goal* chooseGoal(Level& level, const std::vector<Player*>& ships);
     // The keys that step down the goal's field from where the ship is,
     // clear of the boxes to avoid (other ships, aliens, shots) where it can.
     Keys steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>& avoid, ShipState& st);
     // Armed, something to hit ahead, and the other ship out of the way.
     bool shouldFire(const Player& p, const Level& level, const std::vector<Player*>& ships) const;
+    // Where the bosses' heat missiles are the only weapon: keys that lead
+    // them into the bosses; `other` is where the other ship goes.
+    // What the ship sees that can hurt it, as the course search models it.
+    duel::Arena arenaFor(const Player& p);
+    // The steered keys, or other keys where a course search sees harm ahead
+    // that another way avoids at little cost in frames to the goal.
+    Keys dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen);
+    Keys bait(Player& p, const std::vector<Player*>& all, std::vector<std::array<float, 2>>& other, ShipState& st);
 
     std::mt19937 rng;
     Level* level = nullptr;
@@ -110,6 +204,7 @@ class Pilot {
     Goal* current = nullptr;
     int bestSoFar = Field::FAR;
     int sinceBetter = 0;
+    std::vector<const Wall*> armedWalls;                   // walls with a weapon: their shots to come are foreseen
     std::map<std::pair<const Object*, int>, int> shunned;  // goal -> frame until which it is passed over
     ShipState ship[2];
     int trace = 0;
