@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "e2e_support.hpp"
+#include "terminal_game.hpp"
 
 using namespace e2e;
 
@@ -223,69 +224,6 @@ Blob blobOf(const Picture& p, const std::set<std::uint32_t>& colours, double fro
 
 // The game with a pseudo-terminal of its own as its controlling terminal, so
 // that a missing-file report waits for a key; what it writes there is kept.
-class GameAtATerminal {
-  public:
-    GameAtATerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env)
-    {
-        pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-        if (pid_ == 0) {
-            for (const std::string& e : env) putenv(strdup(e.c_str()));
-            std::vector<char*> args;
-            for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-    }
-    ~GameAtATerminal()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) close(master_);
-    }
-    GameAtATerminal(const GameAtATerminal&) = delete;
-    GameAtATerminal& operator=(const GameAtATerminal&) = delete;
-
-    bool started() const { return pid_ > 0 && master_ >= 0; }
-    bool waitForText(const std::string& text, double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (output_.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) drain(10);
-        return output_.find(text) != std::string::npos;
-    }
-    void signal(int signo) { ::kill(pid_, signo); }
-    // The raw wait status, or -1 when it has not ended within the time.
-    int waitForEnd(double seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return status;
-            }
-            drain(2);
-        }
-        return -1;
-    }
-    const std::string& output() const { return output_; }
-
-  private:
-    // The terminal's buffer must not fill, or the game would block writing.
-    void drain(int milliseconds)
-    {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, milliseconds) <= 0) return;
-        char buffer[4096];
-        const ssize_t got = read(master_, buffer, sizeof buffer);
-        if (got > 0) output_.append(buffer, static_cast<std::size_t>(got));
-    }
-
-    int master_ = -1, pid_ = -1;
-    std::string output_;
-};
 
 class XvfbGame : public ::testing::Test {
   protected:
@@ -619,7 +557,7 @@ TEST_F(XvfbGame, SigtermEndsTheMissingFileWaitEveryTime)
     std::uniform_int_distribution<int> moment(0, 150);
     const auto began = std::chrono::steady_clock::now();
     for (int run = 0; run < 50; ++run) {
-        GameAtATerminal game({SR_GAME, "--data", data.string()}, env);
+        e2e::GameOnATerminal game({SR_GAME, "--data", data.string()}, env);
         ASSERT_TRUE(game.started());
         ASSERT_TRUE(game.waitForText("PRESS ANY KEY", 30)) << "run " << run << "\n" << game.output();
         game.waitForText("never written", moment(random) / 1000.0);
