@@ -48,10 +48,16 @@ async function flyRight(page, key) {
   }
   if (!start) return { start, end: null };
   await sleep(500);
-  start = await shipPosition(page);
+  // A busy machine runs the page slower than the clock: the level's fade-in
+  // may still hide the ship, so it is looked for again, within bounds.
+  start = null;
+  for (let i = 0; i < 100 && !start; ++i) {
+    start = await shipPosition(page);
+    if (!start) await sleep(100);
+  }
   await page.keyboard.down(key);
   let end = null;
-  for (let i = 0; i < 30 && !(end && start && end.x - start.x > 10); ++i) {
+  for (let i = 0; i < 100 && !(end && start && end.x - start.x > 10); ++i) {
     await sleep(100);
     end = await shipPosition(page);
   }
