@@ -607,7 +607,10 @@ void exchange(std::uint64_t frame, std::vector<KeyEvent>* keys)
 void presented(std::uint64_t frame, const unsigned char* picture)
 {
     Session& s = S();
-    if (!s.active || s.ended || frame % HASH_EVERY != 0) return;
+    // A side on its way out by its own quit (a signal, the window closed, its
+    // frame limit) presents its closing picture where the other side still
+    // plays: no longer comparable, and no sign of a difference.
+    if (!s.active || s.ended || quitRequested() || frame % HASH_EVERY != 0) return;
     const Clock::time_point entered = Clock::now();
     const std::uint64_t h = frameHash(picture, currentDac().data(), currentPelMask());
     s.mine[frame] = h;
