@@ -34,6 +34,9 @@ class Realisation {
     virtual bool hasSoundDevice() const { return false; }
     // Hands one frame's stereo samples to the device; never waits.
     virtual void playSound(const std::int16_t*, int) {}
+    // The state of the window when it was last closed (fullscreen, and the
+    // scale the player resized it to, else 0); false if none was open.
+    virtual bool lastWindowState(bool*, int*) const { return false; }
     // Releases what start-up took; called once, by shutdown.
     virtual void stop() = 0;
 };

@@ -17,7 +17,7 @@
 #include "platform/keys.hpp"
 #include "platform/output_file.hpp"
 #include "platform/replay.hpp"
-#include "platform/sdl/sdl_display.hpp"
+#include "platform/startup.hpp"
 
 namespace platform {
 namespace {
@@ -627,7 +627,7 @@ void rememberWindowState(const std::string& path, std::vector<std::string>* warn
 {
     bool fullscreen = false;
     int scale = 0;
-    if (path.empty() || !sdl::lastWindowState(&fullscreen, &scale)) return;
+    if (path.empty() || !lastWindowState(&fullscreen, &scale)) return;
     const Settings& s = settings();
     std::vector<std::pair<std::string, std::string>> changes;
     if (fullscreen != s.flag("window.fullscreen"))

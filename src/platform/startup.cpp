@@ -18,6 +18,10 @@ struct Session {
     std::unique_ptr<Realisation> realisation = headless::makeRealisation();
     Options options;
     std::string error;
+    // The window the last run closed, kept past its realisation for the
+    // settings file to remember.
+    bool windowClosed = false, closedFullscreen = false;
+    int closedScale = 0;
 };
 
 Session& session()
@@ -92,6 +96,7 @@ bool init(const Options& options)
         }
     }
     if (options.backend == Backend::Sdl) {
+        s.windowClosed = false;
         std::string error;
         std::unique_ptr<Realisation> window = startWindow(options, &error);
         if (!window) {
@@ -111,6 +116,13 @@ void shutdown()
     finishRecord();
     resetSound();
     s.realisation->stop();
+    bool fullscreen = false;
+    int scale = 0;
+    if (s.realisation->lastWindowState(&fullscreen, &scale)) {
+        s.windowClosed = true;
+        s.closedFullscreen = fullscreen;
+        s.closedScale = scale;
+    }
     s.realisation = headless::makeRealisation();
     s.options = Options();
     // The last error and an output failure outlive the run they ended.
@@ -128,6 +140,14 @@ Backend backend()
 const std::string& lastError()
 {
     return session().error;
+}
+
+bool lastWindowState(bool* fullscreen, int* scale)
+{
+    const Session& s = session();
+    *fullscreen = s.closedFullscreen;
+    *scale = s.closedScale;
+    return s.windowClosed;
 }
 
 }  // namespace platform

@@ -47,6 +47,10 @@ void shutdown();
 Backend backend();
 // One line, no trailing newline, describing the last failure.
 const std::string& lastError();
+// The state of the window the last run closed: whether it was fullscreen,
+// and the scale the player resized it to (else 0). False when no window run
+// has closed one since.
+bool lastWindowState(bool* fullscreen, int* scale);
 
 // From here on SIGINT and SIGTERM are quit requests (the game then ends as F10
 // would); the handler only notes the signal. The game's entry calls it once

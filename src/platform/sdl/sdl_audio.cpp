@@ -22,18 +22,9 @@ constexpr int DEVICE_FRAMES = 512;
 // short: at most DEVICE_FRAMES + MAX_BACKLOG, 26.7 ms, under two frames.
 constexpr std::uint32_t MAX_BACKLOG = 768;
 static_assert(DEVICE_FRAMES + MAX_BACKLOG < 2 * SOUND_RATE / SOUND_FRAME_RATE);
-constexpr std::uint32_t RING_FRAMES = 8192;  // a power of two
+constexpr std::uint32_t RING_FRAMES = AudioDevice::RING_FRAMES;
 static_assert((RING_FRAMES & (RING_FRAMES - 1)) == 0);
-
-struct Ring {
-    std::int16_t samples[2 * RING_FRAMES] = {};
-    // Frames written and read so far; each side writes only its own.
-    std::atomic<std::uint32_t> written{0};
-    std::atomic<std::uint32_t> read{0};
-};
-
-Ring R;
-SDL_AudioDeviceID DEVICE = 0;
+static_assert(sizeof(SDL_AudioDeviceID) == sizeof(std::uint32_t));
 
 void copyFrames(std::int16_t* to, const std::int16_t* from, std::uint32_t start, std::uint32_t frames, bool intoRing)
 {
@@ -49,19 +40,9 @@ void copyFrames(std::int16_t* to, const std::int16_t* from, std::uint32_t start,
     }
 }
 
-// On the device's thread: takes what is there, silence for the rest. No
-// lock, no allocation, no wait.
-void SDLCALL pull(void*, Uint8* stream, int len)
+void SDLCALL pullInto(void* device, Uint8* stream, int len)
 {
-    const std::uint32_t frames = static_cast<std::uint32_t>(len) / 4;
-    const std::uint32_t written = R.written.load(std::memory_order_acquire);
-    std::uint32_t read = R.read.load(std::memory_order_relaxed);
-    if (written - read > frames + MAX_BACKLOG) read = written - (frames + MAX_BACKLOG);
-    const std::uint32_t n = std::min(frames, written - read);
-    auto* out = reinterpret_cast<std::int16_t*>(stream);
-    copyFrames(out, R.samples, read, n, false);
-    std::memset(out + 2 * n, 0, static_cast<std::size_t>(frames - n) * 4);
-    R.read.store(read + n, std::memory_order_release);
+    static_cast<AudioDevice*>(device)->pull(stream, len);
 }
 
 // The sound libraries below SDL write their own complaints on standard
@@ -90,9 +71,22 @@ class QuietStandardError {
 
 }  // namespace
 
-bool openAudio(std::string* error)
+void AudioDevice::pull(std::uint8_t* stream, int bytes)
 {
-    if (DEVICE != 0) return true;
+    const std::uint32_t frames = static_cast<std::uint32_t>(bytes) / 4;
+    const std::uint32_t written = written_.load(std::memory_order_acquire);
+    std::uint32_t read = read_.load(std::memory_order_relaxed);
+    if (written - read > frames + MAX_BACKLOG) read = written - (frames + MAX_BACKLOG);
+    const std::uint32_t n = std::min(frames, written - read);
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    copyFrames(out, samples_, read, n, false);
+    std::memset(out + 2 * n, 0, static_cast<std::size_t>(frames - n) * 4);
+    read_.store(read + n, std::memory_order_release);
+}
+
+bool AudioDevice::open(std::string* error)
+{
+    if (device_ != 0) return true;
     LeakChecksOffForSdl sdlOwnCaches;
     QuietStandardError libraryNoise;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -104,49 +98,45 @@ bool openAudio(std::string* error)
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = DEVICE_FRAMES;
-    want.callback = pull;
+    want.callback = pullInto;
+    want.userdata = this;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the device really takes.
-    DEVICE = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (DEVICE == 0) {
+    written_.store(0);
+    read_.store(0);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
         if (error) *error = std::string("no audio device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    R.written.store(0);
-    R.read.store(0);
-    SDL_PauseAudioDevice(DEVICE, 0);
+    SDL_PauseAudioDevice(device_, 0);
     return true;
 }
 
-void closeAudio()
+void AudioDevice::close()
 {
-    if (DEVICE == 0) return;
+    if (device_ == 0) return;
     LeakChecksOffForSdl sdlOwnCaches;
-    SDL_CloseAudioDevice(DEVICE);
-    DEVICE = 0;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool audioOpen()
+void AudioDevice::queue(const std::int16_t* stereo, int frames)
 {
-    return DEVICE != 0;
-}
-
-void queueAudio(const std::int16_t* stereo, int frames)
-{
-    if (DEVICE == 0 || frames <= 0) return;
-    const std::uint32_t read = R.read.load(std::memory_order_acquire);
-    const std::uint32_t written = R.written.load(std::memory_order_relaxed);
+    if (device_ == 0 || frames <= 0) return;
+    const std::uint32_t read = read_.load(std::memory_order_acquire);
+    const std::uint32_t written = written_.load(std::memory_order_relaxed);
     const std::uint32_t room = RING_FRAMES - (written - read);
     const std::uint32_t n = std::min(room, static_cast<std::uint32_t>(frames));
-    copyFrames(R.samples, stereo, written, n, true);
-    R.written.store(written + n, std::memory_order_release);
+    copyFrames(samples_, stereo, written, n, true);
+    written_.store(written + n, std::memory_order_release);
 }
 
-int queuedAudio()
+int AudioDevice::queued() const
 {
-    return static_cast<int>(R.written.load() - R.read.load());
+    return static_cast<int>(written_.load() - read_.load());
 }
 
 }  // namespace platform::sdl

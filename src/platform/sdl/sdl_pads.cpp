@@ -15,42 +15,44 @@
 namespace platform::sdl {
 namespace {
 
-struct Pad {
+PadDriver DRIVER = nullptr;
+
+}  // namespace
+
+struct Pads::Pad {
     SDL_GameController* controller = nullptr;
     SDL_JoystickID id = -1;
     std::array<bool, SDL_CONTROLLER_BUTTON_MAX> buttons{};
     std::array<int, SDL_CONTROLLER_AXIS_MAX> axes{};
     PadKeys keys;
+
+    void letGo(std::vector<KeyEvent>* events)
+    {
+        keys.letGo(events);
+        buttons.fill(false);
+        axes.fill(0);
+    }
 };
 
-struct MappingLine {
-    std::string key;  // mappingDeviceKey of its GUID
-    std::size_t begin = 0, length = 0;
-};
+Pads::Pads() = default;
 
-struct Pads {
-    bool started = false;
-    std::vector<Pad> slots;  // an unplugged pad leaves its slot empty
-    int deadZone = 0;
-    PadDriver driver = nullptr;
-    std::string mappings;  // the mapping file's text
-    std::vector<MappingLine> lines;
-};
-
-Pads P;
+Pads::~Pads()
+{
+    stop();
+}
 
 // The rank of a pad among those plugged in (0 the first), -1 if none.
-int rankOf(const Pad& pad)
+int Pads::rankOf(const Pad& pad) const
 {
     int rank = 0;
-    for (const Pad& p : P.slots) {
+    for (const Pad& p : slots_) {
         if (&p == &pad) return rank;
         if (p.controller) ++rank;
     }
     return -1;
 }
 
-void follow(Pad& pad, std::vector<KeyEvent>* keys)
+void Pads::follow(Pad& pad, std::vector<KeyEvent>* keys)
 {
     const auto& b = pad.buttons;
     PadInput in;
@@ -62,56 +64,49 @@ void follow(Pad& pad, std::vector<KeyEvent>* keys)
     in.rightShoulder = b[SDL_CONTROLLER_BUTTON_RIGHTSHOULDER];
     in.stickX = pad.axes[SDL_CONTROLLER_AXIS_LEFTX];
     in.stickY = pad.axes[SDL_CONTROLLER_AXIS_LEFTY];
-    pad.keys.fly(padPlayer(rankOf(pad), padsConnected()), in, P.deadZone, keys);
+    pad.keys.fly(padPlayer(rankOf(pad), connected()), in, deadZone_, keys);
 }
 
-void letGo(Pad& pad, std::vector<KeyEvent>* keys)
+Pads::Pad* Pads::padWithId(int id)
 {
-    pad.keys.letGo(keys);
-    pad.buttons.fill(false);
-    pad.axes.fill(0);
-}
-
-Pad* padWithId(SDL_JoystickID id)
-{
-    for (Pad& p : P.slots)
+    for (Pad& p : slots_)
         if (p.controller && p.id == id) return &p;
     return nullptr;
 }
 
-void readMappings(const std::string& path)
+void Pads::readMappings(const std::string& path)
 {
-    const BoundedRead r = readBoundedFile(path, MAX_PAD_MAPPING_BYTES, "pad mapping file", &P.mappings);
+    const BoundedRead r = readBoundedFile(path, MAX_PAD_MAPPING_BYTES, "pad mapping file", &mappings_);
     if (!r.ok && !r.missing)
         std::fprintf(stderr, "soulrescue: warning: %s: the pad mappings are not read: %s\n", path.c_str(),
                      r.why.c_str());
-    for (std::size_t at = 0; at < P.mappings.size();) {
-        const std::size_t end = std::min(P.mappings.find('\n', at), P.mappings.size());
-        const std::size_t comma = P.mappings.find(',', at);
+    for (std::size_t at = 0; at < mappings_.size();) {
+        const std::size_t end = std::min(mappings_.find('\n', at), mappings_.size());
+        const std::size_t comma = mappings_.find(',', at);
         if (comma < end) {
-            const std::string key = mappingDeviceKey(P.mappings.substr(at, comma - at));
-            if (!key.empty()) P.lines.push_back({key, at, end - at});
+            const std::string key = mappingDeviceKey(mappings_.substr(at, comma - at));
+            if (!key.empty()) lines_.push_back({key, at, end - at});
         }
         at = end + 1;
     }
 }
 
 // Hands SDL the file's lines for the device at this index; true if there were any.
-bool addMappingsFor(int deviceIndex)
+bool Pads::addMappingsFor(int deviceIndex)
 {
-    if (P.lines.empty()) return false;
+    if (lines_.empty()) return false;
     char guid[33] = {};
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(deviceIndex), guid, sizeof guid);
     const std::string key = mappingDeviceKey(guid);
     std::string text;
-    for (const MappingLine& l : P.lines)
-        if (l.key == key) text.append(P.mappings, l.begin, l.length).append("\n");
+    for (const MappingLine& l : lines_)
+        if (l.key == key) text.append(mappings_, l.begin, l.length).append("\n");
     if (text.empty()) return false;
     SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
     return true;
 }
 
-void plugged(int deviceIndex)
+void Pads::plugged(int deviceIndex)
 {
     SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
     if (!c) return;
@@ -121,14 +116,12 @@ void plugged(int deviceIndex)
         SDL_GameControllerClose(c);
         return;
     }
-    auto free = std::find_if(P.slots.begin(), P.slots.end(), [](const Pad& p) { return !p.controller; });
-    if (free == P.slots.end()) free = P.slots.insert(P.slots.end(), Pad());
+    auto free = std::find_if(slots_.begin(), slots_.end(), [](const Pad& p) { return !p.controller; });
+    if (free == slots_.end()) free = slots_.insert(slots_.end(), Pad());
     *free = Pad();
     free->controller = c;
     free->id = id;
 }
-
-}  // namespace
 
 std::string mappingDeviceKey(const std::string& guid)
 {
@@ -143,14 +136,13 @@ std::string mappingDeviceKey(const std::string& guid)
     return key;
 }
 
-bool startPads()
+bool Pads::start()
 {
-    if (P.started) return true;
-    P = Pads{false, {}, 0, P.driver, {}, {}};
+    if (started_) return true;
     if (!settings().flag("pad.enabled")) return false;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
-    P.started = true;
-    P.deadZone = padDeadZone();
+    started_ = true;
+    deadZone_ = padDeadZone();
     const std::string dir = settingsDirectory();
     if (!dir.empty()) readMappings(dir + "/gamecontrollerdb.txt");
     // The joysticks already there are announced as plugged in by the first
@@ -158,28 +150,32 @@ bool startPads()
     return true;
 }
 
-void stopPads()
+void Pads::stop()
 {
-    for (Pad& p : P.slots)
+    for (Pad& p : slots_)
         if (p.controller) SDL_GameControllerClose(p.controller);
-    if (P.started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    P = Pads{false, {}, 0, P.driver, {}, {}};
+    if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    started_ = false;
+    slots_.clear();
+    deadZone_ = 0;
+    mappings_.clear();
+    lines_.clear();
 }
 
-bool padEvent(const SDL_Event& e, std::vector<KeyEvent>* keys)
+bool Pads::event(const SDL_Event& e, std::vector<KeyEvent>* keys)
 {
     switch (e.type) {
         case SDL_JOYDEVICEADDED:
             // A joystick that the file's lines make a pad.
-            if (P.started && addMappingsFor(e.jdevice.which) && SDL_IsGameController(e.jdevice.which))
+            if (started_ && addMappingsFor(e.jdevice.which) && SDL_IsGameController(e.jdevice.which))
                 plugged(e.jdevice.which);
             return true;
         case SDL_CONTROLLERDEVICEADDED:
-            if (P.started) plugged(e.cdevice.which);
+            if (started_) plugged(e.cdevice.which);
             return true;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (Pad* pad = padWithId(e.cdevice.which)) {
-                letGo(*pad, keys);
+                pad->letGo(keys);
                 SDL_GameControllerClose(pad->controller);
                 *pad = Pad();
             }
@@ -208,31 +204,31 @@ bool padEvent(const SDL_Event& e, std::vector<KeyEvent>* keys)
     }
 }
 
-void updatePads(std::vector<KeyEvent>* keys)
+void Pads::update(std::vector<KeyEvent>* keys)
 {
-    for (Pad& p : P.slots)
+    for (Pad& p : slots_)
         if (p.controller) follow(p, keys);
 }
 
-void releasePads(std::vector<KeyEvent>* keys)
+void Pads::release(std::vector<KeyEvent>* keys)
 {
-    for (Pad& p : P.slots)
-        if (p.controller) letGo(p, keys);
+    for (Pad& p : slots_)
+        if (p.controller) p.letGo(keys);
 }
 
-int padsConnected()
+int Pads::connected() const
 {
-    return static_cast<int>(std::count_if(P.slots.begin(), P.slots.end(), [](const Pad& p) { return p.controller; }));
+    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const Pad& p) { return p.controller; }));
 }
 
 void setPadDriver(PadDriver driver)
 {
-    P.driver = driver;
+    DRIVER = driver;
 }
 
 PadDriver padDriver()
 {
-    return P.driver;
+    return DRIVER;
 }
 
 }  // namespace platform::sdl

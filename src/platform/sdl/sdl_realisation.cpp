@@ -4,81 +4,95 @@
 #include <cstdio>
 
 #include "platform/display.hpp"
-#include "platform/sdl/sdl_audio.hpp"
-#include "platform/sdl/sdl_display.hpp"
 
 namespace platform::sdl {
 namespace {
 
-class Window final : public Realisation {
-  public:
-    explicit Window(const Options& options)
-        : fullscreen_(options.fullscreen), scale_(options.scale), soundWanted_(options.sound), clock_(options.paced)
-    {
-        Presentation p;
-        // Unpaced runs present every picture at once.
-        p.pacing = options.paced ? options.pacing : PacingMode::Exact;
-        p.renderer = options.renderer;
-        p.aspect = options.aspect;
-        p.scaling = options.scaling;
-        p.refresh70 = options.refresh70;
-        p.pacer = options.paced ? &clock_.pacer() : nullptr;
-        setPresentation(p);
-    }
-
-    Backend backend() const override { return Backend::Sdl; }
-
-    bool setVideoMode(int biosMode, std::string* error) override
-    {
-        if (biosMode == 0x13) return openWindow(fullscreen_, scale_, error);
-        closeWindow();
-        return true;
-    }
-
-    void show(const unsigned char* picture) override
-    {
-        std::uint32_t palette[256];
-        paletteArgb(palette);
-        sdl::show(picture, palette);
-        if (soundWanted_ && !soundTried_) openSound();
-    }
-
-    void pump(std::vector<KeyEvent>* keys, bool* quit) override { sdl::pump(keys, quit); }
-    Clock& clock() override { return clock_; }
-    // Until the device is tried the sound is made as if it will be heard.
-    bool hasSoundDevice() const override { return audioOpen() || (soundWanted_ && !soundTried_); }
-    void playSound(const std::int16_t* stereo, int frames) override { queueAudio(stereo, frames); }
-    void stop() override
-    {
-        closeAudio();
-        sdl::stop();
-    }
-
-  private:
-    // Looking for a device can take a tenth of a second where there is no
-    // sound card, so it waits until the first picture is on the screen. A
-    // machine without sound still plays, silently.
-    void openSound()
-    {
-        soundTried_ = true;
-        std::string why;
-        if (!openAudio(&why)) std::fprintf(stderr, "sound: off (%s)\n", why.c_str());
-    }
-
-    bool fullscreen_;
-    int scale_;
-    bool soundWanted_;
-    bool soundTried_ = false;
-    RealClock clock_;
-};
+Presentation presentationOf(const Options& options, RealClock& clock)
+{
+    Presentation p;
+    // Unpaced runs present every picture at once.
+    p.pacing = options.paced ? options.pacing : PacingMode::Exact;
+    p.renderer = options.renderer;
+    p.aspect = options.aspect;
+    p.scaling = options.scaling;
+    p.refresh70 = options.refresh70;
+    p.pacer = options.paced ? &clock.pacer() : nullptr;
+    return p;
+}
 
 }  // namespace
 
+SdlRealisation::SdlRealisation(const Options& options)
+    : fullscreen_(options.fullscreen),
+      scale_(options.scale),
+      soundWanted_(options.sound),
+      clock_(options.paced),
+      window_(std::make_unique<GameWindow>(presentationOf(options, clock_), pads_))
+{
+    pads_.start();
+}
+
+SdlRealisation::~SdlRealisation()
+{
+    stop();
+}
+
+bool SdlRealisation::setVideoMode(int biosMode, std::string* error)
+{
+    if (biosMode == 0x13) return window_->open(fullscreen_, scale_, error);
+    window_->close();
+    return true;
+}
+
+void SdlRealisation::show(const unsigned char* picture)
+{
+    std::uint32_t palette[256];
+    paletteArgb(palette);
+    window_->show(picture, palette);
+    if (soundWanted_ && !soundTried_) openSound();
+}
+
+void SdlRealisation::pump(std::vector<KeyEvent>* keys, bool* quit)
+{
+    if (!stopped_) window_->pump(keys, quit);
+}
+
+bool SdlRealisation::lastWindowState(bool* fullscreen, int* scale) const
+{
+    return window_->lastState(fullscreen, scale);
+}
+
+void SdlRealisation::stop()
+{
+    if (stopped_) return;
+    stopped_ = true;
+    audio_.close();
+    window_->release();
+    pads_.stop();
+    stopVideo();
+}
+
+// Looking for a device can take a tenth of a second where there is no
+// sound card, so it waits until the first picture is on the screen. A
+// machine without sound still plays, silently.
+void SdlRealisation::openSound()
+{
+    soundTried_ = true;
+    std::string why;
+    if (!audio_.open(&why)) std::fprintf(stderr, "sound: off (%s)\n", why.c_str());
+}
+
 std::unique_ptr<Realisation> startRealisation(const Options& options, std::string* error)
 {
-    if (!start(error)) return nullptr;
+    if (!startVideo(error)) return nullptr;
     // The clock counts from here, once the display answered.
-    return std::make_unique<Window>(options);
+    return std::make_unique<SdlRealisation>(options);
+}
+
+SdlRealisation* running()
+{
+    return dynamic_cast<SdlRealisation*>(&platform::realisation());
 }
 
 }  // namespace platform::sdl

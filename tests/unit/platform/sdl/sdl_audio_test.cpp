@@ -14,23 +14,24 @@ TEST(SdlAudio, TheQueueIsTrimmedSoASoundIsHeardWithinTwoFrames)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    ASSERT_TRUE(platform::sdl::openAudio(&why)) << why;
+    platform::sdl::AudioDevice device;
+    ASSERT_TRUE(device.open(&why)) << why;
     // A game far ahead of the device: far more than the ring holds.
     const std::vector<std::int16_t> lots(2 * 20000, 1000);
-    platform::sdl::queueAudio(lots.data(), 20000);
-    EXPECT_LE(platform::sdl::queuedAudio(), 8192) << "what does not fit is dropped";
-    const int full = platform::sdl::queuedAudio();
+    device.queue(lots.data(), 20000);
+    EXPECT_LE(device.queued(), 8192) << "what does not fit is dropped";
+    const int full = device.queued();
     int queued = full;
     for (int i = 0; i < 1000 && queued == full; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        queued = platform::sdl::queuedAudio();
+        queued = device.queued();
     }
     // From the device's first pull on, what it has not taken yet plus its own
     // buffer of 512 is at most 1280 frames, less than two frames' worth (1371).
     EXPECT_LT(queued, full) << "the device never pulled";
     EXPECT_LE(queued, 768);
-    platform::sdl::closeAudio();
-    EXPECT_FALSE(platform::sdl::audioOpen());
+    device.close();
+    EXPECT_FALSE(device.isOpen());
     unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -13,13 +13,21 @@
 #include "display/keyint.hpp"
 #include "platform/platform.hpp"
 #include "platform/scene.hpp"
-#include "platform/sdl/sdl_pads.hpp"
+#include "platform/sdl/sdl_realisation.hpp"
 #include "platform/settings.hpp"
 #include "platform/startup.hpp"
 #include "virtual_pad.hpp"
 #include "x_server.hpp"
 
 namespace {
+
+// The pads of the window realisation that runs; -1 (and a failure) when none runs.
+int padsConnected()
+{
+    const platform::sdl::SdlRealisation* running = platform::sdl::running();
+    EXPECT_NE(running, nullptr) << "no window realisation runs";
+    return running ? running->pads().connected() : -1;
+}
 
 constexpr int UP = 72, DOWN = 80, LEFT = 75, RIGHT = 77, CTRL = 29;  // player 1
 constexpr int P2_UP = 33, P2_RIGHT = 45, P2_FIRE = 57;               // player 2
@@ -102,8 +110,8 @@ class WindowInput : public ::testing::Test {
     {
         pads_.emplace_back();
         EXPECT_TRUE(pads_.back().attach()) << SDL_GetError();
-        const int want = platform::sdl::padsConnected() + 1;
-        EXPECT_TRUE(until([&] { return platform::sdl::padsConnected() == want; })) << "the pad was not taken";
+        const int want = padsConnected() + 1;
+        EXPECT_TRUE(until([&] { return padsConnected() == want; })) << "the pad was not taken";
         return pads_.back();
     }
 
@@ -213,7 +221,7 @@ TEST_F(WindowInput, UnpluggingAPadReleasesEverythingItHeld)
     EXPECT_TRUE(until([] { return KEYLIST[RIGHT] == 1 && KEYLIST[CTRL] == 1; }));
     pad.detach();
     EXPECT_TRUE(until([] { return KEYLIST[RIGHT] == 0 && KEYLIST[CTRL] == 0; }));
-    EXPECT_EQ(platform::sdl::padsConnected(), 0);
+    EXPECT_EQ(padsConnected(), 0);
 }
 
 // Two pads: the second plays player 2. One pad in a two-player game plays
@@ -251,7 +259,7 @@ TEST_F(WindowInput, PadsAreOffWhenTheSettingsSaySo)
     pads_.emplace_back();
     if (pads_.back().attach()) pads_.back().button(SDL_CONTROLLER_BUTTON_A, true);
     for (int i = 0; i < 5; ++i) frame();
-    EXPECT_EQ(platform::sdl::padsConnected(), 0);
+    EXPECT_EQ(padsConnected(), 0);
     EXPECT_EQ(KEYLIST[CTRL], 0);
 }
 
@@ -333,7 +341,7 @@ TEST_F(WindowInput, AMappingInTheSettingsFolderMakesAJoystickAPad)
     pads_.emplace_back();
     ASSERT_TRUE(pads_.back().attach(SDL_JOYSTICK_TYPE_UNKNOWN));
     for (int i = 0; i < 5; ++i) frame();
-    EXPECT_EQ(platform::sdl::padsConnected(), 0) << "a joystick without a mapping is no pad";
+    EXPECT_EQ(padsConnected(), 0) << "a joystick without a mapping is no pad";
     char guid[64];
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(SDL_NumJoysticks() - 1), guid, sizeof guid);
     TearDown();
@@ -368,13 +376,13 @@ TEST_F(WindowInput, AMappingInTheSettingsFolderMakesAJoystickAPad)
         pads_.emplace_back();
         ASSERT_TRUE(pads_.back().attach(SDL_JOYSTICK_TYPE_UNKNOWN));
         if (c.pad) {
-            EXPECT_TRUE(until([] { return platform::sdl::padsConnected() == 1; }));
+            EXPECT_TRUE(until([] { return padsConnected() == 1; }));
             pads_.back().button(static_cast<SDL_GameControllerButton>(5), true);
             EXPECT_TRUE(until([] { return KEYLIST[CTRL] == 1; }));
             EXPECT_EQ(err, "");
         } else {
             for (int i = 0; i < 10; ++i) frame();
-            EXPECT_EQ(platform::sdl::padsConnected(), 0);
+            EXPECT_EQ(padsConnected(), 0);
             EXPECT_NE(err.find("gamecontrollerdb.txt: the pad mappings are not read: larger than 1 MB"),
                       std::string::npos)
                 << err;

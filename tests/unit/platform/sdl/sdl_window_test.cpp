@@ -25,7 +25,7 @@
 #include "platform/inspection.hpp"
 #include "platform/platform.hpp"
 #include "platform/replay.hpp"
-#include "platform/sdl/sdl_display.hpp"
+#include "platform/sdl/sdl_realisation.hpp"
 #include "platform/startup.hpp"
 #include "x_server.hpp"
 
@@ -37,6 +37,17 @@ namespace {
 
 using xtest::onPath;
 using xtest::PrivateXServer;
+
+// The window of the window realisation that runs (the test ends when none does).
+platform::sdl::GameWindow& window()
+{
+    platform::sdl::SdlRealisation* running = platform::sdl::running();
+    if (!running) {
+        ADD_FAILURE() << "no window realisation runs";
+        std::abort();
+    }
+    return running->window();
+}
 
 // Takes a screenshot of an X window through the X library itself, loaded at
 // run time so the test needs no link-time dependency.
@@ -201,11 +212,11 @@ class SdlWindow : public ::testing::Test {
     {
         XScreenshot x;
         ASSERT_TRUE(x.ready());
-        unsigned long id = platform::sdl::x11WindowId();
+        unsigned long id = window().x11WindowId();
         ASSERT_NE(id, 0u);
         for (int attempt = 0; attempt < 40; ++attempt) {
             platform::presentPicture(picture.data());
-            platform::sdl::windowSize(w, h);
+            window().size(w, h);
             ASSERT_TRUE(x.take(id, *w, *h, shot));
             Box b = boxOf(*shot, *w, expectAtBlock);
             if (b.right >= 0) return;
@@ -229,7 +240,7 @@ TEST_F(SdlWindow, ShowsThePictureScaledWithFourThreeAspect)
     std::vector<std::uint32_t> shot;
     int w = 0, h = 0;
     showAndShoot(&shot, &w, &h, RED);
-    int scale = platform::sdl::currentScale();
+    int scale = window().scale();
     if (server_) {
         // A 1600 x 1200 desktop fits the default 4x.
         EXPECT_EQ(w, 1280);
@@ -266,18 +277,18 @@ TEST_F(SdlWindow, PaletteWriteReachesThePixelsShownAtTheNextPresent)
 TEST_F(SdlWindow, ALargerWindowLetterboxesAtAnIntegerScale)
 {
     // Small enough that the window stays wholly on the 1600 x 1200 screen.
-    platform::sdl::resizeWindow(1400, 1000);
+    window().resize(1400, 1000);
     std::vector<std::uint32_t> shot;
     int w = 0, h = 0;
     for (int i = 0; i < 40 && !(w == 1400 && h == 1000); ++i) {
         platform::pumpEvents();
-        platform::sdl::windowSize(&w, &h);
+        window().size(&w, &h);
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     ASSERT_EQ(w, 1400);
     ASSERT_EQ(h, 1000);
     showAndShoot(&shot, &w, &h, RED);
-    EXPECT_EQ(platform::sdl::currentScale(), 4);
+    EXPECT_EQ(window().scale(), 4);
     // 1280 x 960 centred: 60 columns and 20 rows of black around it.
     Box corners = boxOf(shot, w, BLUE);
     EXPECT_EQ(corners.left, 60);
@@ -357,7 +368,7 @@ TEST_F(SdlWindow, ClosingTheWindowRequestsQuit)
     EXPECT_FALSE(platform::quitRequested());
     XScreenshot x;
     ASSERT_TRUE(x.ready());
-    x.askToClose(platform::sdl::x11WindowId());
+    x.askToClose(window().x11WindowId());
     for (int i = 0; i < 100 && !platform::quitRequested(); ++i) {
         platform::pumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -371,7 +382,7 @@ bool waitForWindowSize(int width, int height)
     int w = 0, h = 0;
     for (int i = 0; i < 100; ++i) {
         platform::pumpEvents();
-        platform::sdl::windowSize(&w, &h);
+        window().size(&w, &h);
         if (w == width && h == height) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -385,20 +396,20 @@ TEST_F(SdlWindow, AltEnterTogglesFullscreenAndBack)
     int w = 0, h = 0;
     showAndShoot(&shot, &w, &h, RED);
     ASSERT_EQ(std::system("xdotool mousemove 640 480"), 0);
-    EXPECT_FALSE(platform::sdl::isFullscreen());
+    EXPECT_FALSE(window().fullscreen());
     ASSERT_EQ(std::system("xdotool key alt+Return"), 0);
     EXPECT_TRUE(waitForWindowSize(1600, 1200));
-    EXPECT_TRUE(platform::sdl::isFullscreen());
+    EXPECT_TRUE(window().fullscreen());
     // The whole screen: 5 x 320 by 5 x 240 fits exactly.
     platform::presentPicture(picture.data());
-    EXPECT_EQ(platform::sdl::currentScale(), 5);
+    EXPECT_EQ(window().scale(), 5);
     ASSERT_EQ(std::system("xdotool key alt+Return"), 0);
     // With no window manager to restore the old geometry, the flag tells.
-    for (int i = 0; i < 100 && platform::sdl::isFullscreen(); ++i) {
+    for (int i = 0; i < 100 && window().fullscreen(); ++i) {
         platform::pumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_FALSE(platform::sdl::isFullscreen());
+    EXPECT_FALSE(window().fullscreen());
 }
 
 TEST_F(SdlWindow, RecordingWritesTheKeysInScriptFormat)
@@ -481,9 +492,9 @@ TEST_F(SdlWindow, AspectAndScalingShapeThePictureAtEveryWindowSize)
     const std::pair<int, int> sizes[] = {{1400, 1000}, {1000, 700}, {700, 620}};
     for (const Shape& shape : shapes) {
         reopen(shape);
-        EXPECT_EQ(platform::sdl::drawsOnCpu(), shape.renderer == platform::Renderer::Cpu) << shapeName(shape);
+        EXPECT_EQ(window().drawsOnCpu(), shape.renderer == platform::Renderer::Cpu) << shapeName(shape);
         for (auto [ww, wh] : sizes) {
-            platform::sdl::resizeWindow(ww, wh);
+            window().resize(ww, wh);
             ASSERT_TRUE(waitForWindowSize(ww, wh)) << shapeName(shape);
             std::vector<std::uint32_t> shot;
             int w = 0, h = 0;
@@ -538,13 +549,13 @@ TEST_P(SdlPacing, SeventyStepsASecondAndOnlyWholePicturesShown)
     // Past auto's measuring of the display: a second, or up to three on a
     // busy machine, in which a late step's picture is given up.
     picture.assign(platform::PICTURE_BYTES, 1);
-    for (int i = 0; i < 90 || (platform::sdl::pacingMeasuring() && i < 70 * 10); ++i) {
+    for (int i = 0; i < 90 || (window().pacingMeasuring() && i < 70 * 10); ++i) {
         platform::presentPicture(picture.data());
     }
-    ASSERT_FALSE(platform::sdl::pacingMeasuring());
-    const unsigned long id = platform::sdl::x11WindowId();
+    ASSERT_FALSE(window().pacingMeasuring());
+    const unsigned long id = window().x11WindowId();
     int w = 0, h = 0;
-    platform::sdl::windowSize(&w, &h);
+    window().size(&w, &h);
     ASSERT_EQ(w, 320);
 
     // Another connection reads the window back while the steps run.
@@ -569,7 +580,7 @@ TEST_P(SdlPacing, SeventyStepsASecondAndOnlyWholePicturesShown)
     });
     std::uint64_t steps0 = 0, presents0 = 0, steps1 = 0, presents1 = 0;
     platform::PresentPath path;
-    platform::sdl::pacingCounts(&steps0, &presents0, &path);
+    window().pacingCounts(&steps0, &presents0, &path);
     const auto start = std::chrono::steady_clock::now();
     int n = 0;
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
@@ -579,7 +590,7 @@ TEST_P(SdlPacing, SeventyStepsASecondAndOnlyWholePicturesShown)
     }
     running = false;
     reader.join();
-    platform::sdl::pacingCounts(&steps1, &presents1, &path);
+    window().pacingCounts(&steps1, &presents1, &path);
     const long steps = static_cast<long>(steps1 - steps0), presents = static_cast<long>(presents1 - presents0);
     std::printf("pacing %s, renderer %s: %s; %ld steps, %ld presents in 5 s; %d readbacks\n",
                 platform::pacingModeName(c.mode), platform::rendererName(c.renderer), platform::presentPathName(path),
@@ -617,10 +628,10 @@ TEST_F(SdlWindow, F11ShowsTheMeterOverTheWindowAndNeverReachesTheGame)
     int w = 0, h = 0;
     showAndShoot(&before, &w, &h, RED);
     ASSERT_EQ(std::system("xdotool mousemove 640 480 key F11"), 0);
-    for (int i = 0; i < 100 && !platform::sdl::meterShown(); ++i) {
+    for (int i = 0; i < 100 && !window().meterShown(); ++i) {
         platform::presentPicture(picture.data());
     }
-    EXPECT_TRUE(platform::sdl::meterShown());
+    EXPECT_TRUE(window().meterShown());
     EXPECT_EQ(KEYLIST[87], 0);
     EXPECT_NE(KEYPRESS, 87);
     for (int i = 0; i < 80; ++i) platform::presentPicture(picture.data());
@@ -638,8 +649,8 @@ TEST_F(SdlWindow, F11ShowsTheMeterOverTheWindowAndNeverReachesTheGame)
     EXPECT_EQ(changedElsewhere, 0);
     EXPECT_EQ(platform::lastPicture(), picture);
     ASSERT_EQ(std::system("xdotool key F11"), 0);
-    for (int i = 0; i < 100 && platform::sdl::meterShown(); ++i) platform::presentPicture(picture.data());
-    EXPECT_FALSE(platform::sdl::meterShown());
+    for (int i = 0; i < 100 && window().meterShown(); ++i) platform::presentPicture(picture.data());
+    EXPECT_FALSE(window().meterShown());
     uninstallKeyboardInt();
 }
 
