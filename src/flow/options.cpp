@@ -104,27 +104,25 @@ class Parser {
         return true;
     }
 
-    // A word of a fixed set, through the platform's parser of that set.
-    template <typename T>
-    bool choice(const std::string& name, bool (*parse)(const std::string&, T*), const char* words, std::string* out)
+    // A word of a fixed set, the platform's table of that set.
+    template <typename T, std::size_t N>
+    bool choice(const std::string& name, const platform::Named<T> (&table)[N], std::string* out)
     {
         T parsed;
         if (!value(name, out)) return false;
-        if (!parse(*out, &parsed))
-            return fail("option " + name + " is " + words + ", not " + platform::quotedText(*out));
+        if (!platform::parseNamed(table, *out, &parsed))
+            return fail("option " + name + " is " + platform::namesOf(table, ", ", " or ") + ", not " +
+                        platform::quotedText(*out));
         return true;
     }
 
     bool presentation(const std::string& a, bool* known)
     {
         *known = true;
-        if (a == "--pacing")
-            return choice<platform::PacingMode>(a, platform::parsePacingMode, "auto, vsync or exact", &line->pacing);
-        if (a == "--renderer")
-            return choice<platform::Renderer>(a, platform::parseRenderer, "auto, gpu or cpu", &line->renderer);
-        if (a == "--aspect") return choice<platform::Aspect>(a, platform::parseAspect, "4:3 or square", &line->aspect);
-        if (a == "--scaling")
-            return choice<platform::Scaling>(a, platform::parseScaling, "integer or fill", &line->scaling);
+        if (a == "--pacing") return choice(a, platform::PACING_MODES, &line->pacing);
+        if (a == "--renderer") return choice(a, platform::RENDERERS, &line->renderer);
+        if (a == "--aspect") return choice(a, platform::ASPECTS, &line->aspect);
+        if (a == "--scaling") return choice(a, platform::SCALINGS, &line->scaling);
         if (a == "--refresh70") {
             line->refresh70 = true;
             return true;
@@ -314,10 +312,10 @@ platform::Options platformOptions(const CommandLine& line)
     o.recordScript = line.record;
     // The settings table allows only the words these parse.
     auto word = [&](const std::string& given, const char* key) { return given.empty() ? s.word(key) : given; };
-    platform::parsePacingMode(word(line.pacing, "display.pacing"), &o.pacing);
-    platform::parseRenderer(word(line.renderer, "display.renderer"), &o.renderer);
-    platform::parseAspect(word(line.aspect, "display.aspect"), &o.aspect);
-    platform::parseScaling(word(line.scaling, "display.scaling"), &o.scaling);
+    platform::parseNamed(platform::PACING_MODES, word(line.pacing, "display.pacing"), &o.pacing);
+    platform::parseNamed(platform::RENDERERS, word(line.renderer, "display.renderer"), &o.renderer);
+    platform::parseNamed(platform::ASPECTS, word(line.aspect, "display.aspect"), &o.aspect);
+    platform::parseNamed(platform::SCALINGS, word(line.scaling, "display.scaling"), &o.scaling);
     o.refresh70 = line.refresh70 || s.flag("display.refresh70");
     o.sound = !line.noSound && s.flag("audio.sound");
     o.soundCapture = line.wav;

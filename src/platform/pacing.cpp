@@ -59,43 +59,6 @@ bool consistent(const Fit& f, std::size_t total)
 
 }  // namespace
 
-const char* pacingModeName(PacingMode mode)
-{
-    switch (mode) {
-        case PacingMode::Vsync:
-            return "vsync";
-        case PacingMode::Exact:
-            return "exact";
-        case PacingMode::Auto:
-            break;
-    }
-    return "auto";
-}
-
-bool parsePacingMode(const std::string& text, PacingMode* mode)
-{
-    for (PacingMode m : {PacingMode::Auto, PacingMode::Vsync, PacingMode::Exact}) {
-        if (text == pacingModeName(m)) {
-            *mode = m;
-            return true;
-        }
-    }
-    return false;
-}
-
-const char* presentPathName(PresentPath path)
-{
-    switch (path) {
-        case PresentPath::InStep:
-            return "every step in sync";
-        case PresentPath::Latest:
-            return "latest picture at each refresh";
-        case PresentPath::Own:
-            break;
-    }
-    return "own clock, no vertical sync";
-}
-
 // ---- the step clock ----
 
 std::int64_t StepClock::periodAt(std::uint64_t micros) const

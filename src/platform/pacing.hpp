@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/enum_names.hpp"
+
 namespace platform {
 
 enum class PacingMode { Auto, Vsync, Exact };
@@ -20,9 +22,13 @@ enum class PresentPath {
     Own,     // steps and presents on the own clock, no vertical sync
 };
 
-const char* pacingModeName(PacingMode mode);
-bool parsePacingMode(const std::string& text, PacingMode* mode);
-const char* presentPathName(PresentPath path);
+// The words of the setting and the option, the first the default.
+inline constexpr Named<PacingMode> PACING_MODES[] = {
+    {PacingMode::Auto, "auto"}, {PacingMode::Vsync, "vsync"}, {PacingMode::Exact, "exact"}};
+// As the pacing report names them.
+inline constexpr Named<PresentPath> PRESENT_PATHS[] = {{PresentPath::Own, "own clock, no vertical sync"},
+                                                       {PresentPath::InStep, "every step in sync"},
+                                                       {PresentPath::Latest, "latest picture at each refresh"}};
 
 class TimeSource {
   public:

@@ -59,40 +59,6 @@ void finishRows()
 
 }  // namespace
 
-const char* aspectName(Aspect aspect)
-{
-    return aspect == Aspect::Square ? "square" : "4:3";
-}
-
-bool parseAspect(const std::string& text, Aspect* aspect)
-{
-    if (text == "4:3") {
-        *aspect = Aspect::FourThree;
-    } else if (text == "square") {
-        *aspect = Aspect::Square;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-const char* scalingName(Scaling scaling)
-{
-    return scaling == Scaling::Fill ? "fill" : "integer";
-}
-
-bool parseScaling(const std::string& text, Scaling* scaling)
-{
-    if (text == "integer") {
-        *scaling = Scaling::Integer;
-    } else if (text == "fill") {
-        *scaling = Scaling::Fill;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 int logicalHeight(Aspect aspect)
 {
     return aspect == Aspect::Square ? SOURCE_HEIGHT : 240;

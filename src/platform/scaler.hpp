@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/enum_names.hpp"
+
 namespace platform {
 
 // FourThree: as a 4:3 monitor showed it, each pixel 1.2 times as tall as
@@ -18,10 +20,9 @@ enum class Aspect { FourThree, Square };
 // filtered down over the last fraction only ("sharp bilinear").
 enum class Scaling { Integer, Fill };
 
-const char* aspectName(Aspect aspect);
-bool parseAspect(const std::string& text, Aspect* aspect);
-const char* scalingName(Scaling scaling);
-bool parseScaling(const std::string& text, Scaling* scaling);
+// The words of the settings and the options, the first the default.
+inline constexpr Named<Aspect> ASPECTS[] = {{Aspect::FourThree, "4:3"}, {Aspect::Square, "square"}};
+inline constexpr Named<Scaling> SCALINGS[] = {{Scaling::Integer, "integer"}, {Scaling::Fill, "fill"}};
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;

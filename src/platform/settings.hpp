@@ -45,7 +45,7 @@ struct SettingRow {
     SettingKind kind;
     const char* fallback;  // the default, as written in the file
     int low, high;         // Number only
-    const char* choices;   // Choice only: the words, "|" between
+    std::string choices;   // Choice only: the words, "|" between
     const char* help;      // one line
 };
 

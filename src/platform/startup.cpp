@@ -43,30 +43,6 @@ std::unique_ptr<Realisation> startWindow(const Options& options, std::string* er
 
 }  // namespace
 
-const char* rendererName(Renderer renderer)
-{
-    switch (renderer) {
-        case Renderer::Gpu:
-            return "gpu";
-        case Renderer::Cpu:
-            return "cpu";
-        case Renderer::Auto:
-            break;
-    }
-    return "auto";
-}
-
-bool parseRenderer(const std::string& text, Renderer* renderer)
-{
-    for (Renderer r : {Renderer::Auto, Renderer::Gpu, Renderer::Cpu}) {
-        if (text == rendererName(r)) {
-            *renderer = r;
-            return true;
-        }
-    }
-    return false;
-}
-
 Realisation& realisation()
 {
     return *session().realisation;

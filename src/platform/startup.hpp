@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/enum_names.hpp"
 #include "platform/pacing.hpp"
 #include "platform/scaler.hpp"
 
@@ -15,8 +16,9 @@ enum class Backend { Sdl, Headless, Web };
 // How the window draws: through the GPU's textures, or on the CPU straight
 // into the window (auto: the CPU where the only renderer is a software one).
 enum class Renderer { Auto, Gpu, Cpu };
-const char* rendererName(Renderer renderer);
-bool parseRenderer(const std::string& text, Renderer* renderer);
+// The words of the setting and the option, the first the default.
+inline constexpr Named<Renderer> RENDERERS[] = {
+    {Renderer::Auto, "auto"}, {Renderer::Gpu, "gpu"}, {Renderer::Cpu, "cpu"}};
 
 struct Options {
     Backend backend = Backend::Sdl;

@@ -56,7 +56,7 @@ void GameWindow::reportPacing() const
         stderr,
         "pacing: %s, refresh %.2f Hz, %llu steps and %llu presents in all; last second: %d steps, "
         "%d presents, %d late, %d dropped, %d repeated\n",
-        presentPathName(pacer->path()), pacer->refreshHz(), static_cast<unsigned long long>(pacer->stepsTaken()),
+        nameOf(PRESENT_PATHS, pacer->path()), pacer->refreshHz(), static_cast<unsigned long long>(pacer->stepsTaken()),
         static_cast<unsigned long long>(pacer->presentsMade()), s.steps, s.presents, s.late, s.dropped, s.repeated);
 }
 

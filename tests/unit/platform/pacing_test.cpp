@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/scaler.hpp"
+#include "platform/startup.hpp"
 
 namespace {
 
@@ -326,22 +330,45 @@ TEST(PacingDecision, FollowsTheTable)
         f.vsyncPossible = c.vsyncPossible;
         std::string warning;
         EXPECT_EQ(platform::decidePath(c.mode, f, &warning), c.expected)
-            << platform::pacingModeName(c.mode) << " at " << c.hz << " Hz";
+            << platform::nameOf(platform::PACING_MODES, c.mode) << " at " << c.hz << " Hz";
         EXPECT_EQ(!warning.empty(), c.warns)
-            << platform::pacingModeName(c.mode) << " at " << c.hz << " Hz: " << warning;
+            << platform::nameOf(platform::PACING_MODES, c.mode) << " at " << c.hz << " Hz: " << warning;
     }
 }
 
-TEST(PacingMode, NamesParseBackAndOthersAreRefused)
+// Every table of choice words: each name reads back as its value, the first
+// is what an unknown value is called, and no other spelling is taken.
+template <typename E, std::size_t N>
+void expectNamesReadBack(const platform::Named<E> (&table)[N], const char* joined)
 {
-    for (PacingMode m : {PacingMode::Auto, PacingMode::Vsync, PacingMode::Exact}) {
-        PacingMode parsed = PacingMode::Exact;
-        ASSERT_TRUE(platform::parsePacingMode(platform::pacingModeName(m), &parsed));
-        EXPECT_EQ(parsed, m);
+    for (const platform::Named<E>& n : table) {
+        E parsed = table[N - 1].value;
+        ASSERT_TRUE(platform::parseNamed(table, n.name, &parsed)) << n.name;
+        EXPECT_EQ(parsed, n.value) << n.name;
+        EXPECT_STREQ(platform::nameOf(table, n.value), n.name);
+        std::string upper = n.name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        E kept = table[0].value;
+        if (upper != n.name) {
+            EXPECT_FALSE(platform::parseNamed(table, upper, &kept)) << upper;
+        }
+        EXPECT_FALSE(platform::parseNamed(table, std::string(n.name) + " ", &kept)) << n.name;
+        EXPECT_EQ(kept, table[0].value) << "a refused word changed the value";
     }
-    PacingMode m = PacingMode::Auto;
-    EXPECT_FALSE(platform::parsePacingMode("VSYNC", &m));
-    EXPECT_FALSE(platform::parsePacingMode("", &m));
+    E kept = table[0].value;
+    EXPECT_FALSE(platform::parseNamed(table, "", &kept));
+    EXPECT_STREQ(platform::nameOf(table, static_cast<E>(99)), table[0].name);
+    EXPECT_EQ(platform::namesOf(table, "|", "|"), joined);
+}
+
+TEST(ChoiceNames, EachTableReadsBackAndRefusesOtherSpellings)
+{
+    expectNamesReadBack(platform::PACING_MODES, "auto|vsync|exact");
+    expectNamesReadBack(platform::RENDERERS, "auto|gpu|cpu");
+    expectNamesReadBack(platform::ASPECTS, "4:3|square");
+    expectNamesReadBack(platform::SCALINGS, "integer|fill");
+    EXPECT_EQ(platform::namesOf(platform::PACING_MODES, ", ", " or "), "auto, vsync or exact");
+    EXPECT_EQ(platform::namesOf(platform::ASPECTS, ", ", " or "), "4:3 or square");
 }
 
 }  // namespace

@@ -457,8 +457,8 @@ struct Shape {
 
 std::string shapeName(const Shape& s)
 {
-    return std::string(platform::aspectName(s.aspect)) + " " + platform::scalingName(s.scaling) + " " +
-           platform::rendererName(s.renderer);
+    return std::string(platform::nameOf(platform::ASPECTS, s.aspect)) + " " +
+           platform::nameOf(platform::SCALINGS, s.scaling) + " " + platform::nameOf(platform::RENDERERS, s.renderer);
 }
 
 // Opens the window afresh with these presentation options.
@@ -593,8 +593,8 @@ TEST_P(SdlPacing, SeventyStepsASecondAndOnlyWholePicturesShown)
     window().pacingCounts(&steps1, &presents1, &path);
     const long steps = static_cast<long>(steps1 - steps0), presents = static_cast<long>(presents1 - presents0);
     std::printf("pacing %s, renderer %s: %s; %ld steps, %ld presents in 5 s; %d readbacks\n",
-                platform::pacingModeName(c.mode), platform::rendererName(c.renderer), platform::presentPathName(path),
-                steps, presents, shots);
+                platform::nameOf(platform::PACING_MODES, c.mode), platform::nameOf(platform::RENDERERS, c.renderer),
+                platform::nameOf(platform::PRESENT_PATHS, path), steps, presents, shots);
     EXPECT_NEAR(steps, 350, 3.5);
     EXPECT_LE(presents, steps);
     // Xvfb's pretended refresh is 62.5 Hz: synced paths show at most one
@@ -616,8 +616,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, SdlPacing,
                                            ModeCase{platform::PacingMode::Auto, platform::Renderer::Cpu},
                                            ModeCase{platform::PacingMode::Exact, platform::Renderer::Cpu}),
                          [](const ::testing::TestParamInfo<ModeCase>& i) {
-                             return std::string(platform::pacingModeName(i.param.mode)) + "_" +
-                                    platform::rendererName(i.param.renderer);
+                             return std::string(platform::nameOf(platform::PACING_MODES, i.param.mode)) + "_" +
+                                    platform::nameOf(platform::RENDERERS, i.param.renderer);
                          });
 
 TEST_F(SdlWindow, F11ShowsTheMeterOverTheWindowAndNeverReachesTheGame)
