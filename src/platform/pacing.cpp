@@ -73,29 +73,26 @@ std::uint64_t StepClock::periodStart(std::int64_t period) const
     return origin_ + (p * MICROS_PER_SECOND + HZ - 1) / HZ;
 }
 
-void StepClock::start()
+void StepClock::start(std::uint64_t micros)
 {
     if (started_) return;
     started_ = true;
-    origin_ = time_.nowMicros();
-    next_ = 0;
+    origin_ = micros;
 }
 
-bool StepClock::awaitStep()
+bool StepClock::due(std::uint64_t micros)
 {
-    start();
-    std::uint64_t now = time_.nowMicros();
-    bool late = false;
-    std::uint64_t due = periodStart(next_);
-    if (now < due) {
-        time_.sleepUntilMicros(due);
-    } else {
-        std::int64_t behind = periodAt(now) - next_;
-        late = behind >= 1;
-        // Give up the missed steps: this one is due now.
-        if (behind > MAX_CATCH_UP) origin_ = now - (periodStart(next_) - origin_);
-    }
-    ++next_;
+    start(micros);
+    // The steps due by now, this period's among them, less those run or dropped.
+    const std::int64_t behind = periodAt(micros) + 1 - next();
+    if (behind > MAX_CATCH_UP) dropped_ += static_cast<std::uint64_t>(behind - MAX_CATCH_UP);
+    return behind > 0;
+}
+
+bool StepClock::take(std::uint64_t micros)
+{
+    start(micros);
+    const bool late = periodAt(micros) - next() >= 1;
     ++taken_;
     return late;
 }
@@ -197,9 +194,11 @@ void Pacer::awaitStep()
 {
     if (clock_.stepsTaken() > 0 && !stepPresented_) ++counting_.dropped;
     stepPresented_ = false;
-    if (clock_.awaitStep()) ++counting_.late;
+    const std::uint64_t then = time_.nowMicros();
+    if (!clock_.due(then)) time_.sleepUntilMicros(clock_.nextDue());
+    if (clock_.take(then)) ++counting_.late;
     ++counting_.steps;
-    std::uint64_t now = clock_.time().nowMicros();
+    std::uint64_t now = time_.nowMicros();
     countSecond(now);
 }
 
@@ -211,11 +210,11 @@ bool Pacer::shouldPresent()
     // picture is given up so the steps keep their 70 a second.
     // While the display is measured every step is offered to it, so the
     // intervals show single refreshes and not only multiples of them.
-    if (path_ == PresentPath::InStep || measuring_ || !haveReturn_) return clock_.time().nowMicros() < clock_.nextDue();
+    if (path_ == PresentPath::InStep || measuring_ || !haveReturn_) return time_.nowMicros() < clock_.nextDue();
     // Present if a refresh comes before the next step: that refresh then
     // shows this picture, the latest finished. Otherwise the next step's
     // picture will be the one it shows.
-    return nextRefreshAfter(clock_.time().nowMicros()) < clock_.nextDue();
+    return nextRefreshAfter(time_.nowMicros()) < clock_.nextDue();
 }
 
 std::uint64_t Pacer::nextRefreshAfter(std::uint64_t t) const
@@ -228,7 +227,7 @@ std::uint64_t Pacer::nextRefreshAfter(std::uint64_t t) const
 void Pacer::presented(std::uint64_t submittedMicros)
 {
     (void)submittedMicros;
-    std::uint64_t now = clock_.time().nowMicros();
+    std::uint64_t now = time_.nowMicros();
     ++presentsMade_;
     ++counting_.presents;
     stepPresented_ = true;
@@ -303,9 +302,9 @@ void Pacer::countSecond(std::uint64_t now)
 
 bool Pacer::pollRetrace()
 {
-    TimeSource& time = clock_.time();
-    clock_.start();
+    TimeSource& time = time_;
     std::uint64_t now = time.nowMicros();
+    clock_.start(now);
     std::int64_t period = clock_.periodAt(now);
     bool inRetrace = now - clock_.periodStart(period) < RETRACE_MICROS;
     if (inRetrace) {

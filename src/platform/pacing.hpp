@@ -37,37 +37,49 @@ class TimeSource {
     virtual void sleepUntilMicros(std::uint64_t micros) = 0;
 };
 
-// Step n is due n / 70 s after the first step, computed from the step number
+// Step n falls due n / 70 s after the first, reckoned from the step number
 // (never by adding rounded periods), so the rate cannot drift. A step that
 // starts late runs at once, so a short hiccup is caught up; after a long
-// stall (a dragged window, a suspended machine) the schedule starts afresh
-// from now instead of replaying a burst of missed steps.
+// stall (a dragged window, a hidden tab, a suspended machine) only
+// MAX_CATCH_UP steps are caught up and the rest are dropped, instead of
+// replaying a burst of missed steps. Arithmetic over microseconds alone: the
+// window's pacer sleeps towards nextDue(), the page takes the steps due at
+// each of the browser's refreshes.
 class StepClock {
   public:
     static constexpr int HZ = 70;
-    // Steps further behind than this are given up, not caught up.
+    // Steps further behind than this are dropped, not caught up.
     static constexpr std::int64_t MAX_CATCH_UP = 4;
 
-    explicit StepClock(TimeSource& time) : time_(time) {}
-    // Period 0 begins now, if no step or retrace poll has begun it yet.
-    void start();
-    // Sleeps until the next step is due. Returns true if the step is late.
-    bool awaitStep();
-    // The period (of 1/70 s, counted from the first step) that holds this time.
+    // Period 0 begins at this time, if no step or retrace poll has begun it yet.
+    void start(std::uint64_t micros);
+    bool started() const { return started_; }
+    // Whether the next step is due at this time (period 0 begins now if it
+    // has not). The steps more than MAX_CATCH_UP behind are dropped first.
+    bool due(std::uint64_t micros);
+    // Takes the next step, due or not; true if it is late: due a whole
+    // period or more before this time.
+    bool take(std::uint64_t micros);
+    // The period (of 1/70 s, counted from the first step) that holds this
+    // time, -1 before it.
     std::int64_t periodAt(std::uint64_t micros) const;
     std::uint64_t periodStart(std::int64_t period) const;
-    // When the step after the last awaited one is due.
-    std::uint64_t nextDue() const { return periodStart(next_); }
+    // When the next step falls due.
+    std::uint64_t nextDue() const { return periodStart(next()); }
+    // When the step last taken fell due (the first period's start before any):
+    // its sound is timed from there, however late it ran.
+    std::uint64_t lastDue() const { return periodStart(next() - 1); }
     std::uint64_t stepsTaken() const { return taken_; }
-    bool started() const { return started_; }
-    TimeSource& time() { return time_; }
+    std::uint64_t stepsDropped() const { return dropped_; }
 
   private:
-    TimeSource& time_;
+    // The period of the next step: those taken and those dropped lie before it.
+    std::int64_t next() const { return static_cast<std::int64_t>(taken_ + dropped_); }
+
     bool started_ = false;
     std::uint64_t origin_ = 0;  // when period 0 began
-    std::int64_t next_ = 0;     // the period of the next step
     std::uint64_t taken_ = 0;
+    std::uint64_t dropped_ = 0;
 };
 
 // The display's refresh period in microseconds from the intervals between
@@ -104,7 +116,7 @@ struct PacingStats {
 class Pacer {
   public:
     // Until a display is set: the own clock, no vertical sync.
-    explicit Pacer(TimeSource& time) : clock_(time) {}
+    explicit Pacer(TimeSource& time) : time_(time) {}
     // The display the pictures go to; measuring starts afresh, the step
     // clock runs on. reportedHz: what the system says of it (0: unknown).
     void setDisplay(PacingMode mode, double reportedHz, bool vsyncPossible);
@@ -129,13 +141,14 @@ class Pacer {
     PacingStats lastSecond() const { return shown_; }
     std::uint64_t stepsTaken() const { return clock_.stepsTaken(); }
     std::uint64_t presentsMade() const { return presentsMade_; }
-    StepClock& clock() { return clock_; }
+    TimeSource& time() { return time_; }
 
   private:
     void decide();
     void countSecond(std::uint64_t now);
     std::uint64_t nextRefreshAfter(std::uint64_t t) const;
 
+    TimeSource& time_;
     StepClock clock_;
     PacingMode mode_ = PacingMode::Exact;
     double reportedHz_ = 0;

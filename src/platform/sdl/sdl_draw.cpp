@@ -160,7 +160,7 @@ void GameWindow::show(const unsigned char* picture, const std::uint32_t palette[
     if (!window_) return;
     Pacer* pacer = presentation_.pacer;
     if (pacer && !pacer->shouldPresent()) return;
-    const std::uint64_t submitted = pacer ? pacer->clock().time().nowMicros() : 0;
+    const std::uint64_t submitted = pacer ? pacer->time().nowMicros() : 0;
     render();
     presentRendered();
     if (!pacer) return;

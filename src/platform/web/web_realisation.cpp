@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -13,12 +14,12 @@
 
 #include "platform/display.hpp"
 #include "platform/inspection.hpp"
+#include "platform/pacing.hpp"
 #include "platform/sdl/key_bindings.hpp"
 #include "platform/settings.hpp"
 #include "platform/sound.hpp"
 #include "platform/web/dom_keys.hpp"
 #include "platform/web/pads.hpp"
-#include "platform/web/step_clock.hpp"
 
 // The page's side (page.js): Module.srWaitRefresh, srDraw, srPaced,
 // srToggleFullscreen, srScreenshot, srReport, srSoundOn and srPlaySound.
@@ -53,7 +54,7 @@ class PageClock final : public Clock {
     bool pollRetrace() override { return game_.pollRetrace(); }
     std::uint32_t milliseconds() const override { return game_.milliseconds(); }
     // When the frame being presented was due (unpaced: now).
-    double dueMs() const { return paced_ ? steps_.lastStepDueMs() : emscripten_get_now(); }
+    double dueMs() const { return paced_ ? static_cast<double>(steps_.lastDue()) / 1000.0 : emscripten_get_now(); }
 
   private:
     void waitRefresh();
@@ -61,7 +62,10 @@ class PageClock final : public Clock {
     bool paced_;
     Page* page_;
     VirtualClock game_;
+    // The steps follow the browser's time as it was at the last refresh.
     StepClock steps_;
+    bool refreshed_ = false;
+    std::uint64_t refreshMicros_ = 0;
     double lastYieldMs_ = emscripten_get_now();
     double refreshes_ = 0;
 };
@@ -212,7 +216,8 @@ void PageClock::present()
         if (emscripten_get_now() - lastYieldMs_ > UNPACED_SLICE_MS) waitRefresh();
         return;
     }
-    while (!steps_.takeStep()) waitRefresh();
+    while (!refreshed_ || !steps_.due(refreshMicros_)) waitRefresh();
+    steps_.take(refreshMicros_);
 }
 
 void PageClock::waitRefresh()
@@ -223,7 +228,8 @@ void PageClock::waitRefresh()
     sr_web_wait_refresh();
     ++refreshes_;
     lastYieldMs_ = emscripten_get_now();
-    steps_.refresh(lastYieldMs_);
+    refreshed_ = true;
+    refreshMicros_ = static_cast<std::uint64_t>(std::llround(lastYieldMs_ * 1000.0));
 }
 
 }  // namespace

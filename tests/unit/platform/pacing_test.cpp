@@ -220,10 +220,10 @@ TEST(Pacing, AStallIsCaughtUpByAFewStepsNeverABurst)
 TEST(StepClock, AShortHiccupIsCaughtUpSoNoStepIsLost)
 {
     FakeTime time;
-    platform::StepClock clock(time);
+    platform::Pacer pacer(time);
     const std::uint64_t start = time.now;
     for (int i = 0; i < 700; ++i) {
-        clock.awaitStep();
+        pacer.awaitStep();
         // Every hundredth step takes three periods to draw.
         time.now += i % 100 == 50 ? 43000 : 2000;
     }
