@@ -1,8 +1,10 @@
 // The keyboard as the game sees it: raw set-1 bytes delivered to one handler,
-// the names of the keys, and the events that ask the game to quit.
+// the one table of the keys (names, positions), and the events that ask the
+// game to quit.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -34,6 +36,15 @@ bool keyCodeByName(const std::string& name, KeyCode* key);
 const char* keyCodeName(KeyCode key);
 // Every key that has a name, in table order.
 const std::vector<KeyCode>& namedKeys();
+// The key at a USB HID keyboard usage (the window library's scancodes are
+// these); false for a usage with no key of a PC keyboard (media keys and such).
+bool keyCodeOfUsage(int usage, KeyCode* key);
+// The usage of a browser key position (KeyboardEvent.code: "KeyA",
+// "ArrowUp", ...), 0 if none.
+int usageOfPosition(std::string_view position);
+// The usages and the positions of the keys, in table order.
+std::vector<int> keyUsages();
+std::vector<std::string_view> keyPositions();
 
 // Handles window and key events; called by every wait loop and by each
 // presentation. Key bytes reach the installed handler from here.

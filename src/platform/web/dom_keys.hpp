@@ -1,5 +1,5 @@
 // The browser's key positions (KeyboardEvent.code: "KeyA", "ArrowUp", ...)
-// as the game's keys, through the window realisation's key table, so a key
+// as the game's keys, through the one key table, so a key
 // is the same key in the page and in the window.
 #pragma once
 
