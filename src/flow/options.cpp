@@ -319,6 +319,7 @@ platform::Options platformOptions(const CommandLine& line)
     o.refresh70 = line.refresh70 || s.flag("display.refresh70");
     o.sound = !line.noSound && s.flag("audio.sound");
     o.soundCapture = line.wav;
+    o.controls = platform::controlsOf(s);
     return o;
 }
 

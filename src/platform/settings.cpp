@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/bounded_read.hpp"
+#include "platform/controls.hpp"
 #include "platform/keys.hpp"
 #include "platform/output_file.hpp"
 #include "platform/replay.hpp"
@@ -29,7 +30,7 @@ using K = SettingKind;
 const std::vector<SettingRow> SETTINGS = {
     {"window.fullscreen", K::Flag, "false", 0, 0, "", "start in fullscreen (Alt+Enter toggles; remembered at exit)"},
     {"window.scale", K::Number, "0", 0, 64, "", "window scale factor; 0: 4 or the largest that fits (remembered at exit)"},
-    {"window.pause_on_focus_loss", K::Choice, "auto", 0, 0, "auto|on|off", "pause a level when the window loses the focus; auto: in one-player games only"},
+    {"window.pause_on_focus_loss", K::Choice, "auto", 0, 0, namesOf(FOCUS_PAUSES, "|", "|"), "pause a level when the window loses the focus; auto: in one-player games only"},
     {"display.pacing", K::Choice, "auto", 0, 0, namesOf(PACING_MODES, "|", "|"), "auto: every step in sync on a 70 Hz display, else the latest picture at each refresh; vsync: every step in sync (70 Hz or variable refresh); exact: own clock, no vsync"},
     {"display.refresh70", K::Flag, "false", 0, 0, "", "fullscreen asks the display for a 70 Hz mode of the desktop's size, when it has one"},
     {"display.aspect", K::Choice, "4:3", 0, 0, namesOf(ASPECTS, "|", "|"), "4:3: as a CRT showed the picture; square: 1:1 pixels"},

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/controls.hpp"
 #include "platform/enum_names.hpp"
 #include "platform/pacing.hpp"
 #include "platform/scaler.hpp"
@@ -35,6 +36,7 @@ struct Options {
     Aspect aspect = Aspect::FourThree;
     Scaling scaling = Scaling::Integer;
     bool refresh70 = false;  // fullscreen asks for a 70 Hz mode of the desktop's size
+    Controls controls = {};  // the keys' bindings and the pads, as the settings say
 };
 
 // Chooses the realisation. Must be called before any other operation; the

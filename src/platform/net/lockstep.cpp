@@ -22,7 +22,6 @@
 #include "platform/output_file.hpp"
 #include "platform/replay.hpp"
 #include "platform/run_files.hpp"
-#include "platform/settings.hpp"
 
 namespace platform::net {
 namespace {
@@ -949,9 +948,6 @@ bool connect(const Config& config, const Hello& mine, Start* start, std::string*
     s.remote.assign(static_cast<std::size_t>(s.delay), {});
     s.lastHeard = s.lastSent = s.started = s.lastProgress = s.lastLook = Clock::now();
     s.active = true;
-    // A lone pad plays this side's ship: player 1.
-    std::string ignored;
-    settings().override("pad.lone_pad_player", "1", &ignored);
     return true;
 }
 

@@ -5,7 +5,6 @@
 
 #include "platform/scene.hpp"
 #include "platform/sdl/key_bindings.hpp"
-#include "platform/settings.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -17,15 +16,10 @@ bool holds(const std::vector<KeyCode>& keys, KeyCode key)
 
 }  // namespace
 
-int padPlayer(int rank, int padsConnected)
+int padPlayer(int rank, int padsConnected, int lonePadPlayer)
 {
-    if (rank == 0) return padsConnected == 1 && scenePlayers() == 2 ? settings().number("pad.lone_pad_player") : 1;
+    if (rank == 0) return padsConnected == 1 && scenePlayers() == 2 ? lonePadPlayer : 1;
     return rank == 1 ? 2 : 0;
-}
-
-int padDeadZone()
-{
-    return settings().number("pad.deadzone") * 32767 / 100;
 }
 
 void PadKeys::fly(int player, const PadInput& pad, int deadZone, std::vector<KeyEvent>* keys)

@@ -18,10 +18,8 @@ struct PadInput {
 };
 
 // The player (1 or 2, 0: none) of the pad of this rank among those plugged in
-// (0 the first): with one pad in a two-player game, pad.lone_pad_player.
-int padPlayer(int rank, int padsConnected);
-// The settings' dead zone in the stick's units.
-int padDeadZone();
+// (0 the first): with one pad in a two-player game, lonePadPlayer.
+int padPlayer(int rank, int padsConnected, int lonePadPlayer);
 
 // The keys one pad holds down.
 class PadKeys {

@@ -8,7 +8,6 @@
 #include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/sdl_pads.hpp"
 #include "platform/sdl/sdl_window.hpp"
-#include "platform/settings.hpp"
 #include "platform/sound.hpp"
 #include "platform/window_screenshot.hpp"
 
@@ -63,8 +62,9 @@ void GameWindow::focusLost(std::vector<KeyEvent>* keys)
 {
     releaseHeld(keys);
     pads_.release(keys);
-    const std::string& when = settings().word("window.pause_on_focus_loss");
-    if (currentScene() != Scene::Level || when == "off" || (when == "auto" && scenePlayers() != 1)) return;
+    const FocusPause when = pauseOnFocusLoss_;
+    if (currentScene() != Scene::Level || when == FocusPause::Off || (when == FocusPause::Auto && scenePlayers() != 1))
+        return;
     const KeyCode pause = gameKey("keys.pause");
     keys->push_back(KeyEvent{pause, true});
     keys->push_back(KeyEvent{pause, false});

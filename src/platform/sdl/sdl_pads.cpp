@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/bounded_read.hpp"
+#include "platform/net/net.hpp"
 #include "platform/sdl/pad_keys.hpp"
-#include "platform/settings.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -64,7 +64,9 @@ void Pads::follow(Pad& pad, std::vector<KeyEvent>* keys)
     in.rightShoulder = b[SDL_CONTROLLER_BUTTON_RIGHTSHOULDER];
     in.stickX = pad.axes[SDL_CONTROLLER_AXIS_LEFTX];
     in.stickY = pad.axes[SDL_CONTROLLER_AXIS_LEFTY];
-    pad.keys.fly(padPlayer(rankOf(pad), connected()), in, deadZone_, keys);
+    // In a network game a lone pad plays this side's ship.
+    const int lone = net::active() ? 1 : lonePadPlayer_;
+    pad.keys.fly(padPlayer(rankOf(pad), connected(), lone), in, deadZone_, keys);
 }
 
 Pads::Pad* Pads::padWithId(int id)
@@ -136,15 +138,15 @@ std::string mappingDeviceKey(const std::string& guid)
     return key;
 }
 
-bool Pads::start()
+bool Pads::start(const Controls& controls)
 {
     if (started_) return true;
-    if (!settings().flag("pad.enabled")) return false;
+    if (!controls.padsEnabled) return false;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
     started_ = true;
-    deadZone_ = padDeadZone();
-    const std::string dir = settingsDirectory();
-    if (!dir.empty()) readMappings(dir + "/gamecontrollerdb.txt");
+    deadZone_ = controls.padDeadZone;
+    lonePadPlayer_ = controls.lonePadPlayer;
+    if (!controls.padMappingFile.empty()) readMappings(controls.padMappingFile);
     // The joysticks already there are announced as plugged in by the first
     // pump, and get their lines then.
     return true;
@@ -158,6 +160,7 @@ void Pads::stop()
     started_ = false;
     slots_.clear();
     deadZone_ = 0;
+    lonePadPlayer_ = 2;
     mappings_.clear();
     lines_.clear();
 }

@@ -1,6 +1,7 @@
 // Gamepads through SDL's game-controller interface, taken in the order they
 // are plugged in: the first plays player 1, the second player 2 (with one pad
-// in a two-player game, the player of the pad.lone_pad_player setting). A pad
+// in a two-player game, the player the controls name; in a network game,
+// player 1, this side's ship). A pad
 // becomes the key events of its player's keys, so the game, the scripts and
 // the recordings see keys only. Mappings: SDL's own, a gamecontrollerdb.txt
 // in the settings folder and SDL_GAMECONTROLLERCONFIG.
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls.hpp"
 #include "platform/realisation.hpp"
 
 union SDL_Event;
@@ -35,9 +37,9 @@ class Pads {
     Pads(const Pads&) = delete;
     Pads& operator=(const Pads&) = delete;
 
-    // Opens the controller subsystem when the settings want pads; false (and
+    // Opens the controller subsystem when the controls want pads; false (and
     // no pads) if it cannot start.
-    bool start();
+    bool start(const Controls& controls);
     void stop();
     // The keys a pad event (plugged, unplugged, button, stick) means, appended
     // in order. False for an event that is not a pad's.
@@ -64,6 +66,7 @@ class Pads {
     bool started_ = false;
     std::vector<Pad> slots_;  // an unplugged pad leaves its slot empty
     int deadZone_ = 0;
+    int lonePadPlayer_ = 2;
     std::string mappings_;  // the mapping file's text
     std::vector<MappingLine> lines_;
 };

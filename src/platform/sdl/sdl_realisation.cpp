@@ -28,9 +28,9 @@ SdlRealisation::SdlRealisation(const Options& options)
       scale_(options.scale),
       soundWanted_(options.sound),
       clock_(options.paced),
-      window_(std::make_unique<GameWindow>(presentationOf(options, clock_), pads_))
+      window_(std::make_unique<GameWindow>(presentationOf(options, clock_), options.controls, pads_))
 {
-    pads_.start();
+    pads_.start(options.controls);
 }
 
 SdlRealisation::~SdlRealisation()

@@ -10,7 +10,6 @@
 #include "platform/display.hpp"
 #include "platform/sdl/sdl_icon.hpp"
 #include "platform/sdl/sdl_leaks.hpp"
-#include "platform/settings.hpp"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -115,8 +114,12 @@ void stopVideo()
     SDL_Quit();
 }
 
-GameWindow::GameWindow(const Presentation& presentation, Pads& pads)
-    : presentation_(presentation), pads_(pads), bindings_(settings()), lastFrame_(PICTURE_BYTES, 0xFF000000u)
+GameWindow::GameWindow(const Presentation& presentation, const Controls& controls, Pads& pads)
+    : presentation_(presentation),
+      pads_(pads),
+      bindings_(controls.bindings),
+      pauseOnFocusLoss_(controls.pauseOnFocusLoss),
+      lastFrame_(PICTURE_BYTES, 0xFF000000u)
 {
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls.hpp"
 #include "platform/pacing.hpp"
 #include "platform/realisation.hpp"
 #include "platform/scaler.hpp"
@@ -44,7 +45,7 @@ class GameWindow {
   public:
     // The video subsystem is started; the pads are those of the same
     // realisation, let go of when the window loses the focus.
-    GameWindow(const Presentation& presentation, Pads& pads);
+    GameWindow(const Presentation& presentation, const Controls& controls, Pads& pads);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
@@ -129,6 +130,7 @@ class GameWindow {
     Presentation presentation_;
     Pads& pads_;
     KeyBindings bindings_;
+    FocusPause pauseOnFocusLoss_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -42,7 +42,7 @@ void PagePads::sample(const std::vector<PadState>& pads, std::vector<KeyEvent>* 
         in.rightShoulder = b[PAD_RIGHT_SHOULDER];
         in.stickX = stick(pad.axes[0]);
         in.stickY = stick(pad.axes[1]);
-        slot.keys.fly(sdl::padPlayer(rank, connected), in, deadZone_, events);
+        slot.keys.fly(sdl::padPlayer(rank, connected, lonePadPlayer_), in, deadZone_, events);
         ++rank;
     }
 }

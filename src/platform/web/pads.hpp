@@ -32,7 +32,7 @@ enum PadButton {
 // Every pad's keys, sampled once per presented frame.
 class PagePads {
   public:
-    explicit PagePads(int deadZone) : deadZone_(deadZone) {}
+    PagePads(int deadZone, int lonePadPlayer) : deadZone_(deadZone), lonePadPlayer_(lonePadPlayer) {}
     // The pads the browser lists now, by index: the key presses and releases
     // since the last sample. A pad gone lets go of what it held.
     void sample(const std::vector<PadState>& pads, std::vector<KeyEvent>* events);
@@ -46,6 +46,7 @@ class PagePads {
         sdl::PadKeys keys;
     };
     int deadZone_;
+    int lonePadPlayer_;
     std::vector<Slot> slots_;
 };
 

@@ -16,7 +16,6 @@
 #include "platform/inspection.hpp"
 #include "platform/pacing.hpp"
 #include "platform/sdl/key_bindings.hpp"
-#include "platform/settings.hpp"
 #include "platform/sound.hpp"
 #include "platform/web/dom_keys.hpp"
 #include "platform/web/pads.hpp"
@@ -72,12 +71,12 @@ class PageClock final : public Clock {
 
 class Page final : public Realisation {
   public:
-    Page(bool paced, bool sound)
+    Page(bool paced, bool sound, const Controls& controls)
         : clock_(paced, this),
           sound_(sound && sr_web_sound_on() != 0),
-          padsOn_(settings().flag("pad.enabled")),
-          pads_(sdl::padDeadZone()),
-          bindings_(settings())
+          padsOn_(controls.padsEnabled),
+          pads_(controls.padDeadZone, controls.lonePadPlayer),
+          bindings_(controls.bindings)
     {
         std::memset(rgba_, 0, sizeof rgba_);
         PAGE = this;
@@ -236,7 +235,7 @@ void PageClock::waitRefresh()
 
 std::unique_ptr<Realisation> startRealisation(const Options& options, std::string*)
 {
-    return std::make_unique<Page>(sr_web_paced() != 0, options.sound);
+    return std::make_unique<Page>(sr_web_paced() != 0, options.sound, options.controls);
 }
 
 }  // namespace platform::web

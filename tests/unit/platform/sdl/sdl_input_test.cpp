@@ -70,6 +70,7 @@ class WindowInput : public ::testing::Test {
         ASSERT_TRUE(warnings.empty()) << warnings[0];
         platform::Options o;
         o.backend = platform::Backend::Sdl;
+        o.controls = platform::controlsOf(platform::settings());
         ASSERT_TRUE(platform::init(o)) << platform::lastError();
         ASSERT_TRUE(platform::setVideoMode(0x13)) << platform::lastError();
         installKeyboardInt();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls.hpp"
 #include "platform/scene.hpp"
 #include "platform/settings.hpp"
 
@@ -36,9 +37,9 @@ PadState pad()
 }
 
 // The keys of one sample of these pads, from rest.
-std::string sampleOnce(const std::vector<PadState>& pads)
+std::string sampleOnce(const std::vector<PadState>& pads, int lonePadPlayer = 2)
 {
-    PagePads p(DEAD_ZONE);
+    PagePads p(DEAD_ZONE, lonePadPlayer);
     std::vector<KeyEvent> events;
     p.sample(pads, &events);
     return describe(events);
@@ -89,17 +90,17 @@ TEST(PagePads, ALonePadPlaysTheSettingsPlayerInATwoPlayerGame)
     const Case cases[] = {{1, "", "+RIGHT "}, {2, "", "+X "}, {2, "[pad]\nlone_pad_player = 1\n", "+RIGHT "}};
     for (const Case& c : cases) {
         std::vector<std::string> warnings;
-        platform::resetSettings();
-        platform::settings().read(c.setting, "test.ini", &warnings);
+        platform::Settings settings;
+        settings.read(c.setting, "test.ini", &warnings);
         SceneScope level(Scene::Level, c.players);
-        EXPECT_EQ(sampleOnce({right}), c.keys) << c.players << " players, " << c.setting;
+        EXPECT_EQ(sampleOnce({right}, platform::controlsOf(settings).lonePadPlayer), c.keys)
+            << c.players << " players, " << c.setting;
     }
-    platform::resetSettings();
 }
 
 TEST(PagePads, StartOnTheTitlePicksThePlayersByPadOrderAndKeepsItsKeyTillReleased)
 {
-    PagePads pads(DEAD_ZONE);
+    PagePads pads(DEAD_ZONE, 2);
     std::vector<PadState> now = {pad(), pad()};
     std::vector<std::string> frames;
     auto sample = [&] {
@@ -129,7 +130,7 @@ TEST(PagePads, StartOnTheTitlePicksThePlayersByPadOrderAndKeepsItsKeyTillRelease
 TEST(PagePads, KeysChangeOnlyWhenThePadDoes)
 {
     SceneScope level(Scene::Level, 1);
-    PagePads pads(DEAD_ZONE);
+    PagePads pads(DEAD_ZONE, 2);
     std::vector<KeyEvent> events;
     PadState s = pad();
     s.axes[0] = 1;
@@ -143,7 +144,7 @@ TEST(PagePads, KeysChangeOnlyWhenThePadDoes)
 TEST(PagePads, AGonePadOrLostFocusReleasesWhatItHeld)
 {
     SceneScope level(Scene::Level, 1);
-    PagePads pads(DEAD_ZONE);
+    PagePads pads(DEAD_ZONE, 2);
     std::vector<KeyEvent> events;
     PadState s = pad();
     s.buttons[platform::web::PAD_UP] = true;
