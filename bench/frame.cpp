@@ -26,7 +26,7 @@
 #include "graphics/alphabet.hpp"
 #include "levels/level.hpp"
 #include "platform/platform.hpp"
-#include "platform/sound.hpp"
+#include "platform/sound/sound.hpp"
 #include "support/headless.hpp"
 #include "support/screen.hpp"
 

@@ -17,7 +17,7 @@
 #include "foundation/titerator.hpp"
 #include "levels/level.hpp"
 #include "pilot.hpp"
-#include "platform/keys.hpp"
+#include "platform/input/keys.hpp"
 #include "reach.hpp"
 #include "rockwatch.hpp"
 #include "session.hpp"

@@ -9,7 +9,7 @@
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "levels/level.hpp"
-#include "platform/inspection.hpp"
+#include "platform/replay/inspection.hpp"
 
 namespace pilot {
 

@@ -30,10 +30,10 @@
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
 #include "pilot.hpp"
-#include "platform/inspection.hpp"
-#include "platform/keys.hpp"
-#include "platform/replay.hpp"
-#include "platform/scene.hpp"
+#include "platform/input/keys.hpp"
+#include "platform/picture/scene.hpp"
+#include "platform/replay/inspection.hpp"
+#include "platform/replay/replay.hpp"
 #include "rockwatch.hpp"
 
 namespace pilot {

@@ -13,8 +13,8 @@
 #include "display/copybuff.hpp"
 #include "foundation/general.hpp"
 #include "graphics/textsmall.hpp"
-#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
+#include "platform/replay/inspection.hpp"
 #include "support/headless.hpp"
 
 namespace {

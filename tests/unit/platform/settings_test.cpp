@@ -1,4 +1,4 @@
-#include "platform/settings.hpp"
+#include "platform/settings/settings.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -296,8 +296,10 @@ TEST_F(SettingsFiles, AHeadlessRunRemembersNothing)
     ASSERT_TRUE(platform::setVideoMode(0x13));
     ASSERT_TRUE(platform::setVideoMode(3));
     platform::shutdown();
+    platform::WindowState closed;
+    EXPECT_FALSE(platform::closedWindowState(&closed));
     std::vector<std::string> warnings;
-    platform::rememberWindowState(file.string(), &warnings);
+    if (platform::closedWindowState(&closed)) platform::rememberWindowState(file.string(), closed, &warnings);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(warnings.empty());
 }
