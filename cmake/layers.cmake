@@ -33,6 +33,12 @@ set(SR_SYSTEM_HEADERS
   "^enet/[a-z]+\\.h$ platform/net"
   "^emscripten(/[A-Za-z0-9_]+)?\\.h$ platform/web")
 
+# The platform's realisations, each a directory: one includes the shared
+# platform code and its own headers, never another's; of the rest of the tree
+# only start-up includes a realisation (it chooses which one runs).
+set(SR_REALISATIONS platform/headless platform/sdl platform/web)
+set(SR_REALISATION_USERS platform/startup.cpp)
+
 # The programs' entry point, built into each program rather than a layer.
 set(SR_ENTRY flow/main.cpp)
 

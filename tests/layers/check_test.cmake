@@ -3,6 +3,11 @@
 cmake_minimum_required(VERSION 3.25)
 set(check ${CMAKE_CURRENT_LIST_DIR}/../../cmake/check-layers.cmake)
 
+set(expect_across
+  "platform/web/web_realisation.cpp: includes platform/sdl/sdl_keys.hpp, a header of another realisation (platform/sdl/)")
+set(expect_shared
+  "flow/game.cpp: includes platform/headless/headless.hpp of a realisation (platform/headless/), which only start-up may"
+  "platform/picture/display.cpp: includes platform/sdl/sdl_display.hpp of a realisation (platform/sdl/), which only start-up may")
 set(expect_down "")
 set(expect_exception "")
 set(expect_up
@@ -14,7 +19,7 @@ set(expect_up
   "platform/png.cpp: includes <SDL_scancode.h>, which only platform/sdl/ may")
 
 set(failed 0)
-foreach(tree down exception up)
+foreach(tree across down exception shared up)
   execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_CURRENT_LIST_DIR}/${tree} -P ${check}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX MATCHALL "\n    [^\n]+" named "${err}")

@@ -1,0 +1,2 @@
+#include "sdl_keys.hpp"
+#include "platform/input/keys.hpp"
