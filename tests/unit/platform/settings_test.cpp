@@ -304,6 +304,32 @@ TEST_F(SettingsFiles, AHeadlessRunRemembersNothing)
     EXPECT_TRUE(warnings.empty());
 }
 
+// The closed window's state, handed in as a value: written only where it
+// differs from the file read at the start; a scale of 0 (not resized) never.
+TEST_F(SettingsFiles, TheClosedWindowIsRememberedOnlyWhereItDiffers)
+{
+    struct Case {
+        const char* before;
+        platform::WindowState closed;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[window]\nfullscreen = true\n", {true, 0}, "[window]\nfullscreen = true\n"},
+        {"[window]\nscale = 3\n", {false, 0}, "[window]\nscale = 3\n"},
+        {"[window]\nscale = 3\n", {false, 3}, "[window]\nscale = 3\n"},
+        {"[window]\nscale = 3\n", {false, 2}, "[window]\nscale = 2\n"},
+        {"; mine\n", {true, 0}, "; mine\n\n[window]\nfullscreen = true\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.before;
+        std::vector<std::string> warnings;
+        platform::loadSettings(file.string(), true, &warnings);
+        platform::rememberWindowState(file.string(), c.closed, &warnings);
+        EXPECT_EQ(support::fileText(file), c.after) << c.before;
+        EXPECT_TRUE(warnings.empty()) << c.before;
+    }
+}
+
 namespace {
 
 // Runs fn in a child process that SIGALRM ends after ten seconds, so that a
