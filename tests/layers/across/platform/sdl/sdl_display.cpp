@@ -1,2 +1,2 @@
-#include "sdl_keys.hpp"
 #include "platform/input/keys.hpp"
+#include "sdl_keys.hpp"
