@@ -3,7 +3,7 @@
 # Fails, naming each file and include, when a file under DIR (a source tree
 # laid out as src/) includes a header of a layer above its own, includes a
 # machine library's header outside the directory allowed it, or lies in no
-# layer. The layers and their exceptions are those of cmake/layers.cmake.
+# layer. The layers are those of cmake/layers.cmake.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED SRC OR NOT IS_DIRECTORY "${SRC}")
   message(FATAL_ERROR "usage: cmake -DSRC=DIR -P check-layers.cmake")
