@@ -212,11 +212,14 @@ TEST_F(ScreenWithFrameRateText, ShowFpsDrawsTheTextIntoEachFrameBeforeItIsShown)
 {
     screen->reset();
     SHOW_FPS = TRUE;
-    for (int i = 0; i < 3; ++i) screen->bufferToVideo();
-    EXPECT_EQ(FrameRateCalls::count, 3);
+    screen->bufferToVideo();
+    EXPECT_EQ(FrameRateCalls::count, 1);
     EXPECT_EQ(FrameRateCalls::screen, screen.get());
     // The frame being transferred carries the text.
     EXPECT_EQ(platform::lastPicture()[1 * 320 + 1], 3);
+    screen->bufferToVideo();
+    screen->bufferToVideo();
+    EXPECT_EQ(FrameRateCalls::count, 3);
 }
 
 TEST_F(ScreenWithFrameRateText, WithoutShowFpsTheTextIsNotAskedFor)
