@@ -4,8 +4,7 @@
 # laid out as src/) includes a header of a layer above its own, includes a
 # machine library's header outside the directory allowed it, lies in no
 # layer, or includes a realisation's header where only that realisation and
-# start-up may. The layers, realisations and exceptions are those of
-# cmake/layers.cmake.
+# start-up may. The layers and realisations are those of cmake/layers.cmake.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED SRC OR NOT IS_DIRECTORY "${SRC}")
   message(FATAL_ERROR "usage: cmake -DSRC=DIR -P check-layers.cmake")

@@ -1,4 +1,4 @@
-#include "levels/level.hpp"
+#include "builder/level.hpp"
 
 #include <algorithm>
 

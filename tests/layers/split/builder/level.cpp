@@ -1,3 +1,3 @@
-#include "levels/level.hpp"
+#include "builder/level.hpp"
 
 #include "actors/alien.hpp"

@@ -1,3 +1,1 @@
-#include "display/screen.hpp"
-
 #include "graphics/textsmall.hpp"

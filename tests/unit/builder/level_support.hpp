@@ -18,11 +18,11 @@
 #include "actors/player.hpp"
 #include "actors/soul.hpp"
 #include "actors/wall.hpp"
+#include "builder/level.hpp"
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
-#include "levels/level.hpp"
 #include "support/sprites.hpp"
 
 namespace leveltest {
