@@ -8,6 +8,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "e2e_support.hpp"
 
@@ -311,6 +312,24 @@ TEST_F(Installed, TheDocumentsDescribeEveryOptionOfTheHelpAndTheirLinksLead)
     }
     for (const std::string& o : helpOptions(usr() / "bin" / "soulrescue"))
         EXPECT_TRUE(mentions(all, o)) << o << " is in --help but in none of the documents";
+}
+
+// The settings page shows every setting as --write-config writes it, with its
+// default, so a new setting or a new default cannot pass the page by.
+TEST_F(Installed, TheSettingsPageShowsEverySettingWithItsDefault)
+{
+    const fs::path ini = scratch.path / "written.ini";
+    const GameRun r = runProgram({(usr() / "bin" / "soulrescue").string(), "--config", ini.string(), "--write-config"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = e2e::readBytes((usr() / "share/doc/soulrescue/docs/settings.md").string());
+    std::istringstream written(e2e::readBytes(ini.string()));
+    int settings = 0;
+    for (std::string line; std::getline(written, line);) {
+        if (line.empty() || line[0] == ';') continue;
+        ++settings;
+        EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line << " is not on the settings page";
+    }
+    EXPECT_GT(settings, 20) << "the settings and their sections";
 }
 
 }  // namespace
