@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/clocks.hpp"
-#include "platform/keys.hpp"
-#include "platform/startup.hpp"
+#include "platform/backend.hpp"
+#include "platform/input/key_event.hpp"
+#include "platform/options.hpp"
+#include "platform/time/clocks.hpp"
 
 namespace platform {
-
-struct KeyEvent {
-    KeyCode key;
-    bool down = true;  // press or auto-repeat; false: release
-};
 
 class Realisation {
   public:
@@ -34,11 +30,10 @@ class Realisation {
     virtual bool hasSoundDevice() const { return false; }
     // Hands one frame's stereo samples to the device; never waits.
     virtual void playSound(const std::int16_t*, int) {}
-    // The state of the window when it was last closed (fullscreen, and the
-    // scale the player resized it to, else 0); false if none was open.
-    virtual bool lastWindowState(bool*, int*) const { return false; }
     // Releases what start-up took; called once, by shutdown.
     virtual void stop() = 0;
+    // After stop: the window's state as it closed, false if none was open.
+    virtual bool closedWindowState(WindowState*) const { return false; }
 };
 
 // The realisation init chose (headless until then).

@@ -7,7 +7,7 @@
 #include "platform/internal.hpp"
 #include "platform/net/net.hpp"
 #include "platform/realisation.hpp"
-#include "platform/replay.hpp"
+#include "platform/replay/replay.hpp"
 #include "platform/sdl/sdl_realisation.hpp"
 #include "platform/web/web_realisation.hpp"
 
@@ -18,10 +18,9 @@ struct Session {
     std::unique_ptr<Realisation> realisation = headless::makeRealisation();
     Options options;
     std::string error;
-    // The window the last run closed, kept past its realisation for the
-    // settings file to remember.
-    bool windowClosed = false, closedFullscreen = false;
-    int closedScale = 0;
+    // The window the last shutdown closed, kept for the settings file.
+    bool windowClosed = false;
+    WindowState closedWindow;
 };
 
 Session& session()
@@ -71,8 +70,7 @@ bool init(const Options& options)
             return false;
         }
     }
-    if (options.backend == Backend::Sdl) {
-        s.windowClosed = false;
+    if (options.backend == Backend::Window) {
         std::string error;
         std::unique_ptr<Realisation> window = startWindow(options, &error);
         if (!window) {
@@ -92,13 +90,8 @@ void shutdown()
     finishRecord();
     resetSound();
     s.realisation->stop();
-    bool fullscreen = false;
-    int scale = 0;
-    if (s.realisation->lastWindowState(&fullscreen, &scale)) {
-        s.windowClosed = true;
-        s.closedFullscreen = fullscreen;
-        s.closedScale = scale;
-    }
+    s.closedWindow = WindowState();
+    s.windowClosed = s.realisation->closedWindowState(&s.closedWindow);
     s.realisation = headless::makeRealisation();
     s.options = Options();
     // The last error and an output failure outlive the run they ended.
@@ -106,6 +99,12 @@ void shutdown()
     resetInput();
     resetScript();
     resetInspection();
+}
+
+bool closedWindowState(WindowState* state)
+{
+    if (session().windowClosed) *state = session().closedWindow;
+    return session().windowClosed;
 }
 
 Backend backend()
@@ -116,14 +115,6 @@ Backend backend()
 const std::string& lastError()
 {
     return session().error;
-}
-
-bool lastWindowState(bool* fullscreen, int* scale)
-{
-    const Session& s = session();
-    *fullscreen = s.closedFullscreen;
-    *scale = s.closedScale;
-    return s.windowClosed;
 }
 
 }  // namespace platform

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/display.hpp"
-#include "platform/meter.hpp"
 #include "platform/net/net.hpp"
+#include "platform/picture/display.hpp"
 #include "platform/sdl/sdl_window.hpp"
+#include "platform/time/meter.hpp"
 
 namespace platform::sdl {
 namespace {

@@ -2,14 +2,19 @@
 // window's own keys (which the game never sees), focus and the pointer.
 #include <SDL.h>
 
-#include "platform/display.hpp"
-#include "platform/inspection.hpp"
-#include "platform/scene.hpp"
-#include "platform/sdl/sdl_keys.hpp"
+#include "platform/input/scancodes.hpp"
+#include "platform/output/window_screenshot.hpp"
+#include "platform/picture/display.hpp"
+#include "platform/picture/scene.hpp"
+#include "platform/replay/inspection.hpp"
 #include "platform/sdl/sdl_pads.hpp"
 #include "platform/sdl/sdl_window.hpp"
-#include "platform/sound.hpp"
-#include "platform/window_screenshot.hpp"
+#include "platform/sound/sound.hpp"
+
+// The shared key table speaks in USB usages, which SDL's scancodes are.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_LCTRL == 224 &&
+              SDL_SCANCODE_RGUI == 231 && SDL_SCANCODE_KP_ENTER == 88 && SDL_SCANCODE_PAUSE == 72 &&
+              SDL_SCANCODE_APPLICATION == 101);
 
 namespace platform::sdl {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/bounded_read.hpp"
+#include "platform/controls/pad_keys.hpp"
 #include "platform/net/net.hpp"
-#include "platform/sdl/pad_keys.hpp"
+#include "platform/settings/bounded_read.hpp"
 
 namespace platform::sdl {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.hpp"
-#include "platform/realisation.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/input/key_event.hpp"
 
 union SDL_Event;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/display.hpp"
+#include "platform/picture/display.hpp"
 
 namespace platform::sdl {
 namespace {
@@ -23,7 +23,7 @@ Presentation presentationOf(const Options& options, RealClock& clock)
 
 }  // namespace
 
-SdlRealisation::SdlRealisation(const Options& options)
+WindowRealisation::WindowRealisation(const Options& options)
     : fullscreen_(options.fullscreen),
       scale_(options.scale),
       soundWanted_(options.sound),
@@ -33,19 +33,19 @@ SdlRealisation::SdlRealisation(const Options& options)
     pads_.start(options.controls);
 }
 
-SdlRealisation::~SdlRealisation()
+WindowRealisation::~WindowRealisation()
 {
     stop();
 }
 
-bool SdlRealisation::setVideoMode(int biosMode, std::string* error)
+bool WindowRealisation::setVideoMode(int biosMode, std::string* error)
 {
     if (biosMode == 0x13) return window_->open(fullscreen_, scale_, error);
     window_->close();
     return true;
 }
 
-void SdlRealisation::show(const unsigned char* picture)
+void WindowRealisation::show(const unsigned char* picture)
 {
     std::uint32_t palette[256];
     paletteArgb(palette);
@@ -53,17 +53,17 @@ void SdlRealisation::show(const unsigned char* picture)
     if (soundWanted_ && !soundTried_) openSound();
 }
 
-void SdlRealisation::pump(std::vector<KeyEvent>* keys, bool* quit)
+void WindowRealisation::pump(std::vector<KeyEvent>* keys, bool* quit)
 {
     if (!stopped_) window_->pump(keys, quit);
 }
 
-bool SdlRealisation::lastWindowState(bool* fullscreen, int* scale) const
+bool WindowRealisation::closedWindowState(WindowState* state) const
 {
-    return window_->lastState(fullscreen, scale);
+    return window_->lastState(&state->fullscreen, &state->scale);
 }
 
-void SdlRealisation::stop()
+void WindowRealisation::stop()
 {
     if (stopped_) return;
     stopped_ = true;
@@ -76,7 +76,7 @@ void SdlRealisation::stop()
 // Looking for a device can take a tenth of a second where there is no
 // sound card, so it waits until the first picture is on the screen. A
 // machine without sound still plays, silently.
-void SdlRealisation::openSound()
+void WindowRealisation::openSound()
 {
     soundTried_ = true;
     std::string why;
@@ -87,12 +87,12 @@ std::unique_ptr<Realisation> startRealisation(const Options& options, std::strin
 {
     if (!startVideo(error)) return nullptr;
     // The clock counts from here, once the display answered.
-    return std::make_unique<SdlRealisation>(options);
+    return std::make_unique<WindowRealisation>(options);
 }
 
-SdlRealisation* running()
+WindowRealisation* running()
 {
-    return dynamic_cast<SdlRealisation*>(&platform::realisation());
+    return dynamic_cast<WindowRealisation*>(&platform::realisation());
 }
 
 }  // namespace platform::sdl

@@ -1,3 +1,5 @@
+// sdl/: the desktop window's realisation; the only code that sees SDL.
+//
 // The window realisation: the picture in an SDL window, the keys of its
 // keyboard and pads, its sound device, paced by the machine's clock. It owns
 // all of these; nothing of them lives outside it. Plain types only.
@@ -13,13 +15,13 @@
 
 namespace platform::sdl {
 
-class SdlRealisation final : public Realisation {
+class WindowRealisation final : public Realisation {
   public:
     // The video subsystem is started (startRealisation).
-    explicit SdlRealisation(const Options& options);
-    ~SdlRealisation() override;
+    explicit WindowRealisation(const Options& options);
+    ~WindowRealisation() override;
 
-    Backend backend() const override { return Backend::Sdl; }
+    Backend backend() const override { return Backend::Window; }
     bool setVideoMode(int biosMode, std::string* error) override;
     void show(const unsigned char* picture) override;
     void pump(std::vector<KeyEvent>* keys, bool* quit) override;
@@ -27,7 +29,7 @@ class SdlRealisation final : public Realisation {
     // Until the device is tried the sound is made as if it will be heard.
     bool hasSoundDevice() const override { return audio_.isOpen() || (soundWanted_ && !soundTried_); }
     void playSound(const std::int16_t* stereo, int frames) override { audio_.queue(stereo, frames); }
-    bool lastWindowState(bool* fullscreen, int* scale) const override;
+    bool closedWindowState(WindowState* state) const override;
     void stop() override;
 
     // For tests: the window (open or not) and the pads.
@@ -54,6 +56,6 @@ class SdlRealisation final : public Realisation {
 std::unique_ptr<Realisation> startRealisation(const Options& options, std::string* error);
 
 // The window realisation that runs, null when another one does (for tests).
-SdlRealisation* running();
+WindowRealisation* running();
 
 }  // namespace platform::sdl

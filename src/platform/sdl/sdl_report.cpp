@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "platform/display.hpp"
+#include "platform/picture/display.hpp"
 #include "platform/sdl/sdl_window.hpp"
 
 namespace platform::sdl {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/display.hpp"
+#include "platform/picture/display.hpp"
 #include "platform/sdl/sdl_icon.hpp"
 #include "platform/sdl/sdl_leaks.hpp"
 

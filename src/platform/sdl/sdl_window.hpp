@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.hpp"
-#include "platform/pacing.hpp"
-#include "platform/realisation.hpp"
-#include "platform/scaler.hpp"
-#include "platform/sdl/key_bindings.hpp"
-#include "platform/startup.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/controls/key_bindings.hpp"
+#include "platform/input/key_event.hpp"
+#include "platform/options.hpp"
+#include "platform/picture/scaler.hpp"
+#include "platform/time/pacing.hpp"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -3,8 +3,8 @@
 // network game.
 #ifdef __EMSCRIPTEN__
 
-#include "platform/inspection.hpp"
 #include "platform/net/net.hpp"
+#include "platform/replay/inspection.hpp"
 
 namespace platform {
 
@@ -55,6 +55,7 @@ std::string note()
 }
 
 }  // namespace net
+
 }  // namespace platform
 
 #endif

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.hpp"
-#include "platform/inspection.hpp"
-#include "platform/pacing.hpp"
-#include "platform/sdl/key_bindings.hpp"
-#include "platform/sound.hpp"
+#include "platform/controls/key_bindings.hpp"
+#include "platform/picture/display.hpp"
+#include "platform/replay/inspection.hpp"
+#include "platform/sound/sound.hpp"
+#include "platform/time/pacing.hpp"
 #include "platform/web/dom_keys.hpp"
 #include "platform/web/pads.hpp"
 
@@ -205,7 +205,7 @@ class Page final : public Realisation {
     bool sound_;
     bool padsOn_;
     PagePads pads_;
-    sdl::KeyBindings bindings_;
+    KeyBindings bindings_;
 };
 
 void PageClock::present()

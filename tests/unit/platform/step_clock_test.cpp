@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pacing.hpp"
+#include "platform/time/pacing.hpp"
 
 namespace {
 

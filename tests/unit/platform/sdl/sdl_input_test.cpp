@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "display/keyint.hpp"
+#include "platform/picture/scene.hpp"
 #include "platform/platform.hpp"
-#include "platform/scene.hpp"
 #include "platform/sdl/sdl_realisation.hpp"
-#include "platform/settings.hpp"
+#include "platform/settings/settings.hpp"
 #include "platform/startup.hpp"
 #include "virtual_pad.hpp"
 #include "x_server.hpp"
@@ -24,7 +24,7 @@ namespace {
 // The pads of the window realisation that runs; -1 (and a failure) when none runs.
 int padsConnected()
 {
-    const platform::sdl::SdlRealisation* running = platform::sdl::running();
+    const platform::sdl::WindowRealisation* running = platform::sdl::running();
     EXPECT_NE(running, nullptr) << "no window realisation runs";
     return running ? running->pads().connected() : -1;
 }
@@ -69,7 +69,7 @@ class WindowInput : public ::testing::Test {
         platform::settings().read(settingsText, "test.ini", &warnings);
         ASSERT_TRUE(warnings.empty()) << warnings[0];
         platform::Options o;
-        o.backend = platform::Backend::Sdl;
+        o.backend = platform::Backend::Window;
         o.controls = platform::controlsOf(platform::settings());
         ASSERT_TRUE(platform::init(o)) << platform::lastError();
         ASSERT_TRUE(platform::setVideoMode(0x13)) << platform::lastError();

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.hpp"
-#include "platform/scene.hpp"
-#include "platform/settings.hpp"
+#include "platform/controls/controls.hpp"
+#include "platform/picture/scene.hpp"
+#include "platform/settings/settings.hpp"
 
 namespace {
 
