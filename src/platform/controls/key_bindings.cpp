@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/settings/settings.hpp"
+
 namespace platform {
 namespace {
 

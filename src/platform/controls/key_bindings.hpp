@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/input/keys.hpp"
-#include "platform/settings/settings.hpp"
 
 namespace platform {
+
+class Settings;
 
 // The game's key of an action of the settings ("keys.p1_up" gives UP): what
 // a key bound to it sends, and what a pad sends for it.

@@ -23,6 +23,7 @@
 #include "platform/realisation.hpp"
 #include "platform/replay/inspection.hpp"
 #include "platform/replay/replay.hpp"
+#include "platform/settings/settings.hpp"
 #include "platform/startup.hpp"
 
 namespace platform::net {

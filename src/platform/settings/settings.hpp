@@ -3,7 +3,7 @@
 // The player's settings: a small INI file read at start, the command line
 // over it, the defaults under both.
 //
-// Declaring a setting is one row of SETTINGS in settings.cpp: its key
+// Declaring a setting is one row of SETTINGS in settings_table.cpp: its key
 // ("section.name", the file's [section] and name), its kind, its default as
 // written in the file, its range or words, and the comment written above it by
 // --write-config, for instance
