@@ -265,8 +265,9 @@ TEST(StepClock, AStepIsLateFromOneWholePeriodAndCaughtUpToTheLimit)
     }
 }
 
-// The meter's count of late steps over a second: one step exactly a period
-// late is one late step, one a microsecond short of it none.
+// The meter's counts over the first second, every step presented at once on
+// the own clock: one step exactly a period late is one late step, one a
+// microsecond short of it none; no picture was dropped.
 TEST(Pacing, TheMeterCountsAStepExactlyOnePeriodLate)
 {
     for (const std::uint64_t short_ : {0, 1}) {
@@ -274,14 +275,21 @@ TEST(Pacing, TheMeterCountsAStepExactlyOnePeriodLate)
         FakeTime time;
         platform::Pacer pacer(time);
         platform::StepClock& clock = pacer.clock();
-        for (int i = 0; i < 10; ++i) pacer.awaitStep();
+        auto step = [&pacer, &time] {
+            pacer.awaitStep();
+            ASSERT_TRUE(pacer.shouldPresent());
+            pacer.presented(time.now);
+        };
+        for (int i = 0; i < 10; ++i) step();
         // Step 10 is due at the start of period 10.
         time.now = clock.periodStart(11) - short_;
-        pacer.awaitStep();
-        while (time.now < clock.periodStart(0) + 1100000) pacer.awaitStep();
+        step();
+        while (time.now < clock.periodStart(0) + 1100000) step();
         const platform::PacingStats s = pacer.lastSecond();
         EXPECT_EQ(s.late, short_ == 0 ? 1 : 0);
         EXPECT_EQ(s.steps, 70);
+        EXPECT_EQ(s.presents, 70);
+        EXPECT_EQ(s.dropped, 0);
     }
 }
 

@@ -238,6 +238,9 @@ TEST(Scaler, ARedrawOfChangedRowsEndsAsAWholeDraw)
         {"fill, 3.5 rows each", 1100, 700, Scaling::Fill, {120}},
         {"fill, 5.4 rows each", 1920, 1080, Scaling::Fill, {57}},
         {"fill, the first and last rows", 1000, 750, Scaling::Fill, {0, 199}},
+        // The last row is the one the whole draw left scaled in its cache.
+        {"fill, the last row alone", 1000, 750, Scaling::Fill, {199}},
+        {"integer, the last row alone", 1100, 700, Scaling::Integer, {199}},
         {"fill, two rows side by side", 1100, 700, Scaling::Fill, {80, 81}},
         {"integer", 1100, 700, Scaling::Integer, {120}},
     };
@@ -262,18 +265,19 @@ TEST(Scaler, ARedrawOfChangedRowsEndsAsAWholeDraw)
 }
 
 // In the filtered rows of fill, the upper source row unchanged and the lower
-// one changed: that output row is rewritten, with the new lower row.
+// one changed: that output row is rewritten, blending the two.
 TEST(Scaler, AFilteredRowIsRedrawnWhenOnlyItsLowerSourceRowChanged)
 {
     const int w = 1100, h = 700;
     const Rect r = platform::pictureRect(w, h, Aspect::FourThree, Scaling::Fill);
     const std::vector<platform::Tap> rows = platform::axisTaps(200, r.h, true);
-    int y = -1, lower = -1;
+    int y = -1, lower = -1, weight = 0;
     for (int i = r.h / 2; i < r.h && y < 0; ++i) {
         const platform::Tap& t = rows[static_cast<std::size_t>(i)];
         if (t.weight > 0) {
             y = r.y + i;
             lower = t.b;
+            weight = t.weight;
         }
     }
     ASSERT_GE(y, 0) << "a filtered row";
@@ -288,6 +292,8 @@ TEST(Scaler, AFilteredRowIsRedrawnWhenOnlyItsLowerSourceRowChanged)
     const std::uint32_t after = out[static_cast<std::size_t>(y) * w + w / 2];
     EXPECT_EQ(before, 0xFF000000u);
     EXPECT_NE(after, before) << "output row " << y;
+    // Black above, white below: grey by the weight of the lower row.
+    EXPECT_NEAR(static_cast<int>(after & 0xFF), 255 * weight / 256, 1) << "weight " << weight;
     EXPECT_EQ(after,
               drawAt(w, h, Aspect::FourThree, Scaling::Fill, picture).pixels[static_cast<std::size_t>(y) * w + w / 2]);
 }
