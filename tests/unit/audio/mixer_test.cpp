@@ -110,6 +110,13 @@ TEST(Mixer, AVoiceEndsWithItsBufferAndTheVolumeScalesTheSum)
     EXPECT_EQ(out[2 * 299 + 1], 8192);
     EXPECT_EQ(out[2 * 300 + 1], 0);
     EXPECT_EQ(m.activeVoices(), 0);
+    // Mixed up to its last frame exactly, the voice is free at once.
+    m.play(b, 1, 1.0f, 1.0f, 7);
+    mixFrames(m, 299);
+    EXPECT_TRUE(m.playing(7));
+    mixFrames(m, 1);
+    EXPECT_FALSE(m.playing(7));
+    EXPECT_EQ(m.activeVoices(), 0);
 }
 
 }  // namespace
