@@ -5,9 +5,9 @@
 
 #include "audio/mixer.hpp"
 #include "effects/fire.hpp"
-#include "platform/convert.hpp"
-#include "platform/display.hpp"
-#include "platform/simd.hpp"
+#include "platform/picture/convert.hpp"
+#include "platform/picture/display.hpp"
+#include "platform/picture/simd.hpp"
 
 namespace flow {
 namespace {

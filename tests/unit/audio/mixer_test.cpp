@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/simd.hpp"
+#include "platform/picture/simd.hpp"
 
 namespace {
 

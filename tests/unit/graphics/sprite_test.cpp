@@ -15,7 +15,7 @@
 #include "display/screen.hpp"
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
-#include "platform/simd.hpp"
+#include "platform/picture/simd.hpp"
 #include "support/screen.hpp"
 #include "support/stdin.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/output_file.hpp"
+#include "platform/output/output_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
+#include "platform/replay/inspection.hpp"
 #include "support/files.hpp"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,5 @@
 // The one switch every vector loop follows.
-#include "platform/simd.hpp"
+#include "platform/picture/simd.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
-#include "platform/web/step_clock.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "platform/time/page_step_clock.hpp"
+
 namespace {
 
-using platform::web::StepClock;
+using platform::PageStepClock;
 
 // Refreshes at `hz` from `startMs` for `seconds`, taking every step that is
 // due at each; returns the steps taken.
-std::int64_t play(StepClock& clock, double hz, double startMs, double seconds, int* maxPerRefresh = nullptr)
+std::int64_t play(PageStepClock& clock, double hz, double startMs, double seconds, int* maxPerRefresh = nullptr)
 {
     std::int64_t taken = 0;
     const auto refreshes = static_cast<std::int64_t>(seconds * hz);
@@ -25,10 +25,10 @@ std::int64_t play(StepClock& clock, double hz, double startMs, double seconds, i
     return taken;
 }
 
-TEST(StepClock, SeventyStepsASecondAtAnyRefreshRate)
+TEST(PageStepClock, SeventyStepsASecondAtAnyRefreshRate)
 {
     for (double hz : {30.0, 59.94, 60.0, 75.0, 120.0, 144.0, 240.0}) {
-        StepClock clock;
+        PageStepClock clock;
         int most = 0;
         // Ten minutes; the first step is due at once, the last refresh at 600 s - 1/hz.
         const std::int64_t taken = play(clock, hz, 12345.678, 600, &most);
@@ -40,9 +40,9 @@ TEST(StepClock, SeventyStepsASecondAtAnyRefreshRate)
     }
 }
 
-TEST(StepClock, AFastRefreshWaitsBetweenSteps)
+TEST(PageStepClock, AFastRefreshWaitsBetweenSteps)
 {
-    StepClock clock;
+    PageStepClock clock;
     clock.refresh(0);
     EXPECT_TRUE(clock.takeStep());
     EXPECT_FALSE(clock.takeStep());
@@ -53,16 +53,16 @@ TEST(StepClock, AFastRefreshWaitsBetweenSteps)
     EXPECT_FALSE(clock.takeStep());
 }
 
-TEST(StepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
+TEST(PageStepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
 {
-    StepClock clock;
+    PageStepClock clock;
     play(clock, 60, 0, 10);
     const std::int64_t before = clock.stepsTaken();
     // Five seconds with no refresh (a hidden tab), then one.
     clock.refresh(15000);
     int burst = 0;
     while (clock.takeStep()) ++burst;
-    EXPECT_EQ(burst, StepClock::MAX_CATCH_UP);
+    EXPECT_EQ(burst, PageStepClock::MAX_CATCH_UP);
     EXPECT_GT(clock.stepsDropped(), 5 * 70 - 10);
     EXPECT_EQ(clock.stepsTaken(), before + burst);
     // Then exactly 70 a second again.
@@ -74,10 +74,10 @@ TEST(StepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
 // stall the steps caught up are the last ones due before the refresh, one
 // period apart, not the ones dropped (their sound would be scheduled seconds
 // in the past, and the caught-up sound would pile up at once).
-TEST(StepClock, TheSoundOfTheStepsAfterAStallIsTimedWhenEachFellDue)
+TEST(PageStepClock, TheSoundOfTheStepsAfterAStallIsTimedWhenEachFellDue)
 {
     const double period = 1000.0 / 70;
-    StepClock clock;
+    PageStepClock clock;
     EXPECT_EQ(clock.lastStepDueMs(), 0) << "before any step";
     play(clock, 70, 1000, 1);
     EXPECT_NEAR(clock.lastStepDueMs(), 1000 + 69 * period, 1e-6);
@@ -85,7 +85,7 @@ TEST(StepClock, TheSoundOfTheStepsAfterAStallIsTimedWhenEachFellDue)
     clock.refresh(7000);
     std::vector<double> due;
     while (clock.takeStep()) due.push_back(clock.lastStepDueMs());
-    ASSERT_EQ(due.size(), static_cast<std::size_t>(StepClock::MAX_CATCH_UP));
+    ASSERT_EQ(due.size(), static_cast<std::size_t>(PageStepClock::MAX_CATCH_UP));
     for (std::size_t i = 0; i < due.size(); ++i)
         EXPECT_NEAR(due[i], 7000 - static_cast<double>(due.size() - 1 - i) * period, 1e-6) << "step " << i;
     // And on from there, one period a step.
@@ -95,9 +95,9 @@ TEST(StepClock, TheSoundOfTheStepsAfterAStallIsTimedWhenEachFellDue)
     EXPECT_EQ(clock.stepsTaken() + clock.stepsDropped(), 422) << "steps 0 to 421, each taken or dropped";
 }
 
-TEST(StepClock, TimeThatGoesBackGivesNoSteps)
+TEST(PageStepClock, TimeThatGoesBackGivesNoSteps)
 {
-    StepClock clock;
+    PageStepClock clock;
     clock.refresh(5000);
     EXPECT_TRUE(clock.takeStep());
     clock.refresh(4000);
