@@ -83,18 +83,40 @@ void StepClock::start(std::uint64_t micros)
 bool StepClock::due(std::uint64_t micros)
 {
     start(micros);
-    // The steps due by now, this period's among them, less those run or dropped.
-    const std::int64_t behind = periodAt(micros) + 1 - next();
-    if (behind > MAX_CATCH_UP) dropped_ += static_cast<std::uint64_t>(behind - MAX_CATCH_UP);
-    return behind > 0;
+    return periodAt(micros) >= next();
 }
 
 bool StepClock::take(std::uint64_t micros)
 {
     start(micros);
-    const bool late = periodAt(micros) - next() >= 1;
+    // Whole periods passed since this step fell due.
+    const std::int64_t behind = periodAt(micros) - next();
+    if (stall_ == Stall::Restart && behind > MAX_CATCH_UP) {
+        origin_ = micros - (periodStart(next()) - origin_);  // this step is due now
+    } else if (stall_ == Stall::KeepLast && behind + 1 > MAX_CATCH_UP) {
+        // Of the steps due by now, this one among them, the last MAX_CATCH_UP stay.
+        dropped_ += static_cast<std::uint64_t>(behind + 1 - MAX_CATCH_UP);
+    }
     ++taken_;
-    return late;
+    return behind >= 1;
+}
+
+std::uint64_t microsOfMillis(double ms)
+{
+    return ms <= 0 ? 0 : static_cast<std::uint64_t>(std::ceil(ms * 1000.0 - 0.001));
+}
+
+double StepClock::lastDueMicros() const
+{
+    const std::int64_t step = std::max<std::int64_t>(next() - 1, 0);
+    return static_cast<double>(origin_) + static_cast<double>(step) * MICROS_PER_SECOND / HZ;
+}
+
+bool StepClock::awaitStep(TimeSource& time)
+{
+    const std::uint64_t now = time.nowMicros();
+    if (!due(now)) time.sleepUntilMicros(nextDue());
+    return take(now);
 }
 
 // ---- measuring the display ----
@@ -194,9 +216,7 @@ void Pacer::awaitStep()
 {
     if (clock_.stepsTaken() > 0 && !stepPresented_) ++counting_.dropped;
     stepPresented_ = false;
-    const std::uint64_t then = time_.nowMicros();
-    if (!clock_.due(then)) time_.sleepUntilMicros(clock_.nextDue());
-    if (clock_.take(then)) ++counting_.late;
+    if (clock_.awaitStep(time_)) ++counting_.late;
     ++counting_.steps;
     std::uint64_t now = time_.nowMicros();
     countSecond(now);

@@ -40,35 +40,49 @@ class TimeSource {
 // Step n falls due n / 70 s after the first, reckoned from the step number
 // (never by adding rounded periods), so the rate cannot drift. A step that
 // starts late runs at once, so a short hiccup is caught up; after a long
-// stall (a dragged window, a hidden tab, a suspended machine) only
-// MAX_CATCH_UP steps are caught up and the rest are dropped, instead of
-// replaying a burst of missed steps. Arithmetic over microseconds alone: the
-// window's pacer sleeps towards nextDue(), the page takes the steps due at
-// each of the browser's refreshes.
+// stall (a dragged window, a hidden tab, a suspended machine) the steps
+// missed beyond MAX_CATCH_UP are given up instead of replayed in a burst.
+// Arithmetic over microseconds: the window's pacer sleeps towards each step
+// (awaitStep), the page takes the steps due at each of the browser's
+// refreshes (due, take).
 class StepClock {
   public:
     static constexpr int HZ = 70;
-    // Steps further behind than this are dropped, not caught up.
+    // Steps further behind than this are given up, not caught up.
     static constexpr std::int64_t MAX_CATCH_UP = 4;
+    // What a stall longer than that does.
+    enum class Stall {
+        // The window: every missed step is given up and the schedule starts
+        // afresh from now, so no burst follows.
+        Restart,
+        // The page: the last MAX_CATCH_UP steps due are caught up and the
+        // rest dropped; the steps stay on their first schedule, where their
+        // sound is timed.
+        KeepLast,
+    };
 
+    explicit StepClock(Stall stall) : stall_(stall) {}
     // Period 0 begins at this time, if no step or retrace poll has begun it yet.
     void start(std::uint64_t micros);
     bool started() const { return started_; }
     // Whether the next step is due at this time (period 0 begins now if it
-    // has not). The steps more than MAX_CATCH_UP behind are dropped first.
+    // has not).
     bool due(std::uint64_t micros);
-    // Takes the next step, due or not; true if it is late: due a whole
-    // period or more before this time.
+    // Takes the next step, due or not, after a stall as the stall rule
+    // says; true if it is late: due a whole period or more before this time.
     bool take(std::uint64_t micros);
+    // Sleeps until the next step is due and takes it; true if it is late.
+    bool awaitStep(TimeSource& time);
     // The period (of 1/70 s, counted from the first step) that holds this
     // time, -1 before it.
     std::int64_t periodAt(std::uint64_t micros) const;
     std::uint64_t periodStart(std::int64_t period) const;
     // When the next step falls due.
     std::uint64_t nextDue() const { return periodStart(next()); }
-    // When the step last taken fell due (the first period's start before any):
-    // its sound is timed from there, however late it ran.
-    std::uint64_t lastDue() const { return periodStart(next() - 1); }
+    // When the step last taken fell due, to a fraction of a microsecond (the
+    // first period's start before any): its sound is timed from there,
+    // however late it ran.
+    double lastDueMicros() const;
     std::uint64_t stepsTaken() const { return taken_; }
     std::uint64_t stepsDropped() const { return dropped_; }
 
@@ -76,11 +90,17 @@ class StepClock {
     // The period of the next step: those taken and those dropped lie before it.
     std::int64_t next() const { return static_cast<std::int64_t>(taken_ + dropped_); }
 
+    Stall stall_;
     bool started_ = false;
     std::uint64_t origin_ = 0;  // when period 0 began
     std::uint64_t taken_ = 0;
     std::uint64_t dropped_ = 0;
 };
+
+// A time of the browser's clock (fractional milliseconds) on the step
+// clock's scale: up to the next whole microsecond (a nanosecond's rounding
+// aside), so a refresh at the very moment a step falls due finds it due.
+std::uint64_t microsOfMillis(double ms);
 
 // The display's refresh period in microseconds from the intervals between
 // vsynced presents (each a whole number of refreshes), checked against the
@@ -142,6 +162,7 @@ class Pacer {
     std::uint64_t stepsTaken() const { return clock_.stepsTaken(); }
     std::uint64_t presentsMade() const { return presentsMade_; }
     TimeSource& time() { return time_; }
+    StepClock& clock() { return clock_; }
 
   private:
     void decide();
@@ -149,7 +170,7 @@ class Pacer {
     std::uint64_t nextRefreshAfter(std::uint64_t t) const;
 
     TimeSource& time_;
-    StepClock clock_;
+    StepClock clock_{StepClock::Stall::Restart};
     PacingMode mode_ = PacingMode::Exact;
     double reportedHz_ = 0;
     bool vsyncPossible_ = false;

@@ -5,7 +5,6 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -53,7 +52,7 @@ class PageClock final : public Clock {
     bool pollRetrace() override { return game_.pollRetrace(); }
     std::uint32_t milliseconds() const override { return game_.milliseconds(); }
     // When the frame being presented was due (unpaced: now).
-    double dueMs() const { return paced_ ? static_cast<double>(steps_.lastDue()) / 1000.0 : emscripten_get_now(); }
+    double dueMs() const { return paced_ ? steps_.lastDueMicros() / 1000.0 : emscripten_get_now(); }
 
   private:
     void waitRefresh();
@@ -62,7 +61,7 @@ class PageClock final : public Clock {
     Page* page_;
     VirtualClock game_;
     // The steps follow the browser's time as it was at the last refresh.
-    StepClock steps_;
+    StepClock steps_{StepClock::Stall::KeepLast};
     bool refreshed_ = false;
     std::uint64_t refreshMicros_ = 0;
     double lastYieldMs_ = emscripten_get_now();
@@ -228,7 +227,7 @@ void PageClock::waitRefresh()
     ++refreshes_;
     lastYieldMs_ = emscripten_get_now();
     refreshed_ = true;
-    refreshMicros_ = static_cast<std::uint64_t>(std::llround(lastYieldMs_ * 1000.0));
+    refreshMicros_ = microsOfMillis(lastYieldMs_);
 }
 
 }  // namespace

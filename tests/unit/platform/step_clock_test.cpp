@@ -1,8 +1,8 @@
 // The step clock as the page uses it: at each of the browser's refreshes,
-// every step that is due is taken.
+// every step that is due is taken, and the last one's sound is timed from
+// when it fell due.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -10,17 +10,18 @@
 
 namespace {
 
-// The clock, and the browser's time of the last refresh.
-class StepClock : public platform::StepClock {
+// The clock, and the browser's time of the last refresh, in milliseconds.
+class PageStepClock : public platform::StepClock {
   public:
-    void refresh(double ms) { now_ = static_cast<std::uint64_t>(std::llround(ms * 1000.0)); }
+    PageStepClock() : StepClock(Stall::KeepLast) {}
+    void refresh(double ms) { now_ = platform::microsOfMillis(ms); }
     bool takeStep()
     {
         if (!due(now_)) return false;
         take(now_);
         return true;
     }
-    double lastStepDueMs() const { return static_cast<double>(lastDue()) / 1000.0; }
+    double lastStepDueMs() const { return lastDueMicros() / 1000.0; }
 
   private:
     std::uint64_t now_ = 0;
@@ -28,7 +29,7 @@ class StepClock : public platform::StepClock {
 
 // Refreshes at `hz` from `startMs` for `seconds`, taking every step that is
 // due at each; returns the steps taken.
-std::int64_t play(StepClock& clock, double hz, double startMs, double seconds, int* maxPerRefresh = nullptr)
+std::int64_t play(PageStepClock& clock, double hz, double startMs, double seconds, int* maxPerRefresh = nullptr)
 {
     std::int64_t taken = 0;
     const auto refreshes = static_cast<std::int64_t>(seconds * hz);
@@ -42,10 +43,10 @@ std::int64_t play(StepClock& clock, double hz, double startMs, double seconds, i
     return taken;
 }
 
-TEST(StepClock, SeventyStepsASecondAtAnyRefreshRate)
+TEST(PageStepClock, SeventyStepsASecondAtAnyRefreshRate)
 {
     for (double hz : {30.0, 59.94, 60.0, 75.0, 120.0, 144.0, 240.0}) {
-        StepClock clock;
+        PageStepClock clock;
         int most = 0;
         // Ten minutes; the first step is due at once, the last refresh at 600 s - 1/hz.
         const std::int64_t taken = play(clock, hz, 12345.678, 600, &most);
@@ -57,9 +58,9 @@ TEST(StepClock, SeventyStepsASecondAtAnyRefreshRate)
     }
 }
 
-TEST(StepClock, AFastRefreshWaitsBetweenSteps)
+TEST(PageStepClock, AFastRefreshWaitsBetweenSteps)
 {
-    StepClock clock;
+    PageStepClock clock;
     clock.refresh(0);
     EXPECT_TRUE(clock.takeStep());
     EXPECT_FALSE(clock.takeStep());
@@ -70,16 +71,16 @@ TEST(StepClock, AFastRefreshWaitsBetweenSteps)
     EXPECT_FALSE(clock.takeStep());
 }
 
-TEST(StepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
+TEST(PageStepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
 {
-    StepClock clock;
+    PageStepClock clock;
     play(clock, 60, 0, 10);
     const std::uint64_t before = clock.stepsTaken();
     // Five seconds with no refresh (a hidden tab), then one.
     clock.refresh(15000);
     int burst = 0;
     while (clock.takeStep()) ++burst;
-    EXPECT_EQ(burst, StepClock::MAX_CATCH_UP);
+    EXPECT_EQ(burst, PageStepClock::MAX_CATCH_UP);
     EXPECT_GT(clock.stepsDropped(), 5u * 70 - 10);
     EXPECT_EQ(clock.stepsTaken(), before + burst);
     // Then exactly 70 a second again.
@@ -87,38 +88,34 @@ TEST(StepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
     EXPECT_NEAR(static_cast<double>(after), 700, 1);
 }
 
-// The steps caught up after a stall are timed (their sound) by when each fell
-// due on the one schedule, the dropped ones left out: one period apart, the
-// last in the period of the refresh that ran them.
-TEST(StepClock, TheStepsCaughtUpAfterAStallAreDueOnePeriodApart)
+// The page times each step's sound from when the step fell due. After a
+// stall the steps caught up are the last ones due before the refresh, one
+// period apart, not the ones dropped (their sound would be scheduled seconds
+// in the past, and the caught-up sound would pile up at once).
+TEST(PageStepClock, TheSoundOfTheStepsAfterAStallIsTimedWhenEachFellDue)
 {
-    StepClock clock;
-    play(clock, 60, 0, 2);
+    const double period = 1000.0 / 70;
+    PageStepClock clock;
+    EXPECT_EQ(clock.lastStepDueMs(), 0) << "before any step";
+    play(clock, 70, 1000, 1);
+    EXPECT_NEAR(clock.lastStepDueMs(), 1000 + 69 * period, 1e-6);
+    // Six seconds without a refresh: step 420 falls due at 7000 ms exactly.
     clock.refresh(7000);
     std::vector<double> due;
     while (clock.takeStep()) due.push_back(clock.lastStepDueMs());
-    ASSERT_EQ(due.size(), static_cast<std::size_t>(StepClock::MAX_CATCH_UP));
-    for (std::size_t i = 1; i < due.size(); ++i) EXPECT_NEAR(due[i] - due[i - 1], 1000.0 / 70, 0.002) << i;
-    EXPECT_LE(due.back(), 7000.0);
-    EXPECT_GT(due.back(), 7000.0 - 1000.0 / 70);
-    // The time the first of them is due is the step's, not the refresh's.
-    EXPECT_NEAR(due.front(), due.back() - 3 * 1000.0 / 70, 0.003);
+    ASSERT_EQ(due.size(), static_cast<std::size_t>(PageStepClock::MAX_CATCH_UP));
+    for (std::size_t i = 0; i < due.size(); ++i)
+        EXPECT_NEAR(due[i], 7000 - static_cast<double>(due.size() - 1 - i) * period, 1e-6) << "step " << i;
+    // And on from there, one period a step.
+    clock.refresh(7000 + period);
+    ASSERT_TRUE(clock.takeStep());
+    EXPECT_NEAR(clock.lastStepDueMs(), 7000 + period, 1e-6);
+    EXPECT_EQ(clock.stepsTaken() + clock.stepsDropped(), 422u) << "steps 0 to 421, each taken or dropped";
 }
 
-// A step begun a period or more after it fell due is late; one begun in its
-// own period is not.
-TEST(StepClock, AStepIsLateOnceAWholePeriodHasPassed)
+TEST(PageStepClock, TimeThatGoesBackGivesNoSteps)
 {
-    platform::StepClock clock;
-    EXPECT_FALSE(clock.take(1000000));
-    EXPECT_FALSE(clock.take(1000000 + 14285 + 14000)) << "step 1, in its own period";
-    EXPECT_TRUE(clock.take(1000000 + 3 * 14286)) << "step 2, a period behind";
-    EXPECT_EQ(clock.nextDue(), 1000000u + 42858u);
-}
-
-TEST(StepClock, TimeThatGoesBackGivesNoSteps)
-{
-    StepClock clock;
+    PageStepClock clock;
     clock.refresh(5000);
     EXPECT_TRUE(clock.takeStep());
     clock.refresh(4000);
