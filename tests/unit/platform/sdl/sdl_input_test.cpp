@@ -216,6 +216,25 @@ TEST_F(WindowInput, UnpluggingAPadReleasesEverythingItHeld)
     EXPECT_EQ(platform::sdl::padsConnected(), 0);
 }
 
+// A game of one with two pads: when the first is unplugged, the pad left is
+// the first and flies player 1 with what it holds.
+TEST_F(WindowInput, ThePadLeftWhenTheFirstOfTwoIsUnpluggedPlaysPlayerOne)
+{
+    start();
+    platform::SceneScope game(platform::Scene::Level, 1);
+    VirtualPad& first = plugPad();
+    VirtualPad& second = plugPad();
+    second.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    EXPECT_TRUE(until([] { return KEYLIST[P2_RIGHT] == 1; }));
+    EXPECT_EQ(KEYLIST[RIGHT], 0);
+    first.detach();
+    EXPECT_TRUE(until([] { return platform::sdl::padsConnected() == 1; }));
+    EXPECT_TRUE(until([] { return KEYLIST[RIGHT] == 1 && KEYLIST[P2_RIGHT] == 0; }));
+    second.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(until([] { return KEYLIST[CTRL] == 1; }));
+    EXPECT_EQ(KEYLIST[P2_FIRE], 0);
+}
+
 // Two pads: the second plays player 2. One pad in a two-player game plays
 // player 2 beside the keyboard's player 1, unless the settings say 1.
 TEST_F(WindowInput, TheSecondPadOrALonePadInATwoPlayerGamePlaysPlayerTwo)
