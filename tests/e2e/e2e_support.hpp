@@ -67,6 +67,17 @@ int differingPixels(const Picture& a, const Picture& b);
 // never showed: at least one line, each such a report.
 bool onlyUnshownScreenshots(const std::string& err);
 
+// Waits, reading the file again every few milliseconds, until it holds this
+// text; false when `seconds` have passed first. For a process that runs on its
+// own: a bound to fail by, never a time to sleep through.
+bool waitForText(const std::string& file, const std::string& text, double seconds);
+// The frame of the last whole "hash N ..." line a game (--hash-every) has
+// written to this file, -1 before the first.
+long long lastHashFrame(const std::string& file);
+// Waits until the game's hash lines in the file have reached this frame:
+// the game's own time, however slowly a busy machine runs it.
+bool waitForFrame(const std::string& file, long long frame, double seconds);
+
 bool haveProgram(const std::string& name);
 // Where PATH finds a program, "" if nowhere.
 std::string programPath(const std::string& name);

@@ -15,7 +15,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e_support.hpp"
@@ -190,17 +189,48 @@ void playTheLongGame(bool throughRelay, const std::string& joinProgram, std::uin
     }
 }
 
-TEST(NetworkGame, BothSidesAndTheRecordingPresentTheSamePicturesForTwoMinutes)
+// Every game of these tests, and every replay, has a data home of the test's
+// own: an out-of-step report writes its recording there, never into the
+// tester's. A game that stayed in step leaves none.
+class NetworkGame : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        const char* was = std::getenv("XDG_DATA_HOME");
+        hadHome_ = was != nullptr;
+        if (was) savedHome_ = was;
+        setenv("XDG_DATA_HOME", home_.path.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (hadHome_)
+            setenv("XDG_DATA_HOME", savedHome_.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        std::vector<std::string> left;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(home_.path, ec))
+            left.push_back(e.path().string());
+        EXPECT_TRUE(left.empty()) << "an out-of-step recording in a game that stayed in step: " << left.front();
+    }
+
+  private:
+    TempDir home_;
+    std::string savedHome_;
+    bool hadHome_ = false;
+};
+
+TEST_F(NetworkGame, BothSidesAndTheRecordingPresentTheSamePicturesForTwoMinutes)
 {
     playTheLongGame(false, SR_GAME, 8400);
 }
 
-TEST(NetworkGame, ThroughADelayingReorderingLosingRelayTheSame)
+TEST_F(NetworkGame, ThroughADelayingReorderingLosingRelayTheSame)
 {
     playTheLongGame(true, SR_GAME, 8400);
 }
 
-TEST(NetworkGame, TheOtherBuildJoinsInStep)
+TEST_F(NetworkGame, TheOtherBuildJoinsInStep)
 {
     // The release build hosts and the sanitizer build joins, or the other way.
     const std::filesystem::path root(SR_SOURCE_DIR);
@@ -213,7 +243,7 @@ TEST(NetworkGame, TheOtherBuildJoinsInStep)
     playTheLongGame(false, other, 3000);
 }
 
-TEST(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsComplete)
+TEST_F(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsComplete)
 {
     TempDir dir;
     Side host, join;
@@ -222,11 +252,10 @@ TEST(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsCompl
     e2e::Process h =
         e2e::spawn(command(host, {"--host", std::to_string(port(3))}), {}, dir.file("host.out"), dir.file("host.err"));
     e2e::Process j = e2e::spawn(command(join, {"--join", "127.0.0.1:" + std::to_string(port(3))}), {}, "/dev/null");
-    // Killed at a random moment of the game, once it runs.
-    for (int i = 0; i < 2000 && e2e::readBytes(dir.file("host.out")).find("hash 1 ") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Killed at a random frame of its first one and a half seconds.
     std::mt19937 random(static_cast<unsigned>(std::random_device{}()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 1500)(random)));
+    const int frame = std::uniform_int_distribution<int>(12, 106)(random);
+    ASSERT_TRUE(e2e::waitForFrame(dir.file("host.out"), frame, 120)) << e2e::readBytes(dir.file("host.err"));
     j.signal(SIGKILL);
     j.wait();
     const auto killed = std::chrono::steady_clock::now();
@@ -248,7 +277,7 @@ TEST(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsCompl
 }
 
 // The host's seed and warp are the game's; the joiner's own are not asked.
-TEST(NetworkGame, TheHostsSeedAndWarpAreTheGames)
+TEST_F(NetworkGame, TheHostsSeedAndWarpAreTheGames)
 {
     TempDir dir;
     e2e::writeText(dir.file("host.script"), "100 down 1\n103 up 1\n300 down UP\n330 up UP\n");
@@ -280,7 +309,7 @@ TEST(NetworkGame, TheHostsSeedAndWarpAreTheGames)
 
 // The delay changes during play for a frame both agreed on, longer and
 // shorter: the pictures stay the same on both sides and in the recording.
-TEST(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
+TEST_F(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
 {
     TempDir dir;
     // A key the game ignores on each side, at the very frame of a change.
@@ -317,7 +346,7 @@ TEST(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
 }
 
 // What cannot stay in step is refused with one line on each side.
-TEST(NetworkGame, DifferentVersionsProtocolsOrDataAreRefused)
+TEST_F(NetworkGame, DifferentVersionsProtocolsOrDataAreRefused)
 {
     TempDir dir;
     const std::filesystem::path changed = dir.path / "data";
@@ -356,7 +385,7 @@ TEST(NetworkGame, DifferentVersionsProtocolsOrDataAreRefused)
     }
 }
 
-TEST(NetworkGame, TheHostTakesOnePeerAndJoiningNobodyTimesOut)
+TEST_F(NetworkGame, TheHostTakesOnePeerAndJoiningNobodyTimesOut)
 {
     TempDir dir;
     Side host, join;
@@ -366,8 +395,7 @@ TEST(NetworkGame, TheHostTakesOnePeerAndJoiningNobodyTimesOut)
     e2e::Process j = e2e::spawn(command(join, {"--join", "127.0.0.1:" + std::to_string(port(4))}), {}, "/dev/null",
                                 dir.file("join.err"));
     // The host's game runs once the first has joined.
-    for (int i = 0; i < 2000 && e2e::readBytes(dir.file("host.out")).find("hash 1 ") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(e2e::waitForFrame(dir.file("host.out"), 1, 120)) << e2e::readBytes(dir.file("host.out"));
     const e2e::GameRun third = e2e::runGame(
         {"--headless", "--data", SR_DATA_DIR, "--frames", "100", "--join", "127.0.0.1:" + std::to_string(port(4))});
     EXPECT_EQ(third.status, 1);
@@ -403,7 +431,7 @@ TEST(NetworkGame, TheHostTakesOnePeerAndJoiningNobodyTimesOut)
 
 // A test switch plays another seed on the joiner's side after the
 // handshake: the first comparison of pictures after they part ends both.
-TEST(NetworkGame, ADifferenceIsCaughtAtTheFirstComparisonAfterIt)
+TEST_F(NetworkGame, ADifferenceIsCaughtAtTheFirstComparisonAfterIt)
 {
     TempDir dir;
     Side host, join;
