@@ -238,11 +238,7 @@ bool onlyUnshownScreenshots(const std::string& err)
     return reports > 0;
 }
 
-namespace {
-
-// Polls until done() holds or the time is up; true if it held.
-template <typename Done>
-bool pollUntil(double seconds, Done done)
+bool waitUntil(double seconds, const std::function<bool()>& done)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
@@ -252,11 +248,9 @@ bool pollUntil(double seconds, Done done)
     }
 }
 
-}  // namespace
-
 bool waitForText(const std::string& file, const std::string& text, double seconds)
 {
-    return pollUntil(seconds, [&] { return readBytes(file).find(text) != std::string::npos; });
+    return waitUntil(seconds, [&] { return readBytes(file).find(text) != std::string::npos; });
 }
 
 long long lastHashFrame(const std::string& file)
@@ -276,7 +270,7 @@ long long lastHashFrame(const std::string& file)
 
 bool waitForFrame(const std::string& file, long long frame, double seconds)
 {
-    return pollUntil(seconds, [&] { return lastHashFrame(file) >= frame; });
+    return waitUntil(seconds, [&] { return lastHashFrame(file) >= frame; });
 }
 
 bool haveProgram(const std::string& name)

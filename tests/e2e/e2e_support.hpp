@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,12 @@ int differingPixels(const Picture& a, const Picture& b);
 // never showed: at least one line, each such a report.
 bool onlyUnshownScreenshots(const std::string& err);
 
+// Polls every few milliseconds until done() holds; false when `seconds` have
+// passed first. For a process or server that runs on its own: a bound to fail
+// by, generous for a busy machine, never a time to sleep through.
+bool waitUntil(double seconds, const std::function<bool()>& done);
 // Waits, reading the file again every few milliseconds, until it holds this
-// text; false when `seconds` have passed first. For a process that runs on its
-// own: a bound to fail by, never a time to sleep through.
+// text; false when `seconds` have passed first.
 bool waitForText(const std::string& file, const std::string& text, double seconds);
 // The frame of the last whole "hash N ..." line a game (--hash-every) has
 // written to this file, -1 before the first.

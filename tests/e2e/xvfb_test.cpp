@@ -41,19 +41,6 @@ void sleepSeconds(double s)
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(s * 1000)));
 }
 
-// Polls until done() holds or the time is up (a bound to fail by, generous
-// for a busy machine; never a time to sleep through).
-template <typename Done>
-bool pollFor(double seconds, Done done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        sleepSeconds(0.02);
-    }
-    return true;
-}
-
 // The games of these tests print a hash line every few frames (HASHES), and
 // the test waits for the game's own frames instead of the clock's seconds:
 // a busy machine plays them slower, never fewer.
@@ -119,7 +106,7 @@ struct PrivateDisplay {
         server = spawn({xvfb, display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset", "-fbdir", fbdir},
                        {}, dir.file("xvfb.log"));
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        pollFor(60, [&] { return std::filesystem::exists(socket); });
+        waitUntil(60, [&] { return std::filesystem::exists(socket); });
         // The window remembers its state in the settings: never in the tester's own.
         env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "XDG_CONFIG_HOME=" + dir.path.string()};
         return std::filesystem::exists(socket);
@@ -130,7 +117,7 @@ struct PrivateDisplay {
     std::string gameWindow()
     {
         std::string window;
-        pollFor(60, [&] {
+        waitUntil(60, [&] {
             command({xdotool, "search", "--name", "Soul Rescue"}, env, &window);
             return !window.empty();
         });
@@ -710,7 +697,7 @@ TEST_F(XvfbGame, AltEnterTwiceLeavesThePictureFillingTheWindow)
             const std::string xprop = findProgram("xprop");
             ASSERT_FALSE(xprop.empty()) << "xprop is missing: tools/install-deps.sh installs it";
             std::string announced;
-            pollFor(60, [&] {
+            waitUntil(60, [&] {
                 announced.clear();
                 command({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}, x.env, &announced);
                 return announced.find("window id") != std::string::npos;

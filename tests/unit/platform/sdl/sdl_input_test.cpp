@@ -91,12 +91,16 @@ class WindowInput : public ::testing::Test {
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
     }
-    // Pumps (a frame at a time) until the condition holds or a second has passed.
+    // Pumps (a frame at a time) until the condition holds, for twenty seconds
+    // at most: a bound for a busy machine.
     template <typename Condition>
     bool until(Condition done)
     {
-        for (int i = 0; i < 70 && !done(); ++i) frame();
-        return done();
+        return xtest::until(20, [&] {
+            if (done()) return true;
+            frame();
+            return false;
+        });
     }
     VirtualPad& plugPad()
     {
