@@ -143,9 +143,10 @@ std::uint64_t frameOf(const std::string& hashLine)
     return std::stoull(hashLine.substr(5, hashLine.find(' ', 5) - 5));
 }
 
-// The long game, directly or through the relay: the same pictures on both
-// sides and in a replay of the merged recording.
-void playTheLongGame(bool throughRelay, const std::string& joinProgram, std::uint64_t frames)
+// The long game, directly or through the relay (with bursts of that many
+// milliseconds when given): the same pictures on both sides and in a replay
+// of the merged recording.
+void playTheLongGame(bool throughRelay, const std::string& joinProgram, std::uint64_t frames, int burstMs = 0)
 {
     TempDir dir;
     e2e::writeText(dir.file("host.script"), hostScript());
@@ -162,8 +163,9 @@ void playTheLongGame(bool throughRelay, const std::string& joinProgram, std::uin
     int joinPort = port(1);
     if (throughRelay) {
         joinPort = port(2);
-        relay = e2e::spawn({SR_NET_RELAY, std::to_string(joinPort), std::to_string(port(1)), "7"}, {},
-                           dir.file("relay.out"));
+        relay =
+            e2e::spawn({SR_NET_RELAY, std::to_string(joinPort), std::to_string(port(1)), "7", std::to_string(burstMs)},
+                       {}, dir.file("relay.out"));
     }
     play(dir, port(1), joinPort, &host, &join, 900);
     if (throughRelay) relay.kill();
@@ -228,6 +230,14 @@ TEST_F(NetworkGame, BothSidesAndTheRecordingPresentTheSamePicturesForTwoMinutes)
 TEST_F(NetworkGame, ThroughADelayingReorderingLosingRelayTheSame)
 {
     playTheLongGame(true, SR_GAME, 8400);
+}
+
+// Every other second nothing passes for 400 ms, both ways: the keys sent
+// meanwhile are lost whole, and each side, soon waiting for the other's, must
+// send its own again until they arrive.
+TEST_F(NetworkGame, BurstsOfLossCostWaitsButNeverTheGame)
+{
+    playTheLongGame(true, SR_GAME, 1400, 400);
 }
 
 TEST_F(NetworkGame, TheOtherBuildJoinsInStep)
