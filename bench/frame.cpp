@@ -18,15 +18,15 @@
 
 #include "audio/mixer.hpp"
 #include "audio/synthesiser.hpp"
+#include "builder/level.hpp"
 #include "display/screen.hpp"
 #include "effects/fire.hpp"
 #include "flow/game.hpp"
 #include "flow/startup.hpp"
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
-#include "levels/level.hpp"
 #include "platform/platform.hpp"
-#include "platform/sound.hpp"
+#include "platform/sound/sound.hpp"
 #include "support/headless.hpp"
 #include "support/screen.hpp"
 

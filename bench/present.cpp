@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/convert.hpp"
+#include "platform/picture/convert.hpp"
+#include "platform/picture/simd.hpp"
 #include "platform/platform.hpp"
-#include "platform/simd.hpp"
 
 namespace {
 

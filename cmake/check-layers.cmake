@@ -2,8 +2,9 @@
 #
 # Fails, naming each file and include, when a file under DIR (a source tree
 # laid out as src/) includes a header of a layer above its own, includes a
-# machine library's header outside the directory allowed it, or lies in no
-# layer. The layers and their exceptions are those of cmake/layers.cmake.
+# machine library's header outside the directory allowed it, lies in no
+# layer, or includes a realisation's header where only that realisation and
+# start-up may. The layers and realisations are those of cmake/layers.cmake.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED SRC OR NOT IS_DIRECTORY "${SRC}")
   message(FATAL_ERROR "usage: cmake -DSRC=DIR -P check-layers.cmake")
@@ -14,6 +15,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 function(sr_rank layer out)
   list(FIND SR_LAYERS "${layer}" i)
   set(${out} ${i} PARENT_SCOPE)
+endfunction()
+
+# The realisation a path lies in (a directory of SR_REALISATIONS), empty if none.
+function(sr_realisation_of path out)
+  set(${out} "" PARENT_SCOPE)
+  foreach(r IN LISTS SR_REALISATIONS)
+    if(path MATCHES "^${r}/")
+      set(${out} ${r} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # A quoted include is found beside the including file first, then at the root.
@@ -55,6 +67,15 @@ foreach(f IN LISTS files)
       if(their_rank GREATER own_rank)
         list(APPEND faults "${f} (${own}): includes ${target} (${theirs})")
       endif()
+      sr_realisation_of("${target}" their_realisation)
+      sr_realisation_of("${f}" own_realisation)
+      if(NOT their_realisation OR own_realisation STREQUAL their_realisation OR f IN_LIST SR_REALISATION_USERS)
+        # Its own realisation's header, or start-up choosing one.
+      elseif(own_realisation)
+        list(APPEND faults "${f}: includes ${target}, a header of another realisation (${their_realisation}/)")
+      else()
+        list(APPEND faults "${f}: includes ${target} of a realisation (${their_realisation}/), which only start-up may")
+      endif()
     elseif(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
       set(name "${CMAKE_MATCH_1}")
       foreach(rule IN LISTS SR_SYSTEM_HEADERS)
@@ -74,4 +95,4 @@ if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR "layers: ${n} files, faults:\n  ${text}")
 endif()
-message(STATUS "layers: ${n} files, every include at or below its own layer")
+message(STATUS "layers: ${n} files, every include at or below its own layer, realisations seen by start-up alone")

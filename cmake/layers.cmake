@@ -1,28 +1,28 @@
 # The engine is built in layers, one object library each, so that a layer and
 # its tests build without the layers above it. A file belongs to the layer of
-# its directory under src/ (subdirectories with it) and may include headers of
-# its own layer and of the layers below; the ctest entry `layers.check`
-# (cmake/check-layers.cmake) fails on a file that reaches up.
+# its directory under src/ (subdirectories with it), without exceptions, and
+# may include headers of its own layer and of the layers below; the ctest
+# entry `layers.check` (cmake/check-layers.cmake) fails on a file that
+# reaches up.
 #
 # Layers, lowest first, and the directories each is built from.
-set(SR_LAYERS sr_platform sr_audio sr_foundation sr_leveldata sr_graphics sr_effects sr_world sr_flow)
+set(SR_LAYERS sr_platform sr_audio sr_foundation sr_leveldata sr_display sr_graphics sr_effects sr_world
+  sr_builder sr_flow)
 set(SR_LAYER_DIRS_sr_platform platform)
 # The sound: below every layer that cues it, above the platform that plays it.
 set(SR_LAYER_DIRS_sr_audio audio)
 set(SR_LAYER_DIRS_sr_foundation foundation)
+# The level tables.
 set(SR_LAYER_DIRS_sr_leveldata levels)
+# The screen, palette and keyboard; it knows no font: the graphics layer
+# hands it the frame rate's text (Screen::setFrameRateText).
+set(SR_LAYER_DIRS_sr_display display)
+set(SR_LAYER_DIRS_sr_graphics graphics)
 set(SR_LAYER_DIRS_sr_effects effects)
 set(SR_LAYER_DIRS_sr_world world actors)
+# The level builder: makes a level's actors from the level tables.
+set(SR_LAYER_DIRS_sr_builder builder)
 set(SR_LAYER_DIRS_sr_flow flow)
-
-# The two allowed exceptions, stated here only:
-# - display/ and graphics/ are one layer: the screen draws its frame rate in
-#   the small font, while sprites and text draw on the screen.
-# - The level builder, levels/level.*, is in the world layer: it makes a
-#   level's actors from the level tables, and the actors see those tables'
-#   types (levels/leveltypes.hpp) below them.
-set(SR_LAYER_DIRS_sr_graphics display graphics)
-set(SR_LAYER_FILES_sr_world levels/level.hpp levels/level.cpp)
 
 # The machine's libraries stay in the platform layer: a header whose name
 # matches the expression may be included only under the directory after it.
@@ -33,6 +33,12 @@ set(SR_SYSTEM_HEADERS
   "^enet/[a-z]+\\.h$ platform/net"
   "^emscripten(/[A-Za-z0-9_]+)?\\.h$ platform/web")
 
+# The platform's realisations, each a directory: one includes the shared
+# platform code and its own headers, never another's; of the rest of the tree
+# only start-up includes a realisation (it chooses which one runs).
+set(SR_REALISATIONS platform/headless platform/sdl platform/web)
+set(SR_REALISATION_USERS platform/startup.cpp)
+
 # The programs' entry point, built into each program rather than a layer.
 set(SR_ENTRY flow/main.cpp)
 
@@ -41,10 +47,7 @@ function(sr_layer_of path out)
   string(REGEX REPLACE "/.*" "" top "${path}")
   set(${out} "" PARENT_SCOPE)
   foreach(l IN LISTS SR_LAYERS)
-    if(path IN_LIST SR_LAYER_FILES_${l})
-      set(${out} ${l} PARENT_SCOPE)
-      return()
-    elseif(NOT top STREQUAL path AND top IN_LIST SR_LAYER_DIRS_${l})
+    if(NOT top STREQUAL path AND top IN_LIST SR_LAYER_DIRS_${l})
       set(${out} ${l} PARENT_SCOPE)
     endif()
   endforeach()

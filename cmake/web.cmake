@@ -17,14 +17,11 @@ if(SR_WEB_SIMD)
   add_compile_options(-msimd128)
 endif()
 file(GLOB_RECURSE sr_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
-# The window library and libpng are not in the browser: of the window's
-# realisation only its plain parts come along: the key table, the key
-# bindings and the pads' mapping.
-list(FILTER sr_web_sources EXCLUDE REGEX "/src/platform/sdl/|/src/platform/png\\.cpp$|/src/flow/main\\.cpp$")
+# The window library and libpng are not in the browser: nothing of the
+# window's realisation comes along, and PNG output is absent (web/absent.cpp).
+list(FILTER sr_web_sources EXCLUDE REGEX "/src/platform/sdl/|/src/platform/output/png\\.cpp$|/src/flow/main\\.cpp$")
 # Nor is the network game: a page has no sockets of the kind it needs.
 list(FILTER sr_web_sources EXCLUDE REGEX "/src/platform/net/lockstep\\.cpp$")
-list(APPEND sr_web_sources ${CMAKE_SOURCE_DIR}/src/platform/sdl/sdl_keys.cpp
-  ${CMAKE_SOURCE_DIR}/src/platform/sdl/key_bindings.cpp ${CMAKE_SOURCE_DIR}/src/platform/sdl/pad_keys.cpp)
 
 add_executable(soulrescue ${sr_web_sources} ${CMAKE_SOURCE_DIR}/src/flow/main.cpp)
 # The INI library's few calls come from the page's own stand-in.

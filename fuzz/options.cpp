@@ -18,7 +18,7 @@
 #include "flow/game.hpp"
 #include "flow/startup.hpp"
 #include "fuzz_support.hpp"
-#include "platform/run_files.hpp"
+#include "platform/output/run_files.hpp"
 
 namespace {
 

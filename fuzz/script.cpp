@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_support.hpp"
-#include "platform/replay.hpp"
+#include "platform/replay/replay.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // naming the file, and the rewrite at exit changes one value in place or adds
 // one line, after which the file reads back with that value and every other
 // setting as it was.
-#include "platform/settings.hpp"
+#include "platform/settings/settings.hpp"
 
 #include <cstdint>
 #include <string>

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "audio/mixer.hpp"
-#include "platform/display.hpp"
-#include "platform/sound.hpp"
+#include "platform/picture/display.hpp"
+#include "platform/sound/sound.hpp"
 
 namespace audio {
 namespace {

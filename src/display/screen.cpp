@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "foundation/general.hpp"
-#include "foundation/string.hpp"
-#include "graphics/textsmall.hpp"
 #include "platform/platform.hpp"
 
 Screen* SCREEN = nullptr;
@@ -95,8 +93,8 @@ void Screen::bufferToVideo()
 {
     if (SHOW_FPS) {
         ++frameCount;
-        // Without the font (not loaded yet) the count still runs.
-        if (TEXT_SMALL) TEXT_SMALL->draw(String(getFPS()), 1, 1, 3);
+        // Without the text (no font loaded yet) the count still runs.
+        if (frameRateText_) frameRateText_(*this);
     }
     // The platform keeps its own copy of what it presents, the stand-in for
     // video memory: copying into a second one first bought nothing.

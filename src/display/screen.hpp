@@ -17,6 +17,12 @@ struct ModeInfo {
 
 class Screen {
   public:
+    // Draws the frame rate into the frame about to be shown; the screen knows
+    // no font, so the layer that has one installs this (null: none drawn).
+    using FrameRateText = void (*)(const Screen& screen);
+    static void setFrameRateText(FrameRateText text) { frameRateText_ = text; }
+    static FrameRateText frameRateText() { return frameRateText_; }
+
     explicit Screen(Mode_Type mode);
     ~Screen();
     Screen(const Screen&) = delete;
@@ -44,6 +50,8 @@ class Screen {
     static const unsigned vgaVSyncMask_;
 
   private:
+    static inline FrameRateText frameRateText_ = nullptr;
+
     static bool validMode(int mode);
     void selectMode(Mode_Type mode);
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/simd.hpp"
+#include "platform/picture/simd.hpp"
 
 // Its numeric value n is the range of the ember draw: a bottom cell turns
 // hot unless random(n) gives 0, i.e. with probability (n - 1) / n.

@@ -7,7 +7,7 @@
 #include "flow/manifest.hpp"
 #include "foundation/general.hpp"
 #include "platform/net/net.hpp"
-#include "platform/settings.hpp"
+#include "platform/settings/settings.hpp"
 
 namespace {
 

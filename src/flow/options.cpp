@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "flow/game.hpp"
-#include "platform/replay.hpp"
-#include "platform/settings.hpp"
+#include "platform/replay/replay.hpp"
+#include "platform/settings/settings.hpp"
 
 namespace {
 
@@ -305,7 +305,7 @@ bool remembersWindowState(const CommandLine& line)
 platform::Options platformOptions(const CommandLine& line)
 {
     platform::Options o;
-    o.backend = headlessRun(line) ? platform::Backend::Headless : platform::Backend::Sdl;
+    o.backend = headlessRun(line) ? platform::Backend::Headless : platform::Backend::Window;
     const platform::Settings& s = platform::settings();
     o.fullscreen = line.fullscreen || s.flag("window.fullscreen");
     o.scale = line.scale != 0 ? line.scale : s.number("window.scale");

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/startup.hpp"
+#include "platform/options.hpp"
 
 struct CommandLine {
     bool headless = false;

@@ -27,14 +27,14 @@
 #include "foundation/general.hpp"
 #include "graphics/alphabet.hpp"
 #include "graphics/textsmall.hpp"
-#include "platform/data_dirs.hpp"
-#include "platform/inspection.hpp"
 #include "platform/net/net.hpp"
+#include "platform/output/run_files.hpp"
 #include "platform/platform.hpp"
-#include "platform/replay.hpp"
-#include "platform/run_files.hpp"
-#include "platform/settings.hpp"
-#include "platform/sound.hpp"
+#include "platform/replay/inspection.hpp"
+#include "platform/replay/replay.hpp"
+#include "platform/settings/data_dirs.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/sound/sound.hpp"
 #include "platform/startup.hpp"
 
 // The level descriptions and the asset tools' name tables are constant data
@@ -299,7 +299,7 @@ int runGame(const CommandLine& given)
     // Only now, with the start-up done, is anything written: a start that
     // fails leaves an earlier recording as it was. The seed comes first, as a
     // recording replays the same game only with the same seed.
-    if (!platform::quitRequested() && (!platform::recordSeed(seed) || !platform::startSoundCapture())) {
+    if (!platform::quitRequested() && (!platform::startRecording(seed) || !platform::startSoundCapture())) {
         delete SCREEN;
         SCREEN = nullptr;
         freeAllStatics();
@@ -328,7 +328,8 @@ int runGame(const CommandLine& given)
     platform::releaseQuitSignals();
     if (signal == 0 && remembersWindowState(line)) {
         warnings.clear();
-        platform::rememberWindowState(settingsFile, &warnings);
+        platform::WindowState closed;
+        if (platform::closedWindowState(&closed)) platform::rememberWindowState(settingsFile, closed, &warnings);
         printWarnings(warnings);
     }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "flow/options.hpp"
-#include "platform/run_files.hpp"
+#include "platform/output/run_files.hpp"
 
 // Loads every module's statics in module order, then the palettes and
 // sprites of the screens. May be called again (each loader replaces what an

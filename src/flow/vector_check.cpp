@@ -5,8 +5,8 @@
 
 #include "audio/mixer.hpp"
 #include "effects/fire.hpp"
-#include "platform/convert.hpp"
-#include "platform/display.hpp"
+#include "platform/picture/convert.hpp"
+#include "platform/picture/display.hpp"
 
 namespace flow {
 namespace {

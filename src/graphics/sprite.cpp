@@ -7,8 +7,8 @@
 #include "display/screen.hpp"
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
+#include "platform/picture/simd.hpp"
 #include "platform/platform.hpp"
-#include "platform/simd.hpp"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>

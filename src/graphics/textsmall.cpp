@@ -96,10 +96,17 @@ void TextSmall::loadStatics()
 {
     freeStatics();
     TEXT_SMALL = new TextSmall(String("squash"), 8, 6, 128);
+    Screen::setFrameRateText(&TextSmall::drawFrameRate);
 }
 
 void TextSmall::freeStatics()
 {
+    if (Screen::frameRateText() == &TextSmall::drawFrameRate) Screen::setFrameRateText(nullptr);
     delete TEXT_SMALL;
     TEXT_SMALL = nullptr;
+}
+
+void TextSmall::drawFrameRate(const Screen& screen)
+{
+    if (TEXT_SMALL) TEXT_SMALL->draw(String(screen.getFPS()), 1, 1, 3);
 }

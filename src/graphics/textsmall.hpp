@@ -4,6 +4,8 @@
 
 #include "foundation/string.hpp"
 
+class Screen;
+
 // The small fixed-pitch font: numChars glyphs of bytesPerChar row bytes
 // (bit 7 the leftmost pixel), charHeight rows drawn, cells 8 pixels wide,
 // drawn transparently in one colour and clipped pixel by pixel to the screen
@@ -30,9 +32,14 @@ class TextSmall {
     const unsigned char* getGlyphs() const { return glyphs; }
 
     // Creates TEXT_SMALL from "squash" (8 x 6, 128 glyphs), replacing an
-    // earlier one; freeStatics deletes it.
+    // earlier one, and has the screen show its frame rate in it;
+    // freeStatics deletes it and takes the frame rate's text away.
     static void loadStatics();
     static void freeStatics();
+
+    // The screen's frame rate at (1, 1) in colour 3, in TEXT_SMALL (nothing
+    // while it is null): the screen's frame-rate text.
+    static void drawFrameRate(const Screen& screen);
 
   private:
     int glyphBytes() const { return numChars * bytesPerChar; }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.hpp"
-#include "platform/startup.hpp"
+#include "platform/input/keys.hpp"
+#include "platform/options.hpp"
 
 namespace platform {
 

@@ -1,3 +1,5 @@
+// platform/: the game's interface, start-up; realisations; rooms by concern.
+//
 // The operations the game needs of the machine: the display, the keys, the
 // clock and the console. Game code includes this and nothing else of the
 // system. The entry, tests and tools also include startup.hpp, replay.hpp and
@@ -5,9 +7,9 @@
 // benchmarks and replays) implements realisation.hpp, chosen once by init.
 #pragma once
 
-#include "platform/actions.hpp"
-#include "platform/clock.hpp"
-#include "platform/console.hpp"
-#include "platform/display.hpp"
-#include "platform/keys.hpp"
-#include "platform/scene.hpp"
+#include "platform/console/console.hpp"
+#include "platform/controls/actions.hpp"
+#include "platform/input/keys.hpp"
+#include "platform/picture/display.hpp"
+#include "platform/picture/scene.hpp"
+#include "platform/time/game_time.hpp"

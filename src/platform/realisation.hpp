@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/clocks.hpp"
-#include "platform/keys.hpp"
-#include "platform/startup.hpp"
+#include "platform/backend.hpp"
+#include "platform/input/key_event.hpp"
+#include "platform/options.hpp"
+#include "platform/time/clocks.hpp"
 
 namespace platform {
-
-struct KeyEvent {
-    KeyCode key;
-    bool down = true;  // press or auto-repeat; false: release
-};
 
 class Realisation {
   public:
@@ -36,6 +32,8 @@ class Realisation {
     virtual void playSound(const std::int16_t*, int) {}
     // Releases what start-up took; called once, by shutdown.
     virtual void stop() = 0;
+    // After stop: the window's state as it closed, false if none was open.
+    virtual bool closedWindowState(WindowState*) const { return false; }
 };
 
 // The realisation init chose (headless until then).

@@ -7,7 +7,7 @@
 #include "platform/internal.hpp"
 #include "platform/net/net.hpp"
 #include "platform/realisation.hpp"
-#include "platform/replay.hpp"
+#include "platform/replay/replay.hpp"
 #include "platform/sdl/sdl_realisation.hpp"
 #include "platform/web/web_realisation.hpp"
 
@@ -18,6 +18,9 @@ struct Session {
     std::unique_ptr<Realisation> realisation = headless::makeRealisation();
     Options options;
     std::string error;
+    // The window the last shutdown closed, kept for the settings file.
+    bool windowClosed = false;
+    WindowState closedWindow;
 };
 
 Session& session()
@@ -91,7 +94,7 @@ bool init(const Options& options)
             return false;
         }
     }
-    if (options.backend == Backend::Sdl) {
+    if (options.backend == Backend::Window) {
         std::string error;
         std::unique_ptr<Realisation> window = startWindow(options, &error);
         if (!window) {
@@ -111,6 +114,8 @@ void shutdown()
     finishRecord();
     resetSound();
     s.realisation->stop();
+    s.closedWindow = WindowState();
+    s.windowClosed = s.realisation->closedWindowState(&s.closedWindow);
     s.realisation = headless::makeRealisation();
     s.options = Options();
     // The last error and an output failure outlive the run they ended.
@@ -118,6 +123,12 @@ void shutdown()
     resetInput();
     resetScript();
     resetInspection();
+}
+
+bool closedWindowState(WindowState* state)
+{
+    if (session().windowClosed) *state = session().closedWindow;
+    return session().windowClosed;
 }
 
 Backend backend()

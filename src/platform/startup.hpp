@@ -4,36 +4,9 @@
 
 #include <string>
 
-#include "platform/pacing.hpp"
-#include "platform/scaler.hpp"
+#include "platform/options.hpp"
 
 namespace platform {
-
-// Sdl: the window (the page's canvas in the WebAssembly build, which reports Web).
-enum class Backend { Sdl, Headless, Web };
-
-// How the window draws: through the GPU's textures, or on the CPU straight
-// into the window (auto: the CPU where the only renderer is a software one).
-enum class Renderer { Auto, Gpu, Cpu };
-const char* rendererName(Renderer renderer);
-bool parseRenderer(const std::string& text, Renderer* renderer);
-
-struct Options {
-    Backend backend = Backend::Sdl;
-    bool fullscreen = false;
-    int scale = 0;             // 0: 4x or the largest integer scale that fits
-    bool paced = true;         // window only: false presents as fast as it can; headless is never paced
-    std::string inputScript;   // key events to replay from this file ("" = none)
-    std::string recordScript;  // write the keys delivered to this file (see recordSeed)
-    bool sound = true;         // window only: open the audio device
-    std::string soundCapture;  // write the sound into this WAV file (see startSoundCapture)
-    // The window's presentation; none of these changes a picture or a rule.
-    PacingMode pacing = PacingMode::Auto;
-    Renderer renderer = Renderer::Auto;
-    Aspect aspect = Aspect::FourThree;
-    Scaling scaling = Scaling::Integer;
-    bool refresh70 = false;  // fullscreen asks for a 70 Hz mode of the desktop's size
-};
 
 // Chooses the realisation. Must be called before any other operation; the
 // game's entry calls it once. Without a call the headless realisation is used,
@@ -44,6 +17,9 @@ struct Options {
 bool init(const Options& options);
 // Closes the window, ends recording and returns to a fresh headless state.
 void shutdown();
+// The state of the window the last shutdown closed; false if that run had
+// none (headless, the page, or a window never opened).
+bool closedWindowState(WindowState* state);
 Backend backend();
 // One line, no trailing newline, describing the last failure.
 const std::string& lastError();

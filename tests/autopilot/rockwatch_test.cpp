@@ -10,12 +10,12 @@
 #include <string>
 
 #include "actors/player.hpp"
+#include "builder/level.hpp"
 #include "display/screen.hpp"
 #include "flow/game.hpp"
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "graphics/sprite.hpp"
-#include "levels/level.hpp"
 #include "reach.hpp"
 #include "support/gamedata.hpp"
 #include "support/headless.hpp"

@@ -5,8 +5,8 @@
 #include "actors/missile.hpp"
 #include "display/keycodes.hpp"
 #include "game_fixture.hpp"
-#include "platform/inspection.hpp"
-#include "platform/replay.hpp"
+#include "platform/replay/inspection.hpp"
+#include "platform/replay/replay.hpp"
 
 namespace {
 

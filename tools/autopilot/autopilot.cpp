@@ -45,7 +45,7 @@
 #include "flow/game.hpp"
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"
-#include "platform/output_file.hpp"
+#include "platform/output/output_file.hpp"
 #include "session.hpp"
 
 namespace fs = std::filesystem;

@@ -16,10 +16,10 @@
 #include "actors/soul.hpp"
 #include "actors/wall.hpp"
 #include "actors/weapon.hpp"
+#include "builder/level.hpp"
 #include "flow/game.hpp"
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
-#include "levels/level.hpp"
 
 namespace pilot {
 

@@ -10,11 +10,11 @@
 
 #include "actors/player.hpp"
 #include "actors/wall.hpp"
+#include "builder/level.hpp"
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "graphics/sprite.hpp"
 #include "graphics/spritecontroller.hpp"
-#include "levels/level.hpp"
 
 namespace reach {
 namespace {

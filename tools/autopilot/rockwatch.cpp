@@ -5,11 +5,11 @@
 
 #include "actors/player.hpp"
 #include "actors/wall.hpp"
+#include "builder/level.hpp"
 #include "flow/game.hpp"
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
-#include "levels/level.hpp"
-#include "platform/inspection.hpp"
+#include "platform/replay/inspection.hpp"
 
 namespace pilot {
 

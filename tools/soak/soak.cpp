@@ -33,8 +33,8 @@
 #include "flow/options.hpp"
 #include "flow/startup.hpp"
 #include "keyscript.hpp"
-#include "platform/keys.hpp"
-#include "platform/output_file.hpp"
+#include "platform/input/keys.hpp"
+#include "platform/output/output_file.hpp"
 #include "runner.hpp"
 
 namespace fs = std::filesystem;

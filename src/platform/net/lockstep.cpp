@@ -15,14 +15,16 @@
 #include <map>
 #include <memory>
 
-#include "platform/console.hpp"
-#include "platform/inspection.hpp"
+#include "platform/console/console.hpp"
 #include "platform/internal.hpp"
 #include "platform/net/net.hpp"
-#include "platform/output_file.hpp"
-#include "platform/replay.hpp"
-#include "platform/run_files.hpp"
-#include "platform/settings.hpp"
+#include "platform/output/output_file.hpp"
+#include "platform/output/run_files.hpp"
+#include "platform/realisation.hpp"
+#include "platform/replay/inspection.hpp"
+#include "platform/replay/replay.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/startup.hpp"
 
 namespace platform::net {
 namespace {

@@ -1,3 +1,5 @@
+// net/: the network game, a module of its own between keys and game.
+//
 // The network game: two machines playing one game in lockstep over ENet.
 //
 // Each frame's keys of both players are exchanged and a frame is stepped only
@@ -10,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/input/key_event.hpp"
 #include "platform/net/packet.hpp"
-#include "platform/realisation.hpp"
 
 namespace platform::net {
 

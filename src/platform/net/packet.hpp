@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/realisation.hpp"
+#include "platform/input/key_event.hpp"
 
 namespace platform::net {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/sdl/sdl_leaks.hpp"
-#include "platform/sound.hpp"
+#include "platform/sound/sound.hpp"
 
 namespace platform::sdl {
 namespace {

@@ -9,20 +9,23 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/display.hpp"
-#include "platform/inspection.hpp"
-#include "platform/meter.hpp"
+#include "platform/controls/key_bindings.hpp"
+#include "platform/input/scancodes.hpp"
 #include "platform/net/net.hpp"
-#include "platform/scaler.hpp"
-#include "platform/scene.hpp"
-#include "platform/sdl/key_bindings.hpp"
+#include "platform/output/window_screenshot.hpp"
+#include "platform/picture/display.hpp"
+#include "platform/picture/scaler.hpp"
+#include "platform/picture/scene.hpp"
+#include "platform/replay/inspection.hpp"
 #include "platform/sdl/sdl_icon.hpp"
-#include "platform/sdl/sdl_keys.hpp"
 #include "platform/sdl/sdl_leaks.hpp"
 #include "platform/sdl/sdl_pads.hpp"
-#include "platform/settings.hpp"
-#include "platform/sound.hpp"
-#include "platform/window_screenshot.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/sound/sound.hpp"
+#include "platform/time/meter.hpp"
+
+// The shared key table speaks in USB usages, which SDL's scancodes are.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_RGUI == 231);
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/pacing.hpp"
-#include "platform/realisation.hpp"
-#include "platform/scaler.hpp"
-#include "platform/startup.hpp"
+#include "platform/input/key_event.hpp"
+#include "platform/options.hpp"
+#include "platform/picture/scaler.hpp"
+#include "platform/time/pacing.hpp"
 
 namespace platform::sdl {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/png.hpp"
+#include "platform/output/png.hpp"
 
 namespace platform::sdl {
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/bounded_read.hpp"
-#include "platform/sdl/pad_keys.hpp"
-#include "platform/settings.hpp"
+#include "platform/controls/pad_keys.hpp"
+#include "platform/settings/bounded_read.hpp"
+#include "platform/settings/settings.hpp"
 
 namespace platform::sdl {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/realisation.hpp"
+#include "platform/input/key_event.hpp"
 
 union SDL_Event;
 

@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/display.hpp"
+#include "platform/picture/display.hpp"
 #include "platform/sdl/sdl_audio.hpp"
 #include "platform/sdl/sdl_display.hpp"
 
 namespace platform::sdl {
 namespace {
 
-class Window final : public Realisation {
+class WindowRealisation final : public Realisation {
   public:
-    explicit Window(const Options& options)
+    explicit WindowRealisation(const Options& options)
         : fullscreen_(options.fullscreen), scale_(options.scale), soundWanted_(options.sound), clock_(options.paced)
     {
         Presentation p;
@@ -26,7 +26,7 @@ class Window final : public Realisation {
         setPresentation(p);
     }
 
-    Backend backend() const override { return Backend::Sdl; }
+    Backend backend() const override { return Backend::Window; }
 
     bool setVideoMode(int biosMode, std::string* error) override
     {
@@ -53,6 +53,10 @@ class Window final : public Realisation {
         closeAudio();
         sdl::stop();
     }
+    bool closedWindowState(WindowState* state) const override
+    {
+        return lastWindowState(&state->fullscreen, &state->scale);
+    }
 
   private:
     // Looking for a device can take a tenth of a second where there is no
@@ -78,7 +82,7 @@ std::unique_ptr<Realisation> startRealisation(const Options& options, std::strin
 {
     if (!start(error)) return nullptr;
     // The clock counts from here, once the display answered.
-    return std::make_unique<Window>(options);
+    return std::make_unique<WindowRealisation>(options);
 }
 
 }  // namespace platform::sdl

@@ -1,3 +1,5 @@
+// sdl/: the desktop window's realisation; the only code that sees SDL.
+//
 // The window realisation: the picture in an SDL window, the keys of its
 // keyboard, paced by the machine's clock. Plain types only.
 #pragma once

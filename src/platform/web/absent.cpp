@@ -1,12 +1,10 @@
 // What the browser build has none of: no PNG library (a screenshot asked of
 // the game fails with a reason; the page's canvas is its picture) and no
-// desktop window whose state the settings file would remember, and no
 // network game.
 #ifdef __EMSCRIPTEN__
 
-#include "platform/inspection.hpp"
 #include "platform/net/net.hpp"
-#include "platform/sdl/sdl_display.hpp"
+#include "platform/replay/inspection.hpp"
 
 namespace platform {
 
@@ -58,14 +56,6 @@ std::string note()
 
 }  // namespace net
 
-namespace sdl {
-
-bool lastWindowState(bool*, int*)
-{
-    return false;
-}
-
-}  // namespace sdl
 }  // namespace platform
 
 #endif

@@ -1,6 +1,6 @@
 #include "platform/web/dom_keys.hpp"
 
-#include "platform/sdl/sdl_keys.hpp"
+#include "platform/input/scancodes.hpp"
 
 namespace platform::web {
 namespace {
@@ -130,7 +130,7 @@ int scancodeOfDomCode(std::string_view code)
 bool translateDomCode(std::string_view code, KeyCode* key)
 {
     const int usage = scancodeOfDomCode(code);
-    return usage != 0 && sdl::translateScancode(usage, key);
+    return usage != 0 && translateScancode(usage, key);
 }
 
 std::vector<std::string_view> domCodes()

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keys.hpp"
+#include "platform/input/keys.hpp"
 
 namespace platform::web {
 

@@ -33,7 +33,7 @@ void PagePads::sample(const std::vector<PadState>& pads, std::vector<KeyEvent>* 
         if (b[PAD_BACK] != slot.back) slot.keys.back(b[PAD_BACK], events);
         slot.start = b[PAD_START];
         slot.back = b[PAD_BACK];
-        sdl::PadInput in;
+        PadInput in;
         in.up = b[PAD_UP];
         in.down = b[PAD_DOWN];
         in.left = b[PAD_LEFT];
@@ -42,7 +42,7 @@ void PagePads::sample(const std::vector<PadState>& pads, std::vector<KeyEvent>* 
         in.rightShoulder = b[PAD_RIGHT_SHOULDER];
         in.stickX = stick(pad.axes[0]);
         in.stickY = stick(pad.axes[1]);
-        slot.keys.fly(sdl::padPlayer(rank, connected), in, deadZone_, events);
+        slot.keys.fly(padPlayer(rank, connected), in, deadZone_, events);
         ++rank;
     }
 }

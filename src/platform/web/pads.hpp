@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/realisation.hpp"
-#include "platform/sdl/pad_keys.hpp"
+#include "platform/controls/pad_keys.hpp"
+#include "platform/input/key_event.hpp"
 
 namespace platform::web {
 
@@ -43,7 +43,7 @@ class PagePads {
     struct Slot {
         bool connected = false;
         bool start = false, back = false;  // the buttons as last seen
-        sdl::PadKeys keys;
+        PadKeys keys;
     };
     int deadZone_;
     std::vector<Slot> slots_;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.hpp"
-#include "platform/settings.hpp"
+#include "platform/input/keys.hpp"
+#include "platform/settings/settings.hpp"
 #include "platform/web/dom_keys.hpp"
 
 namespace {

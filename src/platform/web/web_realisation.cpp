@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.hpp"
-#include "platform/inspection.hpp"
-#include "platform/sdl/key_bindings.hpp"
-#include "platform/settings.hpp"
-#include "platform/sound.hpp"
+#include "platform/controls/key_bindings.hpp"
+#include "platform/picture/display.hpp"
+#include "platform/replay/inspection.hpp"
+#include "platform/settings/settings.hpp"
+#include "platform/sound/sound.hpp"
+#include "platform/time/page_step_clock.hpp"
 #include "platform/web/dom_keys.hpp"
 #include "platform/web/pads.hpp"
-#include "platform/web/step_clock.hpp"
 
 // The page's side (page.js): Module.srWaitRefresh, srDraw, srPaced,
 // srToggleFullscreen, srScreenshot, srReport, srSoundOn and srPlaySound.
@@ -61,7 +61,7 @@ class PageClock final : public Clock {
     bool paced_;
     Page* page_;
     VirtualClock game_;
-    StepClock steps_;
+    PageStepClock steps_;
     double lastYieldMs_ = emscripten_get_now();
     double refreshes_ = 0;
 };
@@ -72,7 +72,7 @@ class Page final : public Realisation {
         : clock_(paced, this),
           sound_(sound && sr_web_sound_on() != 0),
           padsOn_(settings().flag("pad.enabled")),
-          pads_(sdl::padDeadZone()),
+          pads_(padDeadZone()),
           bindings_(settings())
     {
         std::memset(rgba_, 0, sizeof rgba_);
@@ -202,7 +202,7 @@ class Page final : public Realisation {
     bool sound_;
     bool padsOn_;
     PagePads pads_;
-    sdl::KeyBindings bindings_;
+    KeyBindings bindings_;
 };
 
 void PageClock::present()

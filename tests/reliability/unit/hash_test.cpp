@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
-#include "platform/replay.hpp"
+#include "platform/replay/inspection.hpp"
+#include "platform/replay/replay.hpp"
 #include "platform/startup.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/platform.hpp"
-#include "platform/replay.hpp"
+#include "platform/replay/replay.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/display.hpp"
-#include "platform/sound.hpp"
+#include "platform/picture/display.hpp"
+#include "platform/sound/sound.hpp"
 #include "platform/startup.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/palette.hpp"
-#include "platform/inspection.hpp"
+#include "platform/replay/inspection.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "display/keycodes.hpp"
+#include "platform/input/scancodes.hpp"
 #include "platform/platform.hpp"
-#include "platform/replay.hpp"
-#include "platform/sdl/sdl_keys.hpp"
+#include "platform/replay/replay.hpp"
 #include "support/headless.hpp"
 
 namespace {
@@ -31,7 +31,7 @@ class KeyHandler : public ::testing::Test {
     static void sdlKey(int scancode, bool pressed)
     {
         unsigned char bytes[6];
-        int n = platform::sdl::scancodeBytes(scancode, pressed, bytes);
+        int n = platform::scancodeBytes(scancode, pressed, bytes);
         for (int i = 0; i < n; ++i) platform::keyHandler()(bytes[i]);
     }
 

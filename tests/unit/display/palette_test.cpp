@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "display/rgb_color.hpp"
-#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
+#include "platform/replay/inspection.hpp"
 #include "support/stdin.hpp"
 
 namespace fs = std::filesystem;

@@ -1,20 +1,16 @@
 #include "display/screen.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "display/copybuff.hpp"
 #include "foundation/general.hpp"
-#include "graphics/textsmall.hpp"
-#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
+#include "platform/replay/inspection.hpp"
 #include "support/headless.hpp"
 
 namespace {
@@ -176,55 +172,62 @@ TEST(CopyBuffer, CopiesExactly64000Bytes)
     for (int i = 64000; i < 64004; ++i) EXPECT_EQ(dest[i], 0xEE);
 }
 
-// A font whose every glyph is a solid 8 x 8 block, loaded from a file in a
-// private directory the way the game loads its own.
-class ScreenWithFont : public ScreenTest {
+// The frame-rate text the screen is handed: records each call and marks the
+// frame it is given, so a test sees what reached the display.
+struct FrameRateCalls {
+    static inline int count = 0;
+    static inline const Screen* screen = nullptr;
+    static void draw(const Screen& s)
+    {
+        ++count;
+        screen = &s;
+        // The hook may draw: the pixel is the rate's stand-in.
+        *SCREEN->getPixelPtr(1, 1) = 3;
+    }
+};
+
+class ScreenWithFrameRateText : public ScreenTest {
   protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
-        dir = std::filesystem::temp_directory_path() / ("sr_screen_font_" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir / "resource");
-        {
-            std::ofstream out(dir / "resource" / "solid.fnt", std::ios::binary);
-            std::vector<char> bytes(128 * 8, static_cast<char>(0xFF));
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        }
-        old = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        savedFont = TEXT_SMALL;
-        TEXT_SMALL = new TextSmall(String("solid"), 8, 6, 128);
-        std::filesystem::current_path(old);
-        screen->cameraToMatchScreen();
-        // The font draws into the screen of the game.
+        saved = Screen::frameRateText();
+        Screen::setFrameRateText(&FrameRateCalls::draw);
+        FrameRateCalls::count = 0;
+        FrameRateCalls::screen = nullptr;
         savedScreen = SCREEN;
         SCREEN = screen.get();
     }
     void TearDown() override
     {
         SCREEN = savedScreen;
-        delete TEXT_SMALL;
-        TEXT_SMALL = savedFont;
-        std::filesystem::remove_all(dir);
+        Screen::setFrameRateText(saved);
         ScreenTest::TearDown();
     }
-    std::filesystem::path dir, old;
-    TextSmall* savedFont = nullptr;
+    Screen::FrameRateText saved = nullptr;
     Screen* savedScreen = nullptr;
 };
 
-TEST_F(ScreenWithFont, ShowFpsDrawsTheRateTopLeftInColourThree)
+TEST_F(ScreenWithFrameRateText, ShowFpsDrawsTheTextIntoEachFrameBeforeItIsShown)
 {
     screen->reset();
     SHOW_FPS = TRUE;
     screen->bufferToVideo();
-    const unsigned char* b = screen->getBufferPtr();
-    EXPECT_EQ(b[1 * 320 + 1], 3);
-    EXPECT_EQ(b[6 * 320 + 8], 3);  // last row, last column of the first cell
-    EXPECT_EQ(b[0], 0);            // the text starts at (1, 1)
-    EXPECT_EQ(b[7 * 320 + 1], 0);  // six rows only
+    EXPECT_EQ(FrameRateCalls::count, 1);
+    EXPECT_EQ(FrameRateCalls::screen, screen.get());
     // The frame being transferred carries the text.
     EXPECT_EQ(platform::lastPicture()[1 * 320 + 1], 3);
+    screen->bufferToVideo();
+    screen->bufferToVideo();
+    EXPECT_EQ(FrameRateCalls::count, 3);
+}
+
+TEST_F(ScreenWithFrameRateText, WithoutShowFpsTheTextIsNotAskedFor)
+{
+    screen->reset();
+    for (int i = 0; i < 3; ++i) screen->bufferToVideo();
+    EXPECT_EQ(FrameRateCalls::count, 0);
+    EXPECT_EQ(platform::lastPicture()[1 * 320 + 1], 0);
 }
 
 }  // namespace

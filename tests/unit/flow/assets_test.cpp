@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "actors/player.hpp"
+#include "builder/level.hpp"
 #include "display/palette.hpp"
 #include "flow/game.hpp"
 #include "flow/intro.hpp"
@@ -31,7 +32,6 @@
 #include "graphics/sprite.hpp"
 #include "graphics/spriteset.hpp"
 #include "graphics/textsmall.hpp"
-#include "levels/level.hpp"
 #include "levels/levelinfo.hpp"
 #include "levels/levelsetupseasy.hpp"
 #include "levels/levelsetupshard.hpp"

@@ -12,9 +12,9 @@
 
 #include "flow/options.hpp"
 #include "flow/startup.hpp"
-#include "platform/convert.hpp"
-#include "platform/display.hpp"
-#include "platform/inspection.hpp"
+#include "platform/picture/convert.hpp"
+#include "platform/picture/display.hpp"
+#include "platform/replay/inspection.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.hpp"
+#include "platform/settings/settings.hpp"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(CommandLine, NoArgumentsMeansAWindowedGameWithDefaults)
     EXPECT_FALSE(line.hasSeed);
     EXPECT_FALSE(line.warp);
     platform::Options o = platformOptions(line);
-    EXPECT_EQ(o.backend, platform::Backend::Sdl);
+    EXPECT_EQ(o.backend, platform::Backend::Window);
     EXPECT_TRUE(o.paced);
     EXPECT_TRUE(o.inputScript.empty());
 }

@@ -9,8 +9,8 @@
 #include <limits>
 #include <random>
 
-#include "platform/replay.hpp"
-#include "platform/run_files.hpp"
+#include "platform/output/run_files.hpp"
+#include "platform/replay/replay.hpp"
 
 namespace {
 

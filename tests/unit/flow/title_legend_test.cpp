@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/settings.hpp"
+#include "platform/settings/settings.hpp"
 
 namespace fs = std::filesystem;
 

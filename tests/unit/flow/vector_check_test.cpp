@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/simd.hpp"
+#include "platform/picture/simd.hpp"
 
 TEST(VectorCheck, EveryKernelOfTheBestPathMatchesThePlainCode)
 {

@@ -1,8 +1,8 @@
-#include "platform/actions.hpp"
+#include "platform/controls/actions.hpp"
 
 #include <gtest/gtest.h>
 
-#include "platform/settings.hpp"
+#include "platform/settings/settings.hpp"
 
 using platform::Action;
 using platform::actionKeyNames;

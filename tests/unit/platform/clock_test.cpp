@@ -1,8 +1,6 @@
 // The two clocks a realisation runs on answer the same operations the same
 // way: one period per presentation, a retrace wait that ends at a period's
 // start, and no extra period for the frame shown right after such a wait.
-#include "platform/clock.hpp"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/clocks.hpp"
+#include "platform/time/clocks.hpp"
+#include "platform/time/game_time.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/convert.hpp"
+#include "platform/picture/convert.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/display.hpp"
+#include "platform/picture/display.hpp"
 
 namespace {
 

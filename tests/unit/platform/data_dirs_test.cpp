@@ -1,4 +1,4 @@
-#include "platform/data_dirs.hpp"
+#include "platform/settings/data_dirs.hpp"
 
 #include <gtest/gtest.h>
 

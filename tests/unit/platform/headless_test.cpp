@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
-#include "platform/replay.hpp"
+#include "platform/replay/inspection.hpp"
+#include "platform/replay/replay.hpp"
 #include "platform/startup.hpp"
 #include "support/files.hpp"
 
@@ -247,7 +247,7 @@ TEST_F(Headless, TheRecordingHoldsTheSeedAndEveryKeyDeliveredOnceComplete)
     ASSERT_TRUE(platform::init(o)) << platform::lastError();
     // Nothing is written before the game has started.
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
-    ASSERT_TRUE(platform::recordSeed(4));
+    ASSERT_TRUE(platform::startRecording(4));
     for (int i = 0; i < 8; ++i) present();
     EXPECT_EQ(support::fileText(target), "old\n");
     platform::shutdown();
@@ -263,7 +263,7 @@ TEST_F(Headless, AnOutputThatCannotBeWrittenIsRememberedPastShutdown)
     o.recordScript = "/dev/full";
     ASSERT_TRUE(platform::init(o));
     EXPECT_FALSE(platform::outputFailed());
-    EXPECT_FALSE(platform::recordSeed(1));
+    EXPECT_FALSE(platform::startRecording(1));
     EXPECT_TRUE(platform::outputFailed());
     platform::shutdown();
     EXPECT_TRUE(platform::outputFailed());

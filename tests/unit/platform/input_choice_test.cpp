@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.hpp"
-#include "platform/sdl/key_bindings.hpp"
-#include "platform/settings.hpp"
-#include "platform/taps.hpp"
+#include "platform/controls/key_bindings.hpp"
+#include "platform/input/keys.hpp"
+#include "platform/input/taps.hpp"
+#include "platform/settings/settings.hpp"
 
 namespace {
 
@@ -125,7 +125,7 @@ TEST(KeyBindings, AKeySendsTheGameKeysOfItsActions)
         std::vector<std::string> warnings;
         s.read(c.file, "keys.ini", &warnings);
         EXPECT_TRUE(warnings.empty()) << c.file << warnings[0];
-        const platform::sdl::KeyBindings b(s);
+        const platform::KeyBindings b(s);
         for (const auto& [from, to] : c.sends) EXPECT_EQ(names(b.translate(key(from))), to) << c.file << "key " << from;
     }
 }

@@ -5,15 +5,15 @@
 #include <set>
 #include <vector>
 
+#include "platform/input/scancodes.hpp"
 #include "platform/platform.hpp"
-#include "platform/sdl/sdl_keys.hpp"
 
 namespace {
 
 std::vector<int> bytesOf(int scancode, bool pressed)
 {
     unsigned char out[6];
-    int n = platform::sdl::scancodeBytes(scancode, pressed, out);
+    int n = platform::scancodeBytes(scancode, pressed, out);
     return std::vector<int>(out, out + n);
 }
 
@@ -99,17 +99,17 @@ TEST(SdlKeyTranslation, MainKeysOfAPcKeyboardAllTranslate)
     main.push_back(SDL_SCANCODE_APPLICATION);
     for (int sc : main) {
         platform::KeyCode key;
-        EXPECT_TRUE(platform::sdl::translateScancode(sc, &key)) << SDL_GetScancodeName(SDL_Scancode(sc));
+        EXPECT_TRUE(platform::translateScancode(sc, &key)) << SDL_GetScancodeName(SDL_Scancode(sc));
     }
-    EXPECT_GE(platform::sdl::translatedScancodes().size(), 104u);
+    EXPECT_GE(platform::translatedScancodes().size(), 104u);
 }
 
 TEST(SdlKeyTranslation, TwoKeysNeverSendTheSameBytes)
 {
     std::set<std::pair<int, int>> seen;
-    for (int sc : platform::sdl::translatedScancodes()) {
+    for (int sc : platform::translatedScancodes()) {
         platform::KeyCode key;
-        ASSERT_TRUE(platform::sdl::translateScancode(sc, &key));
+        ASSERT_TRUE(platform::translateScancode(sc, &key));
         EXPECT_TRUE(seen.insert({key.prefix, key.make}).second) << SDL_GetScancodeName(SDL_Scancode(sc));
     }
 }
@@ -117,9 +117,9 @@ TEST(SdlKeyTranslation, TwoKeysNeverSendTheSameBytes)
 TEST(SdlKeyTranslation, EveryTranslatedKeyHasAScriptNameAndBack)
 {
     std::set<std::pair<int, int>> fromSdl;
-    for (int sc : platform::sdl::translatedScancodes()) {
+    for (int sc : platform::translatedScancodes()) {
         platform::KeyCode key;
-        ASSERT_TRUE(platform::sdl::translateScancode(sc, &key));
+        ASSERT_TRUE(platform::translateScancode(sc, &key));
         fromSdl.insert({key.prefix, key.make});
         const char* name = platform::keyCodeName(key);
         ASSERT_NE(name, nullptr) << SDL_GetScancodeName(SDL_Scancode(sc));

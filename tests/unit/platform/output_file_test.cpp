@@ -1,4 +1,4 @@
-#include "platform/output_file.hpp"
+#include "platform/output/output_file.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
+#include "platform/replay/inspection.hpp"
 #include "support/files.hpp"
 
 namespace fs = std::filesystem;

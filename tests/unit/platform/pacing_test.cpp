@@ -1,7 +1,7 @@
 // The window's pacing on a fake clock and a fake display: steps stay at 70 a
 // second whatever the refresh, a stall is caught up by a few steps only, each
 // refresh shows the latest picture, and auto decides as its table says.
-#include "platform/pacing.hpp"
+#include "platform/time/pacing.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The picture's shape in the window and the CPU scaler that draws it: where
 // the picture goes, sharp rows of even height, and every pixel written once.
-#include "platform/scaler.hpp"
+#include "platform/picture/scaler.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/meter.hpp"
+#include "platform/time/meter.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/replay.hpp"
+#include "platform/replay/replay.hpp"
 #include "platform/startup.hpp"
 #include "support/headless.hpp"
 

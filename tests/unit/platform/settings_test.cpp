@@ -1,4 +1,4 @@
-#include "platform/settings.hpp"
+#include "platform/settings/settings.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -326,10 +326,38 @@ TEST_F(SettingsFiles, AHeadlessRunRemembersNothing)
     ASSERT_TRUE(platform::setVideoMode(0x13));
     ASSERT_TRUE(platform::setVideoMode(3));
     platform::shutdown();
+    platform::WindowState closed;
+    EXPECT_FALSE(platform::closedWindowState(&closed));
     std::vector<std::string> warnings;
-    platform::rememberWindowState(file.string(), &warnings);
+    if (platform::closedWindowState(&closed)) platform::rememberWindowState(file.string(), closed, &warnings);
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(warnings.empty());
+}
+
+// The closed window's state, handed in as a value: written only where it
+// differs from the file read at the start; a scale of 0 (not resized) never.
+TEST_F(SettingsFiles, TheClosedWindowIsRememberedOnlyWhereItDiffers)
+{
+    struct Case {
+        const char* before;
+        platform::WindowState closed;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[window]\nfullscreen = true\n", {true, 0}, "[window]\nfullscreen = true\n"},
+        {"[window]\nscale = 3\n", {false, 0}, "[window]\nscale = 3\n"},
+        {"[window]\nscale = 3\n", {false, 3}, "[window]\nscale = 3\n"},
+        {"[window]\nscale = 3\n", {false, 2}, "[window]\nscale = 2\n"},
+        {"; mine\n", {true, 0}, "; mine\n\n[window]\nfullscreen = true\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.before;
+        std::vector<std::string> warnings;
+        platform::loadSettings(file.string(), true, &warnings);
+        platform::rememberWindowState(file.string(), c.closed, &warnings);
+        EXPECT_EQ(support::fileText(file), c.after) << c.before;
+        EXPECT_TRUE(warnings.empty()) << c.before;
+    }
 }
 
 namespace {

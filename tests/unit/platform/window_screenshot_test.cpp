@@ -1,4 +1,4 @@
-#include "platform/window_screenshot.hpp"
+#include "platform/output/window_screenshot.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <regex>
 #include <sstream>
 
-#include "platform/display.hpp"
-#include "platform/run_files.hpp"
+#include "platform/output/run_files.hpp"
+#include "platform/picture/display.hpp"
 
 namespace fs = std::filesystem;
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "display/keyint.hpp"
+#include "platform/picture/scene.hpp"
 #include "platform/platform.hpp"
-#include "platform/scene.hpp"
 #include "platform/sdl/sdl_pads.hpp"
-#include "platform/settings.hpp"
+#include "platform/settings/settings.hpp"
 #include "platform/startup.hpp"
 #include "virtual_pad.hpp"
 #include "x_server.hpp"
@@ -61,7 +61,7 @@ class WindowInput : public ::testing::Test {
         platform::settings().read(settingsText, "test.ini", &warnings);
         ASSERT_TRUE(warnings.empty()) << warnings[0];
         platform::Options o;
-        o.backend = platform::Backend::Sdl;
+        o.backend = platform::Backend::Window;
         ASSERT_TRUE(platform::init(o)) << platform::lastError();
         ASSERT_TRUE(platform::setVideoMode(0x13)) << platform::lastError();
         installKeyboardInt();

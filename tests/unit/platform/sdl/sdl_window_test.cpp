@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "display/keyint.hpp"
-#include "platform/inspection.hpp"
 #include "platform/platform.hpp"
-#include "platform/replay.hpp"
+#include "platform/replay/inspection.hpp"
+#include "platform/replay/replay.hpp"
 #include "platform/sdl/sdl_display.hpp"
 #include "platform/startup.hpp"
 #include "x_server.hpp"
@@ -174,7 +174,7 @@ class SdlWindow : public ::testing::Test {
         leakChecksOff = true;
 #endif
         platform::Options o;
-        o.backend = platform::Backend::Sdl;
+        o.backend = platform::Backend::Window;
         ASSERT_TRUE(platform::init(o)) << platform::lastError();
         ASSERT_TRUE(platform::setVideoMode(0x13)) << platform::lastError();
         // Index 1 red, 2 blue.
@@ -411,11 +411,11 @@ TEST_F(SdlWindow, RecordingWritesTheKeysInScriptFormat)
     if (!server_ || !onPath("xdotool")) GTEST_SKIP() << "needs our own display and xdotool";
     auto path = std::filesystem::temp_directory_path() / ("sr_record_" + std::to_string(getpid()) + ".txt");
     platform::Options o;
-    o.backend = platform::Backend::Sdl;
+    o.backend = platform::Backend::Window;
     o.recordScript = path.string();
     ASSERT_TRUE(platform::init(o)) << platform::lastError();
     ASSERT_TRUE(platform::setVideoMode(0x13));
-    platform::recordSeed(4242);
+    platform::startRecording(4242);
     std::vector<std::uint32_t> shot;
     int w = 0, h = 0;
     showAndShoot(&shot, &w, &h, 0);
@@ -463,7 +463,7 @@ std::string shapeName(const Shape& s)
 void reopen(const Shape& shape, platform::PacingMode pacing = platform::PacingMode::Auto, int scale = 0)
 {
     platform::Options o;
-    o.backend = platform::Backend::Sdl;
+    o.backend = platform::Backend::Window;
     o.aspect = shape.aspect;
     o.scaling = shape.scaling;
     o.renderer = shape.renderer;
@@ -664,7 +664,7 @@ TEST(SdlNoDisplay, InitFailsWithOneClearLine)
     unsetenv("WAYLAND_DISPLAY");
     setenv("SDL_VIDEODRIVER", "x11", 1);
     platform::Options o;
-    o.backend = platform::Backend::Sdl;
+    o.backend = platform::Backend::Window;
     bool ok = platform::init(o);
     std::string error = platform::lastError();
     platform::shutdown();
@@ -688,7 +688,7 @@ TEST(SdlNoDisplay, NoDesktopAndNoDriverAskedFailsInsteadOfRunningUnseen)
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     platform::Options o;
-    o.backend = platform::Backend::Sdl;
+    o.backend = platform::Backend::Window;
     bool ok = platform::init(o);
     std::string error = platform::lastError();
     platform::shutdown();

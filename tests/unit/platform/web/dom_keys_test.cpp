@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/sdl/sdl_keys.hpp"
+#include "platform/input/scancodes.hpp"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(DomKeys, EveryKeyOfTheWindowHasExactlyOneCodeInThePage)
         EXPECT_TRUE(byScancode.emplace(scancode, std::string(code)).second)
             << code << " and " << byScancode[scancode] << " are one key";
     }
-    for (int scancode : platform::sdl::translatedScancodes())
+    for (int scancode : platform::translatedScancodes())
         EXPECT_EQ(byScancode.count(scancode), 1u) << "scancode " << scancode << " has no code in the page";
 }
 

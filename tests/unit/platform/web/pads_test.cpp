@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.hpp"
-#include "platform/settings.hpp"
+#include "platform/picture/scene.hpp"
+#include "platform/settings/settings.hpp"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "platform/web/step_clock.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "platform/time/page_step_clock.hpp"
+
 namespace {
 
-using platform::web::StepClock;
+using platform::PageStepClock;
 
 // Refreshes at `hz` from `startMs` for `seconds`, taking every step that is
 // due at each; returns the steps taken.
-std::int64_t play(StepClock& clock, double hz, double startMs, double seconds, int* maxPerRefresh = nullptr)
+std::int64_t play(PageStepClock& clock, double hz, double startMs, double seconds, int* maxPerRefresh = nullptr)
 {
     std::int64_t taken = 0;
     const auto refreshes = static_cast<std::int64_t>(seconds * hz);
@@ -24,10 +24,10 @@ std::int64_t play(StepClock& clock, double hz, double startMs, double seconds, i
     return taken;
 }
 
-TEST(StepClock, SeventyStepsASecondAtAnyRefreshRate)
+TEST(PageStepClock, SeventyStepsASecondAtAnyRefreshRate)
 {
     for (double hz : {30.0, 59.94, 60.0, 75.0, 120.0, 144.0, 240.0}) {
-        StepClock clock;
+        PageStepClock clock;
         int most = 0;
         // Ten minutes; the first step is due at once, the last refresh at 600 s - 1/hz.
         const std::int64_t taken = play(clock, hz, 12345.678, 600, &most);
@@ -39,9 +39,9 @@ TEST(StepClock, SeventyStepsASecondAtAnyRefreshRate)
     }
 }
 
-TEST(StepClock, AFastRefreshWaitsBetweenSteps)
+TEST(PageStepClock, AFastRefreshWaitsBetweenSteps)
 {
-    StepClock clock;
+    PageStepClock clock;
     clock.refresh(0);
     EXPECT_TRUE(clock.takeStep());
     EXPECT_FALSE(clock.takeStep());
@@ -52,16 +52,16 @@ TEST(StepClock, AFastRefreshWaitsBetweenSteps)
     EXPECT_FALSE(clock.takeStep());
 }
 
-TEST(StepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
+TEST(PageStepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
 {
-    StepClock clock;
+    PageStepClock clock;
     play(clock, 60, 0, 10);
     const std::int64_t before = clock.stepsTaken();
     // Five seconds with no refresh (a hidden tab), then one.
     clock.refresh(15000);
     int burst = 0;
     while (clock.takeStep()) ++burst;
-    EXPECT_EQ(burst, StepClock::MAX_CATCH_UP);
+    EXPECT_EQ(burst, PageStepClock::MAX_CATCH_UP);
     EXPECT_GT(clock.stepsDropped(), 5 * 70 - 10);
     EXPECT_EQ(clock.stepsTaken(), before + burst);
     // Then exactly 70 a second again.
@@ -69,9 +69,9 @@ TEST(StepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
     EXPECT_NEAR(static_cast<double>(after), 700, 1);
 }
 
-TEST(StepClock, TimeThatGoesBackGivesNoSteps)
+TEST(PageStepClock, TimeThatGoesBackGivesNoSteps)
 {
-    StepClock clock;
+    PageStepClock clock;
     clock.refresh(5000);
     EXPECT_TRUE(clock.takeStep());
     clock.refresh(4000);

@@ -1,0 +1,2 @@
+// Key bytes.
+#pragma once

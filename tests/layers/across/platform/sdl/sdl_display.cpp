@@ -1,0 +1,2 @@
+#include "platform/input/keys.hpp"
+#include "sdl_keys.hpp"

@@ -1,0 +1,2 @@
+// The window's key table.
+#pragma once

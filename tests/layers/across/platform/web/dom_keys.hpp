@@ -1,0 +1,2 @@
+// The page's key codes.
+#pragma once

@@ -1,3 +1,0 @@
-#include "display/screen.hpp"
-
-#include "graphics/textsmall.hpp"

@@ -1,3 +1,0 @@
-#include "levels/level.hpp"
-
-#include "actors/alien.hpp"

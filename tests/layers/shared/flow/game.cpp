@@ -1,0 +1,2 @@
+#include "platform/headless/headless.hpp"
+#include "platform/platform.hpp"

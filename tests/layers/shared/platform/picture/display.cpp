@@ -1,0 +1,3 @@
+#include "platform/picture/display.hpp"
+
+#include "platform/sdl/sdl_display.hpp"

@@ -1,0 +1,2 @@
+// The picture.
+#pragma once

@@ -1,0 +1,2 @@
+#include "headless/headless.hpp"
+#include "platform/platform.hpp"

@@ -1,0 +1,3 @@
+#include "builder/level.hpp"
+
+#include "actors/alien.hpp"

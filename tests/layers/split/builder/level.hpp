@@ -1,0 +1,3 @@
+#pragma once
+#include "actors/alien.hpp"
+#include "levels/leveltypes.hpp"

@@ -1,0 +1,3 @@
+#include "display/screen.hpp"
+
+#include "foundation/general.hpp"
