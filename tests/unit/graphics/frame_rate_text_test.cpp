@@ -11,7 +11,7 @@
 #include "display/screen.hpp"
 #include "foundation/general.hpp"
 #include "graphics/textsmall.hpp"
-#include "platform/inspection.hpp"
+#include "platform/replay/inspection.hpp"
 #include "support/headless.hpp"
 #include "support/screen.hpp"
 
