@@ -449,7 +449,9 @@ TEST_F(NetworkGame, ADifferenceIsCaughtAtTheFirstComparisonAfterIt)
     host.args = join.args = {"--frames", "3000", "--hash-every", "1"};
     host.args.insert(host.args.end(), {"--seed", "3", "--input", dir.file("host.script")});
     host.env = {"XDG_DATA_HOME=" + dir.file("host-home")};
-    join.env = {"XDG_DATA_HOME=" + dir.file("join-home"), "SOULRESCUE_NET_TEST=reseed"};
+    // A relative XDG_DATA_HOME is ignored, as the XDG rules ask: the joiner's
+    // recording goes below its HOME.
+    join.env = {"XDG_DATA_HOME=join-home", "HOME=" + dir.file("join"), "SOULRESCUE_NET_TEST=reseed"};
     play(dir, port(6), port(6), &host, &join, 120);
     const std::vector<std::string> a = linesStarting(host.out, "hash "), b = linesStarting(join.out, "hash ");
     std::size_t first = 0;
@@ -461,7 +463,8 @@ TEST_F(NetworkGame, ADifferenceIsCaughtAtTheFirstComparisonAfterIt)
         EXPECT_EQ(count(s->err, "soulrescue: out of step at frame " + std::to_string(expected) + "\n"), 1) << s->err;
     }
     // Each side's keys are in its data home, and replay to its own pictures.
-    for (const auto& [home, hashes] : {std::pair{dir.file("host-home"), a}, std::pair{dir.file("join-home"), b}}) {
+    for (const auto& [home, hashes] :
+         {std::pair{dir.file("host-home"), a}, std::pair{dir.file("join") + "/.local/share", b}}) {
         std::string script;
         for (const auto& e : std::filesystem::directory_iterator(home + "/soulrescue"))
             if (e.path().filename().string().rfind("out-of-step-", 0) == 0) script = e.path().string();
