@@ -130,6 +130,45 @@ void play(const TempDir& dir, int hostPort, int joinPort, Side* host, Side* join
     join->err = e2e::readBytes(dir.file("join.err"));
 }
 
+// The longest input delay of the network game, in frames.
+constexpr std::size_t MAX_DELAY_FRAMES = 35;
+
+// A script's seed and its events before this frame.
+std::string upToFrame(const std::string& script, std::uint64_t frames)
+{
+    std::string out;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && (line.rfind("seed ", 0) == 0 || std::stoull(line) < frames)) out += line + "\n";
+    return out;
+}
+
+std::vector<std::string> firstOf(std::vector<std::string> lines, std::size_t n)
+{
+    lines.resize(std::min(n, lines.size()));
+    return lines;
+}
+
+// Both sides' hash lines of a game that ended at a frame limit. The first
+// side at its limit says goodbye, and the other stops where the goodbye finds
+// it: at most a delay behind (the goodbye may overtake the last keys on the
+// way). Up to there both showed the same pictures.
+::testing::AssertionResult sameUpToTheEnd(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                                          std::uint64_t frames)
+{
+    const std::size_t longer = std::max(a.size(), b.size()), common = std::min(a.size(), b.size());
+    if (longer != frames + 1)
+        return ::testing::AssertionFailure() << a.size() << " and " << b.size() << " hash lines, not " << frames + 1;
+    if (common + MAX_DELAY_FRAMES < longer)
+        return ::testing::AssertionFailure()
+               << "one side stopped early: " << a.size() << " and " << b.size() << " hash lines";
+    for (std::size_t i = 0; i < common; ++i)
+        if (a[i] != b[i])
+            return ::testing::AssertionFailure()
+                   << "the two sides presented different pictures from " << a[i] << " | " << b[i];
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<std::string> replay(const std::string& script, std::uint64_t frames)
 {
     const e2e::GameRun run = e2e::runGame({"--headless", "--data", SR_DATA_DIR, "--input", script, "--frames",
@@ -171,19 +210,21 @@ void playTheLongGame(bool throughRelay, const std::string& joinProgram, std::uin
     if (throughRelay) relay.kill();
     ASSERT_EQ(host.status, 0) << host.err;
     ASSERT_EQ(join.status, 0) << join.err;
-    const std::vector<std::string> hostHashes = linesStarting(host.out, "hash "),
-                                   joinHashes = linesStarting(join.out, "hash ");
-    EXPECT_EQ(hostHashes.size(), frames + 1);
-    EXPECT_TRUE(hostHashes == joinHashes) << "the two sides presented different pictures";
+    const std::vector<std::string> joinHashes = linesStarting(join.out, "hash ");
+    std::vector<std::string> hostHashes = linesStarting(host.out, "hash ");
+    EXPECT_TRUE(sameUpToTheEnd(hostHashes, joinHashes, frames)) << host.err << join.err;
+    const std::size_t common = std::min(hostHashes.size(), joinHashes.size());
+    hostHashes.resize(common);
     // One merged script on both sides: the host's keys and the joiner's as player 2's.
-    const std::string recording = e2e::readBytes(dir.file("host.rec"));
-    EXPECT_EQ(recording, e2e::readBytes(dir.file("join.rec")));
+    const std::string recording = upToFrame(e2e::readBytes(dir.file("host.rec")), common);
+    EXPECT_EQ(recording, upToFrame(e2e::readBytes(dir.file("join.rec")), common));
     EXPECT_NE(recording.find(" down 2\n"), std::string::npos) << "the title's 1 starts a game of two";
     EXPECT_EQ(recording.find(" down 1\n"), std::string::npos);
     EXPECT_NE(recording.find(" down Z\n"), std::string::npos) << "the joiner's left is player 2's";
     EXPECT_NE(recording.find(" down RIGHT\n"), std::string::npos) << "the host's right is player 1's";
     EXPECT_EQ(recording.find(" down LEFT\n"), std::string::npos);
-    EXPECT_TRUE(replay(dir.file("host.rec"), frames) == hostHashes) << "the recording replays to other pictures";
+    EXPECT_TRUE(firstOf(replay(dir.file("host.rec"), frames), common) == hostHashes)
+        << "the recording replays to other pictures";
     for (const Side* s : {&host, &join}) {
         const std::vector<std::string> note = linesStarting(s->out, "network: delay ");
         ASSERT_EQ(note.size(), 1u) << s->out.substr(0, 400);
@@ -286,6 +327,45 @@ TEST_F(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsCom
     for (std::size_t i = 0; i + 3 < last; ++i) ASSERT_EQ(again[i], hashes[i]) << "frame " << i;
 }
 
+// A side that quits while it waits for the other's keys (the other stopped)
+// still says goodbye: once the other goes on, it says the other player left
+// and ends normally, not that the connection was lost.
+TEST_F(NetworkGame, ASideThatQuitsWhileWaitingSaysGoodbye)
+{
+    TempDir dir;
+    Side host, join;
+    host.args = join.args = {"--frames", "200000", "--hash-every", "1"};
+    e2e::Process h =
+        e2e::spawn(command(host, {"--host", std::to_string(port(12))}), {}, dir.file("host.out"), dir.file("host.err"));
+    e2e::Process j = e2e::spawn(command(join, {"--join", "127.0.0.1:" + std::to_string(port(12))}), {},
+                                dir.file("join.out"), dir.file("join.err"));
+    ASSERT_TRUE(e2e::waitForFrame(dir.file("host.out"), 70, 120)) << e2e::readBytes(dir.file("host.err"));
+    h.signal(SIGSTOP);
+    // The joiner can step no further than the host's frame and the delay:
+    // past the host's frame, and no further for a tenth of a second, it waits.
+    const long long stopped = e2e::lastHashFrame(dir.file("host.out"));
+    long long at = -1;
+    auto since = std::chrono::steady_clock::now();
+    const bool waiting = e2e::waitUntil(60, [&] {
+        const long long now = e2e::lastHashFrame(dir.file("join.out"));
+        if (now != at) {
+            at = now;
+            since = std::chrono::steady_clock::now();
+        }
+        return at >= stopped && std::chrono::steady_clock::now() - since > std::chrono::milliseconds(100);
+    });
+    j.signal(SIGTERM);
+    const int joinStatus = j.waitFor(30);
+    h.signal(SIGCONT);
+    const int hostStatus = h.waitFor(30);
+    ASSERT_TRUE(waiting) << "the joiner never reached frame " << stopped;
+    EXPECT_EQ(joinStatus, 128 + SIGTERM) << e2e::readBytes(dir.file("join.err"));
+    const std::string err = e2e::readBytes(dir.file("host.err"));
+    EXPECT_EQ(hostStatus, 0) << err;
+    EXPECT_EQ(count(err, "soulrescue: the other player left\n"), 1) << err;
+    EXPECT_EQ(count(err, "gone"), 0) << err;
+}
+
 // The host's seed and warp are the game's; the joiner's own are not asked.
 TEST_F(NetworkGame, TheHostsSeedAndWarpAreTheGames)
 {
@@ -310,10 +390,10 @@ TEST_F(NetworkGame, TheHostsSeedAndWarpAreTheGames)
     ASSERT_EQ(host.status, 0) << host.err;
     ASSERT_EQ(join.status, 0) << join.err;
     const std::vector<std::string> hashes = linesStarting(host.out, "hash ");
-    EXPECT_TRUE(hashes == linesStarting(join.out, "hash "));
+    EXPECT_TRUE(sameUpToTheEnd(hashes, linesStarting(join.out, "hash "), 700));
     const e2e::GameRun alone = e2e::runGame({"--headless", "--data", SR_DATA_DIR, "--input", dir.file("host.rec"),
                                              "--warp", "hard", "3", "--frames", "700", "--hash-every", "1"});
-    EXPECT_TRUE(linesStarting(alone.out, "hash ") == hashes) << "not the host's seed and warp";
+    EXPECT_TRUE(firstOf(linesStarting(alone.out, "hash "), hashes.size()) == hashes) << "not the host's seed and warp";
     EXPECT_EQ(e2e::readBytes(dir.file("host.rec")).rfind("seed 77\n", 0), 0u);
 }
 
@@ -334,9 +414,8 @@ TEST_F(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
     ASSERT_EQ(host.status, 0) << host.err;
     ASSERT_EQ(join.status, 0) << join.err;
     const std::vector<std::string> hashes = linesStarting(host.out, "hash ");
-    EXPECT_EQ(hashes.size(), 4001u);
-    EXPECT_TRUE(hashes == linesStarting(join.out, "hash "));
-    EXPECT_TRUE(replay(dir.file("host.rec"), 4000) == hashes);
+    EXPECT_TRUE(sameUpToTheEnd(hashes, linesStarting(join.out, "hash "), 4000));
+    EXPECT_TRUE(firstOf(replay(dir.file("host.rec"), 4000), hashes.size()) == hashes);
     for (const Side* s : {&host, &join})
         EXPECT_EQ(count(s->out, "changes 3, at the end 1;"), 1) << s->out.substr(s->out.size() - 300);
     // Each side's keys arrive the delay in force later: each change holds
