@@ -17,7 +17,10 @@ install(FILES ${CMAKE_BINARY_DIR}/data.manifest DESTINATION ${SR_SHARE})
 install(FILES dist/soulrescue.desktop DESTINATION share/applications)
 install(FILES dist/soulrescue.metainfo.xml DESTINATION share/metainfo)
 install(FILES dist/soulrescue.6 DESTINATION share/man/man6)
-install(FILES README.md docs/quirks.md DESTINATION share/doc/soulrescue)
+# The README's links lead into docs/, so the pages keep that place beside it.
+install(FILES README.md DESTINATION share/doc/soulrescue)
+file(GLOB SR_DOC_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/*.md)
+install(FILES ${SR_DOC_PAGES} docs/screenshot.png DESTINATION share/doc/soulrescue/docs)
 foreach(size 32 48 64 128 256)
   install(FILES ${CMAKE_BINARY_DIR}/data/icons/soulrescue-${size}.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME soulrescue.png)

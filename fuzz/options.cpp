@@ -42,7 +42,8 @@ std::vector<std::string> splitArgs(const std::uint8_t* data, std::size_t size)
 
 bool inRange(const CommandLine& line)
 {
-    if (line.scale < 0 || line.scale > 64) return false;
+    // -1: the settings file's scale; 0: the largest that fits.
+    if (line.scale < -1 || line.scale > 64) return false;
     if (line.warp) {
         const int last = Game::stageLength(line.warpEasy ? TRUE : FALSE);
         if (line.warpLevel < 1 || line.warpLevel > last) return false;
@@ -90,11 +91,20 @@ const Folder& folder()
 
 // The file a name inside the folder stands for, by its text alone: ld is the
 // one link, to a folder beside it, so ".." after it means what it says. None
-// for names that leave the folder, whose links the text cannot tell.
+// for names that leave the folder, whose links the text cannot tell, and for
+// names with ".." after a folder that does not exist: the system refuses
+// those ("x/../f" is not "f" when x is missing), so they name no file.
 std::optional<std::string> fileOf(const std::string& path)
 {
     const fs::path root = folder().root;
-    const fs::path p = fs::path(path).lexically_normal();
+    const fs::path raw(path);
+    fs::path walked;
+    std::error_code ec;
+    for (const fs::path& part : raw) {
+        if (part == ".." && !walked.empty() && !fs::is_directory(walked, ec)) return std::nullopt;
+        walked /= part;
+    }
+    const fs::path p = raw.lexically_normal();
     auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
     if (r != root.end() || q == p.end()) return std::nullopt;
     fs::path file = root;

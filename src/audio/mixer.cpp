@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/picture/simd.hpp"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define SR_MIX_AVX2 1
@@ -170,11 +172,6 @@ __attribute__((target("avx2"))) void mixAvx2(const Block& block, int frames, std
     }
 }
 
-bool haveAvx2()
-{
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 #endif
 
 #ifdef SR_MIX_WASM
@@ -339,10 +336,10 @@ void Mixer::mixBlock(std::int16_t* stereo, int frames)
     }
     bool wide = false;
 #ifdef SR_MIX_AVX2
-    wide = vectorised_ && haveAvx2();
+    wide = platform::activeSimdPath() >= platform::SimdPath::avx2;
     if (wide) mixAvx2(b, frames, stereo);
 #elif defined(SR_MIX_WASM)
-    wide = vectorised_;
+    wide = platform::activeSimdPath() == platform::SimdPath::wasm128;
     if (wide) mixWasm(b, frames, stereo);
 #endif
     if (!wide) mixPlain(b, frames, sum_, sum_ + BLOCK, stereo);

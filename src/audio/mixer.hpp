@@ -42,12 +42,9 @@ class Mixer {
     // not above this one; false when the sound is dropped.
     bool play(const Clip& clip, int priority, float gain, float pan, int tag = -1);
     // Mixes `frames` stereo frames (left, right interleaved) and advances
-    // every voice by as much. Never allocates.
+    // every voice by as much. Never allocates. The sums take the active
+    // vector path (platform/simd.hpp); every path makes the same bytes.
     void mix(std::int16_t* stereo, int frames);
-
-    // Off: the plain loops even where the machine has wider ones (tests
-    // compare the two; they give the same bytes).
-    void setVectorised(bool on) { vectorised_ = on; }
 
     int activeVoices() const;
     // Whether a voice started with this tag is still playing.
@@ -74,7 +71,6 @@ class Mixer {
     Voice voices_[VOICES];
     std::uint32_t serial_ = 0;
     float volume_ = 1.0f;
-    bool vectorised_ = true;
     std::int32_t sum_[2 * BLOCK] = {};
 };
 

@@ -167,8 +167,7 @@ Draw drawFor(SimdPath path)
 // across the width) and below, one row up, cooled by one step.
 void Fire::calculateWorking()
 {
-    static const SimdPath best = platform::bestSimdPath();
-    calculateWorking(best);
+    calculateWorking(platform::activeSimdPath());
 }
 
 void Fire::calculateWorking(SimdPath path)
@@ -181,8 +180,7 @@ void Fire::animate(FlameType type)
     setCurrentBottom(type);
     // calculateWorking and copyWorkingToCurrent in one pass: each new row
     // goes into both grids; the copy is left with row 56 alone.
-    static const Heat heat = heatFor(platform::bestSimdPath());
-    heat(&currentBuffer[0][0], &workingBuffer[0][0], &currentBuffer[0][0]);
+    heatFor(platform::activeSimdPath())(&currentBuffer[0][0], &workingBuffer[0][0], &currentBuffer[0][0]);
     std::memcpy(currentBuffer[yCells_ - 2], workingBuffer[yCells_ - 2], sizeof currentBuffer[0]);
 }
 
@@ -199,8 +197,7 @@ void Fire::draw() const
 
 void Fire::drawInto(unsigned char* buffer) const
 {
-    static const SimdPath best = platform::bestSimdPath();
-    drawInto(buffer, best);
+    drawInto(buffer, platform::activeSimdPath());
 }
 
 void Fire::drawInto(unsigned char* buffer, SimdPath path) const

@@ -1,5 +1,6 @@
 #include "flow/options.hpp"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -110,8 +111,11 @@ class Parser {
     {
         T parsed;
         if (!value(name, out)) return false;
+        // Any case, as the settings file takes these words.
+        const std::string given = *out;
+        for (char& c : *out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (!parse(*out, &parsed))
-            return fail("option " + name + " is " + words + ", not " + platform::quotedText(*out));
+            return fail("option " + name + " is " + words + ", not " + platform::quotedText(given));
         return true;
     }
 
@@ -193,8 +197,7 @@ class Parser {
         } else if (a == "--fullscreen") {
             line->fullscreen = true;
         } else if (a == "--scale") {
-            if (!number(a, 64, &n)) return false;
-            if (n < 1) return fail("option --scale: the factor is 1 or more");
+            if (!number(a, 64, &n)) return fail("option --scale: the factor is 0 (4 or the largest that fits) to 64");
             line->scale = static_cast<int>(n);
         } else if (a == "--data") {
             return path(a, &line->data);
@@ -308,7 +311,7 @@ platform::Options platformOptions(const CommandLine& line)
     o.backend = headlessRun(line) ? platform::Backend::Headless : platform::Backend::Window;
     const platform::Settings& s = platform::settings();
     o.fullscreen = line.fullscreen || s.flag("window.fullscreen");
-    o.scale = line.scale != 0 ? line.scale : s.number("window.scale");
+    o.scale = line.scale >= 0 ? line.scale : s.number("window.scale");
     o.paced = line.timedemo.empty();
     o.inputScript = line.timedemo.empty() ? line.input : line.timedemo;
     o.recordScript = line.record;
@@ -339,7 +342,7 @@ std::string usageText(const char* program)
            "\n"
            "Window:\n"
            "  --fullscreen           start in fullscreen (Alt+Enter toggles)\n"
-           "  --scale N              window scale factor\n"
+           "  --scale N              window scale factor, 1 to 64; 0: 4 or the largest that fits\n"
            "  --pacing MODE          auto (default): in step with a 70 Hz display, else the latest\n"
            "                         picture at each refresh; vsync: every step in sync (70 Hz or\n"
            "                         variable-refresh displays); exact: own 70 Hz clock, no vsync.\n"

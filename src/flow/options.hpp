@@ -20,7 +20,7 @@ struct CommandLine {
     std::string timedemo;                                            // replay headless, unpaced, then print the speed
     std::vector<std::pair<std::uint64_t, std::string>> screenshots;  // frame, PNG path
     bool fullscreen = false;
-    int scale = 0;  // 0: the platform's choice
+    int scale = -1;  // 0: 4 or the largest that fits, as in the settings file; -1: the setting's
     // How the window presents, never a picture or a rule of the game; the
     // words as given ("": the settings file's).
     std::string pacing, renderer, aspect, scaling;

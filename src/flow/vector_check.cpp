@@ -7,6 +7,7 @@
 #include "effects/fire.hpp"
 #include "platform/picture/convert.hpp"
 #include "platform/picture/display.hpp"
+#include "platform/picture/simd.hpp"
 
 namespace flow {
 namespace {
@@ -60,7 +61,7 @@ bool checkConversion(platform::SimdPath path)
 
 // Voices starting and ending anywhere in a block, at every pan and gain,
 // calls of any length, the volume changing and the sum saturating.
-bool checkMixer()
+bool checkMixer(platform::SimdPath path)
 {
     Lcg lcg{7};
     std::vector<audio::Clip> clips;
@@ -71,8 +72,8 @@ bool checkMixer()
     }
     std::vector<std::int16_t> outputs[2];
     for (int wide = 0; wide < 2; ++wide) {
+        const platform::SimdCap cap(wide == 1 ? path : platform::SimdPath::plain);
         audio::Mixer m;
-        m.setVectorised(wide == 1);
         for (int frame = 0; frame < 16; ++frame) {
             m.setVolume(frame < 8 ? 0.7f : 1.0f);
             for (int v = 0; v < 1 + frame % 5; ++v)
@@ -97,7 +98,7 @@ std::string vectorCheck()
     checkFire(path, heat, draw);
     const auto said = [](bool same) { return same ? " ok" : " differs"; };
     return std::string(platform::simdPathName(path)) + ": fire heat" + said(heat) + ", fire draw" + said(draw) +
-           ", conversion" + said(checkConversion(path)) + ", mixer" + said(checkMixer());
+           ", conversion" + said(checkConversion(path)) + ", mixer" + said(checkMixer(path));
 }
 
 }  // namespace flow

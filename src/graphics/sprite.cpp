@@ -367,11 +367,6 @@ void blendRowsNarrow(unsigned char* dst, const unsigned char* src, int width, in
     }
 }
 
-bool rowsAvx2()
-{
-    static const bool runs = platform::simdPathRuns(platform::SimdPath::avx2);
-    return runs;
-}
 #endif
 
 #ifdef SR_SPRITE_WASM
@@ -437,24 +432,31 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
     unsigned char* dst = screenRow(xStart, yStart);
     const int width = xEnd - xStart;
     const int rows = yEnd - yStart;
+    using platform::SimdPath;
+    const SimdPath path = platform::activeSimdPath();
 #ifdef SR_SPRITE_X86
-    if (width >= 32 && rowsAvx2()) {
+    if (width >= 32 && path >= SimdPath::avx2) {
         if (width == 32) return blendRows32Avx2(dst, src, rows, xSize);
         return blendRowsWideAvx2(dst, src, width, rows, xSize);
     }
-    if (width > 32) return blendRowsWideSse2(dst, src, width, rows, xSize);
-    if (width >= 16) return blendRowsNarrow<16>(dst, src, width, rows, xSize);
-    if (width >= 8) return blendRowsNarrow<8>(dst, src, width, rows, xSize);
-    if (width >= 4) return blendRowsNarrow<4>(dst, src, width, rows, xSize);
+    if (path >= SimdPath::sse2) {
+        if (width > 32) return blendRowsWideSse2(dst, src, width, rows, xSize);
+        if (width >= 16) return blendRowsNarrow<16>(dst, src, width, rows, xSize);
+        if (width >= 8) return blendRowsNarrow<8>(dst, src, width, rows, xSize);
+        if (width >= 4) return blendRowsNarrow<4>(dst, src, width, rows, xSize);
+    }
 #elif defined(SR_SPRITE_WASM)
-    if (width > 32) return blendRowsWideWasm(dst, src, width, rows, xSize);
-    if (width >= 16) return blendRowsNarrowWasm<16>(dst, src, width, rows, xSize);
-    if (width >= 8) return blendRowsNarrowWasm<8>(dst, src, width, rows, xSize);
-    if (width >= 4) return blendRowsNarrowWasm<4>(dst, src, width, rows, xSize);
-#else
+    if (path == SimdPath::wasm128) {
+        if (width > 32) return blendRowsWideWasm(dst, src, width, rows, xSize);
+        if (width >= 16) return blendRowsNarrowWasm<16>(dst, src, width, rows, xSize);
+        if (width >= 8) return blendRowsNarrowWasm<8>(dst, src, width, rows, xSize);
+        if (width >= 4) return blendRowsNarrowWasm<4>(dst, src, width, rows, xSize);
+    }
+#endif
+    (void)path;
+    // The plain rows: every width, and the reference for the vector ones.
     if (width == 32) return blendRowsOnto<32>(dst, src, rows, xSize);
     if (width == 16) return blendRowsOnto<16>(dst, src, rows, xSize);
-#endif
     for (int row = 0; row < rows; ++row) {
         blendRowOnto(dst, src, width);
         src += xSize;
@@ -588,6 +590,11 @@ Bool Sprite::pixelTest(const Sprite* other, int xOffset, int yOffset) const
     const int yLast = std::min(yOffset + other->ySize, static_cast<int>(ySize));
     const int xFirst = std::max(xOffset, 0);
     const int xLast = std::min(xOffset + other->xSize, static_cast<int>(xSize));
+#ifdef SR_SPRITE_X86
+    const bool vectors = platform::activeSimdPath() >= platform::SimdPath::sse2;
+#elif defined(SR_SPRITE_WASM)
+    const bool vectors = platform::activeSimdPath() == platform::SimdPath::wasm128;
+#endif
     for (int y = yFirst; y < yLast; ++y) {
         const unsigned char* own = pixels + y * xSize;
         const unsigned char* theirs = other->pixels + (y - yOffset) * other->xSize;
@@ -595,7 +602,7 @@ Bool Sprite::pixelTest(const Sprite* other, int xOffset, int yOffset) const
 #ifdef SR_SPRITE_X86
         // Sixteen pairs at a time: a pair meets where neither byte is zero.
         const __m128i zero = _mm_setzero_si128();
-        for (; x + 16 <= xLast; x += 16) {
+        for (; vectors && x + 16 <= xLast; x += 16) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(own + x));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theirs + x - xOffset));
             const __m128i empty = _mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero));
@@ -603,7 +610,7 @@ Bool Sprite::pixelTest(const Sprite* other, int xOffset, int yOffset) const
         }
 #elif defined(SR_SPRITE_WASM)
         const v128_t zero = wasm_i8x16_splat(0);
-        for (; x + 16 <= xLast; x += 16) {
+        for (; vectors && x + 16 <= xLast; x += 16) {
             const v128_t a = wasm_v128_load(own + x);
             const v128_t b = wasm_v128_load(theirs + x - xOffset);
             if (!wasm_i8x16_all_true(wasm_v128_or(wasm_i8x16_eq(a, zero), wasm_i8x16_eq(b, zero)))) return TRUE;

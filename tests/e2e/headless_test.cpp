@@ -234,3 +234,40 @@ TEST_F(HeadlessGame, TimedemoPrintsFramesSecondsAndSpeed)
     EXPECT_GT(frames, 900);
     EXPECT_LT(frames, 960);
 }
+
+// The vector switch of the environment: the plain loops everywhere make the
+// pictures and the sound of the widest path, byte for byte, and a name that
+// names no path is told once and changes nothing.
+TEST_F(HeadlessGame, EveryVectorCapGivesTheSamePicturesAndSound)
+{
+    writeText(dir.file("script.txt"),
+              "seed 5\n100 down 1\n102 up 1\n400 down RIGHT\n460 up RIGHT\n"
+              "470 down CTRL\n520 up CTRL\n");
+    auto run = [this](const std::string& cap) {
+        const std::string name = cap.empty() ? "best" : cap;
+        const std::vector<std::string> args{"--headless",
+                                            "--data",
+                                            SR_DATA_DIR,
+                                            "--input",
+                                            dir.file("script.txt"),
+                                            "--frames",
+                                            "600",
+                                            "--wav",
+                                            dir.file(name + ".wav"),
+                                            "--screenshot",
+                                            "550:" + dir.file(name + ".png")};
+        const GameRun r = runGame(
+            args, cap.empty() ? std::vector<std::string>{} : std::vector<std::string>{"SOULRESCUE_SIMD=" + cap});
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        return std::make_pair(readBytes(dir.file(name + ".png")) + readBytes(dir.file(name + ".wav")), r.err);
+    };
+    const auto [best, bestErr] = run("");
+    ASSERT_GT(best.size(), 600u * 48000 / 70 * 4) << "a picture and the sound of 600 frames";
+    for (const std::string cap : {"plain", "sse2", "avx2", "avx2 "}) {
+        SCOPED_TRACE("SOULRESCUE_SIMD=" + cap);
+        const auto [made, err] = run(cap);
+        EXPECT_TRUE(made == best);
+        const bool named = cap.back() != ' ';
+        EXPECT_EQ(err.find("SOULRESCUE_SIMD=" + cap + " names no vector path") != std::string::npos, !named) << err;
+    }
+}

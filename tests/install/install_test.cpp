@@ -8,6 +8,7 @@
 #include <functional>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "e2e_support.hpp"
 
@@ -98,7 +99,8 @@ TEST_F(Installed, PutsEveryFileWhereTheDesktopLooksAndNothingElse)
          {"bin/soulrescue", "share/soulrescue/data.manifest", "share/soulrescue/palettes/game1.pal",
           "share/soulrescue/resource/squash.fnt", "share/soulrescue/sprites/astfiles/p1ship.ast",
           "share/applications/soulrescue.desktop", "share/metainfo/soulrescue.metainfo.xml",
-          "share/man/man6/soulrescue.6", "share/doc/soulrescue/README.md", "share/doc/soulrescue/quirks.md"})
+          "share/man/man6/soulrescue.6", "share/doc/soulrescue/README.md", "share/doc/soulrescue/docs/quirks.md",
+          "share/doc/soulrescue/docs/options.md", "share/doc/soulrescue/docs/screenshot.png"})
         EXPECT_TRUE(fs::is_regular_file(usr() / f)) << f;
     for (int size : {32, 48, 64, 128, 256}) {
         const std::string side = std::to_string(size);
@@ -250,6 +252,32 @@ std::string renderedManual(const fs::path& page, std::string* warnings)
     return text;
 }
 
+// The options --help prints, as the installed game prints them.
+std::set<std::string> helpOptions(const fs::path& game)
+{
+    const GameRun help = runProgram({game.string(), "--help"});
+    EXPECT_EQ(help.status, 0);
+    const std::regex option(R"((^|[\s,\[])(--?[a-z][a-z0-9-]*))");
+    std::set<std::string> options;
+    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator(); ++it)
+        options.insert((*it)[2]);
+    EXPECT_GT(options.size(), 10u) << help.out;
+    return options;
+}
+
+// As a whole word: --frames must not pass for --frames-something.
+bool mentions(const std::string& text, const std::string& o)
+{
+    const std::regex word(R"([a-z0-9-])");
+    for (std::size_t at = text.find(o); at != std::string::npos; at = text.find(o, at + 1)) {
+        const std::size_t end = at + o.size();
+        const bool before = at == 0 || !std::regex_match(std::string(1, text[at - 1]), word);
+        const bool after = end >= text.size() || !std::regex_match(std::string(1, text[end]), word);
+        if (before && after) return true;
+    }
+    return false;
+}
+
 TEST_F(Installed, TheManualRendersCleanlyAndDescribesEveryOptionOfTheHelp)
 {
     std::string warnings;
@@ -259,25 +287,49 @@ TEST_F(Installed, TheManualRendersCleanlyAndDescribesEveryOptionOfTheHelp)
     for (const char* section : {"OPTIONS", "KEYS", "FILES", "ENVIRONMENT", "EXIT STATUS"})
         EXPECT_NE(manual.find(std::string("\n").append(section).append("\n")), std::string::npos) << section;
 
-    const GameRun help = runProgram({(usr() / "bin" / "soulrescue").string(), "--help"});
-    ASSERT_EQ(help.status, 0);
-    const std::regex option(R"((^|[\s,\[])(--?[a-z][a-z0-9-]*))");
-    std::set<std::string> options;
-    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option); it != std::sregex_iterator(); ++it)
-        options.insert((*it)[2]);
-    EXPECT_GT(options.size(), 10u) << help.out;
-    const std::regex word(R"([a-z0-9-])");
-    for (const std::string& o : options) {
-        // As a whole word: --frames must not pass for --frames-something.
-        bool found = false;
-        for (std::size_t at = manual.find(o); at != std::string::npos && !found; at = manual.find(o, at + 1)) {
-            const std::size_t end = at + o.size();
-            const bool before = at == 0 || !std::regex_match(std::string(1, manual[at - 1]), word);
-            const bool after = end >= manual.size() || !std::regex_match(std::string(1, manual[end]), word);
-            found = before && after;
-        }
-        EXPECT_TRUE(found) << o << " is in --help but not in the manual";
+    for (const std::string& o : helpOptions(usr() / "bin" / "soulrescue"))
+        EXPECT_TRUE(mentions(manual, o)) << o << " is in --help but not in the manual";
+}
+
+// The installed README and the pages it leads to: every option of --help is
+// told there as in the manual, and every file a page links to is there.
+TEST_F(Installed, TheDocumentsDescribeEveryOptionOfTheHelpAndTheirLinksLead)
+{
+    const fs::path doc = usr() / "share/doc/soulrescue";
+    std::vector<fs::path> pages = {doc / "README.md"};
+    for (const auto& entry : fs::directory_iterator(doc / "docs"))
+        if (entry.path().extension() == ".md") pages.push_back(entry.path());
+    EXPECT_GT(pages.size(), 5u) << "the README and its pages";
+    std::string all;
+    const std::regex link(R"(\]\(([^)#:]+)(#[^)]*)?\))");
+    for (const fs::path& page : pages) {
+        const std::string text = e2e::readBytes(page.string());
+        EXPECT_FALSE(text.empty()) << page;
+        all += text + "\n";
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator(); ++it)
+            EXPECT_TRUE(fs::is_regular_file(page.parent_path() / (*it)[1].str()))
+                << page.filename() << " links to " << (*it)[1] << ", which is not installed";
     }
+    for (const std::string& o : helpOptions(usr() / "bin" / "soulrescue"))
+        EXPECT_TRUE(mentions(all, o)) << o << " is in --help but in none of the documents";
+}
+
+// The settings page shows every setting as --write-config writes it, with its
+// default, so a new setting or a new default cannot pass the page by.
+TEST_F(Installed, TheSettingsPageShowsEverySettingWithItsDefault)
+{
+    const fs::path ini = scratch.path / "written.ini";
+    const GameRun r = runProgram({(usr() / "bin" / "soulrescue").string(), "--config", ini.string(), "--write-config"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string page = e2e::readBytes((usr() / "share/doc/soulrescue/docs/settings.md").string());
+    std::istringstream written(e2e::readBytes(ini.string()));
+    int settings = 0;
+    for (std::string line; std::getline(written, line);) {
+        if (line.empty() || line[0] == ';') continue;
+        ++settings;
+        EXPECT_NE(page.find("\n" + line + "\n"), std::string::npos) << line << " is not on the settings page";
+    }
+    EXPECT_GT(settings, 20) << "the settings and their sections";
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(DebianPackage, HoldsTheGameItsDataAndDesktopFilesAndDependsOnItsLibraries)
           "./usr/share/icons/hicolor/64x64/apps/soulrescue.png",
           "./usr/share/icons/hicolor/128x128/apps/soulrescue.png",
           "./usr/share/icons/hicolor/256x256/apps/soulrescue.png", "./usr/share/man/man6/soulrescue.6",
-          "./usr/share/doc/soulrescue/README.md"})
+          "./usr/share/doc/soulrescue/README.md", "./usr/share/doc/soulrescue/docs/options.md",
+          "./usr/share/doc/soulrescue/docs/screenshot.png"})
         EXPECT_NE(r.out.find(std::string(" ") + f + "\n"), std::string::npos) << f;
     EXPECT_EQ(r.out.find("soulrescue-tools"), std::string::npos);
     EXPECT_EQ(r.out.find("sprpool"), std::string::npos);

@@ -14,6 +14,8 @@ const frames = Number(framesText);
 const script = readFileSync(scriptFile, "utf8");
 let failures = 0;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Stereo frames of sound a step makes (48 kHz at 70 steps a second).
+const SOUND_FRAMES_PER_STEP = Math.floor(48000 / 70);
 
 function check(ok, what) {
   console.log((ok ? "ok: " : "FAILED: ") + what);
@@ -110,6 +112,25 @@ async function flyWithRealKeys(browser, url) {
   await new Promise((r) => setTimeout(r, 500));
   await page.keyboard.up("ControlLeft");
   check((await sound()).nonSilent > mutedFire.nonSilent, "M again and the firing is heard again");
+  // A stall of a second and a half (a busy tab) drops steps; the sound goes
+  // on from its end, each frame timed from when its step fell due, not from
+  // the dropped ones' times (those are past: every frame would be skipped).
+  const beforeStall = await sound();
+  const droppedBefore = await page.evaluate(() => window.soulrescue.dropped);
+  await page.evaluate(() => {
+    const t = performance.now();
+    while (performance.now() - t < 1500);
+  });
+  await page.keyboard.down("ControlLeft");
+  await sleep(700);
+  await page.keyboard.up("ControlLeft");
+  const afterStall = await page.evaluate(() => ({ ...window.soulrescue.sound, aheadMs: window.soulrescue.sound.aheadMs.slice(-30), dropped: window.soulrescue.dropped }));
+  const lastAhead = Math.max(...afterStall.aheadMs);
+  console.log(`after a stall: ${afterStall.dropped - droppedBefore} steps dropped, ${afterStall.played - beforeStall.played} frames played, ${afterStall.skipped - beforeStall.skipped} skipped, the last 30 ahead by ${lastAhead.toFixed(1)} ms at most`);
+  check(afterStall.dropped - droppedBefore > 70, "the stall dropped steps");
+  check(afterStall.played - beforeStall.played > 20 * SOUND_FRAMES_PER_STEP, "the sound went on after the stall");
+  check(afterStall.nonSilent > beforeStall.nonSilent, "and the firing after it was heard");
+  check(afterStall.aheadMs.length === 30 && lastAhead <= (2 / 70) * 1000, "each frame after the stall plays within two frames of being made");
   const beforeD = await shipPosition(page);
   await page.keyboard.down("KeyD");
   let afterD = null;

@@ -56,10 +56,14 @@ async function flyRight(page, key) {
     if (!start) await sleep(100);
   }
   await page.keyboard.down(key);
+  // The flight is measured from the leftmost place seen while the key is
+  // held: a slow page may show the title's ships or the level's first
+  // pictures before the ship that flies.
   let end = null;
   for (let i = 0; i < 100 && !(end && start && end.x - start.x > 10); ++i) {
     await sleep(100);
     end = await shipPosition(page);
+    if (end && (!start || end.x < start.x)) start = end;
   }
   await page.keyboard.up(key);
   return { start, end };

@@ -83,8 +83,7 @@ void convertPicture(SimdPath path, const unsigned char* picture, const std::uint
 
 void convertPicture(const unsigned char* picture, const std::uint32_t palette[256], std::uint32_t* out)
 {
-    static const Convert best = convertFor(bestSimdPath());
-    best(picture, palette, out);
+    convertFor(activeSimdPath())(picture, palette, out);
 }
 
 }  // namespace platform

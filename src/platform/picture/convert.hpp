@@ -1,5 +1,5 @@
 // Indexed pictures into 0xAARRGGBB pixels, one function per instruction set.
-// convertPicture (display.hpp) runs the fastest that this processor runs.
+// convertPicture (display.hpp) runs the active path (platform/simd.hpp).
 #pragma once
 
 #include <cstdint>

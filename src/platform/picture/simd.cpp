@@ -1,5 +1,11 @@
 #include "platform/picture/simd.hpp"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
 namespace platform {
 
 bool simdPathRuns(SimdPath path)
@@ -40,6 +46,72 @@ SimdPath bestSimdPath()
         return found;
     }();
     return best;
+}
+
+SimdPath widestSimdPathUpTo(SimdPath cap)
+{
+    // Looked up once: the rows of every sprite ask.
+    static const auto runs = [] {
+        struct Runs {
+            bool path[std::size(ALL_SIMD_PATHS)];
+        } r{};
+        for (SimdPath p : ALL_SIMD_PATHS) r.path[static_cast<int>(p)] = simdPathRuns(p);
+        return r;
+    }();
+    SimdPath found = SimdPath::plain;
+    for (SimdPath p : ALL_SIMD_PATHS)
+        if (p <= cap && runs.path[static_cast<int>(p)]) found = p;
+    return found;
+}
+
+namespace {
+
+// The cap and the path it gives, set together; the environment is read at
+// the first use.
+struct Choice {
+    std::atomic<SimdPath> cap;
+    std::atomic<SimdPath> active;
+    Choice() : cap(simdCapOfText(std::getenv("SOULRESCUE_SIMD"))), active(widestSimdPathUpTo(cap.load())) {}
+};
+
+Choice& choice()
+{
+    static Choice c;
+    return c;
+}
+
+}  // namespace
+
+SimdPath activeSimdPath()
+{
+    return choice().active.load(std::memory_order_relaxed);
+}
+
+SimdPath capSimdPath(SimdPath cap)
+{
+    Choice& c = choice();
+    const SimdPath before = c.cap.exchange(cap);
+    c.active.store(widestSimdPathUpTo(cap));
+    return before;
+}
+
+SimdPath simdCapOfText(const char* text)
+{
+    SimdPath cap = SimdPath::wasm128;
+    if (text == nullptr || *text == '\0' || simdPathNamed(text, &cap)) return cap;
+    std::fprintf(stderr, "SOULRESCUE_SIMD=%s names no vector path (plain, sse2, avx2, avx512vbmi, wasm128): ignored\n",
+                 text);
+    return SimdPath::wasm128;
+}
+
+bool simdPathNamed(const char* name, SimdPath* path)
+{
+    for (SimdPath p : ALL_SIMD_PATHS) {
+        if (std::strcmp(name, simdPathName(p)) != 0) continue;
+        *path = p;
+        return true;
+    }
+    return false;
 }
 
 const char* simdPathName(SimdPath path)

@@ -135,26 +135,41 @@ TEST_F(GameSound, ACueSoundsFromTheStartOfTheNextFrameAndTheFileSaysWhatItHolds)
     EXPECT_LT(first, blockOfFrame3 + 48);
 }
 
+// Each side's loudness as a share of the loudest one side gets (the sound at
+// the left edge, on the left): panned at equal power across the screen,
+// held at the side it is on beyond an edge, and faded out over 160 pixels
+// off the screen in any direction.
 TEST_F(GameSound, ACueIsPannedByItsPlaceOnTheScreenAndFadesOffIt)
 {
     struct Case {
         float x, y;
-        bool leftHeard, rightHeard;
+        double left, right;
     };
-    int onScreen = 0;
-    for (const Case& c : {Case{0, 100, true, false}, Case{320, 100, false, true}, Case{160, 100, true, true},
-                          Case{160, -80, true, true}, Case{-400, 100, false, false}, Case{160, 700, false, false}}) {
-        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    const Case cases[] = {
+        {0, 100, 1, 0},
+        {320, 100, 0, 1},
+        {160, 100, 0.7071, 0.7071},
+        {160, -80, 0.3536, 0.3536},  // half-way out of hearing above
+        {-80, 100, 0.5, 0},          // and beside the screen
+        {400, 100, 0, 0.5},
+        {472, 100, 0, 0.05},  // far off the right edge, all but faded
+        {480, 100, 0, 0},
+        {-400, 100, 0, 0},
+        {160, 700, 0, 0},
+    };
+    auto heard = [this](float x, float y) {
         begin();
-        audio::cue(Sound::ExplosionMedium, c.x, c.y);
+        audio::cue(Sound::ExplosionMedium, x, y);
         present(60);
-        const Wav w = end();
-        EXPECT_EQ(loudest(w, true) > 0, c.leftHeard);
-        EXPECT_EQ(loudest(w, false) > 0, c.rightHeard);
-        if (c.x == 160 && c.y == 100) onScreen = loudest(w, true);
-        if (c.y == -80) {
-            EXPECT_NEAR(loudest(w, true), onScreen / 2, onScreen / 50);  // half-way out of hearing
-        }
+        return end();
+    };
+    const int full = loudest(heard(0, 100), true);
+    ASSERT_GT(full, 1000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        const Wav w = heard(c.x, c.y);
+        EXPECT_NEAR(loudest(w, true), c.left * full, full / 100.0 + 1);
+        EXPECT_NEAR(loudest(w, false), c.right * full, full / 100.0 + 1);
     }
 }
 
@@ -179,6 +194,40 @@ TEST_F(GameSound, TheSameEffectTwiceInAFrameIsOneVoiceAndTheVolumeScalesAll)
     audio::cue(Sound::BonusPoints);
     present(40);
     EXPECT_EQ(loudest(end(), true), 0);
+}
+
+// An effect cued again sooner than its gap after it started is not heard a
+// second time; at the gap exactly, it starts again.
+TEST_F(GameSound, AnEffectStartsAgainFromItsGapOn)
+{
+    const int gap = audio::effectInfo(Sound::BonusPoints).gapFrames;
+    ASSERT_GT(gap, 1);
+    auto cuedAt = [this](int again) {
+        begin();
+        audio::cue(Sound::BonusPoints);
+        present(again);
+        if (again > 0) audio::cue(Sound::BonusPoints);
+        present(40 - again);
+        return end().samples;
+    };
+    const std::vector<std::int16_t> once = cuedAt(0);
+    EXPECT_EQ(cuedAt(gap - 1), once) << "within the gap";
+    EXPECT_NE(cuedAt(gap), once) << "at the gap";
+}
+
+// A frame keeps its first 64 cues: one more, however loud, is not heard.
+TEST_F(GameSound, AFrameKeepsItsFirstSixtyFourCues)
+{
+    auto frameOf = [this](int cues, bool oneMore) {
+        begin();
+        for (int i = 0; i < cues; ++i) audio::cue(Sound::BonusPoints, static_cast<float>(i), 100);
+        if (oneMore) audio::cue(Sound::GameOver);
+        present(40);
+        return end().samples;
+    };
+    const std::vector<std::int16_t> full = frameOf(64, false);
+    EXPECT_EQ(frameOf(64, true), full);
+    EXPECT_NE(frameOf(63, true), frameOf(63, false)) << "the 64th is heard";
 }
 
 TEST_F(GameSound, WithoutTheGamesSoundCuesDoNothingAndTheFileHoldsSilence)

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/picture/simd.hpp"
+
 namespace {
 
 using audio::Clip;
@@ -108,16 +110,23 @@ TEST(Mixer, AVoiceEndsWithItsBufferAndTheVolumeScalesTheSum)
     EXPECT_EQ(out[2 * 299 + 1], 8192);
     EXPECT_EQ(out[2 * 300 + 1], 0);
     EXPECT_EQ(m.activeVoices(), 0);
+    // Mixed up to its last frame exactly, the voice is free at once.
+    m.play(b, 1, 1.0f, 1.0f, 7);
+    mixFrames(m, 299);
+    EXPECT_TRUE(m.playing(7));
+    mixFrames(m, 1);
+    EXPECT_FALSE(m.playing(7));
+    EXPECT_EQ(m.activeVoices(), 0);
 }
 
 }  // namespace
 
 namespace {
 
-// Whatever the machine, the same voices make the same bytes: voices
-// ending anywhere in a block, calls of any length, the volume changing, the
-// sum saturating.
-TEST(Mixer, TheWideLoopsMakeTheSameBytesAsThePlainOnes)
+// Whatever the path, the same voices make the same bytes: voices ending
+// anywhere in a block, calls of any length, the volume changing, the sum
+// saturating. Each path that runs here is taken through the switch.
+TEST(Mixer, EveryVectorPathMakesTheSameBytesAsThePlainOne)
 {
     std::vector<Clip> clips;
     std::uint32_t seed = 12345;
@@ -130,10 +139,10 @@ TEST(Mixer, TheWideLoopsMakeTheSameBytesAsThePlainOnes)
         for (float& x : s) x = next() * 2.4f - 1.2f;  // some beyond full scale
         clips.emplace_back(s);
     }
-    std::vector<std::int16_t> outputs[2];
-    for (int wide = 0; wide < 2; ++wide) {
+    auto mixAll = [&clips](platform::SimdPath path) {
+        const platform::SimdCap cap(path);
+        std::vector<std::int16_t> output;
         Mixer m;
-        m.setVectorised(wide == 1);
         for (int frame = 0; frame < 14; ++frame) {
             m.setVolume(frame < 7 ? 0.8f : 1.0f);
             // New voices now and then, at every pan and gain, some taking others' places.
@@ -143,13 +152,19 @@ TEST(Mixer, TheWideLoopsMakeTheSameBytesAsThePlainOnes)
             const int frames = frame % 3 == 0 ? 685 : frame % 3 == 1 ? 686 : 37;
             std::vector<std::int16_t> out(2 * frames);
             m.mix(out.data(), frames);
-            outputs[wide].insert(outputs[wide].end(), out.begin(), out.end());
+            output.insert(output.end(), out.begin(), out.end());
         }
+        return output;
+    };
+    const std::vector<std::int16_t> plain = mixAll(platform::SimdPath::plain);
+    EXPECT_GT(std::count(plain.begin(), plain.end(), 32767), 0);
+    EXPECT_GT(std::count(plain.begin(), plain.end(), -32767), 0);
+    EXPECT_LT(std::count(plain.begin(), plain.end(), 0), plain.size() / 4);
+    for (platform::SimdPath path : platform::ALL_SIMD_PATHS) {
+        if (path == platform::SimdPath::plain || !platform::simdPathRuns(path)) continue;
+        SCOPED_TRACE(platform::simdPathName(path));
+        EXPECT_EQ(mixAll(path), plain);
     }
-    EXPECT_EQ(outputs[0], outputs[1]);
-    EXPECT_GT(std::count(outputs[1].begin(), outputs[1].end(), 32767), 0);
-    EXPECT_GT(std::count(outputs[1].begin(), outputs[1].end(), -32767), 0);
-    EXPECT_LT(std::count(outputs[1].begin(), outputs[1].end(), 0), outputs[1].size() / 4);
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ TEST(CommandLine, BadOptionsAreRefusedWithOneLine)
         {{"--frames", "\x1b[2J"}, "\\x1b[2J"},
         {{"--seed", ""}, "--seed"},
         {{"--seed", "99999999999"}, "99999999999"},
-        {{"--scale", "0"}, "--scale"},
+        {{"--scale", "65"}, "0 (4 or the largest that fits) to 64"},
+        {{"--scale", "-1"}, "--scale"},
         {{"--screenshot", "abc"}, "abc"},
         {{"--screenshot", "10:"}, "10:"},
         {{"--screenshot", ":x.png"}, ":x.png"},
@@ -142,7 +143,7 @@ TEST(CommandLine, BadOptionsAreRefusedWithOneLine)
         {{"game"}, "game"},
         {{"--pacing", "fast"}, "auto, vsync or exact"},
         {{"--pacing"}, "--pacing"},
-        {{"--renderer", "GPU"}, "GPU"},
+        {{"--renderer", "GPUX"}, "GPUX"},
         {{"--aspect", "16:9"}, "16:9"},
         {{"--scaling", "smooth"}, "smooth"},
     };
@@ -229,8 +230,48 @@ TEST(CommandLine, WindowOptionsWinOverTheSettingsAndTheSettingsOverTheDefaults)
     EXPECT_TRUE(platformOptions(line).fullscreen);
     ASSERT_TRUE(parse({"--scale", "2"}, &line, &error));
     EXPECT_EQ(platformOptions(line).scale, 2);
+    // 0 means in both what it means in the file: 4 or the largest that fits.
+    ASSERT_TRUE(parse({"--scale", "0"}, &line, &error)) << error;
+    EXPECT_EQ(platformOptions(line).scale, 0);
     platform::resetSettings();
     EXPECT_TRUE(warnings.empty());
+}
+
+// A setting the file and the command line both take takes the same values in
+// both: the file's words in any case, and a scale of 0.
+TEST(CommandLine, TheCommandLineTakesTheValuesOfTheSettingsFile)
+{
+    // The file's line, then the option with the same value.
+    const std::vector<std::vector<const char*>> cases = {
+        {"[window]\nscale = 0\n", "--scale", "0"},
+        {"[window]\nscale = 64\n", "--scale", "64"},
+        {"[display]\npacing = VSync\n", "--pacing", "VSync"},
+        {"[display]\nrenderer = GPU\n", "--renderer", "GPU"},
+        {"[display]\naspect = Square\n", "--aspect", "Square"},
+        {"[display]\nscaling = FILL\n", "--scaling", "FILL"},
+        {"[audio]\nvolume = 0\n", "--volume", "0"},
+    };
+    for (const auto& c : cases) {
+        platform::resetSettings();
+        std::vector<std::string> warnings;
+        platform::settings().read(c[0], "test.ini", &warnings);
+        EXPECT_TRUE(warnings.empty()) << c[0];
+        CommandLine fromFile, given;
+        std::string error;
+        ASSERT_TRUE(parse({}, &fromFile, &error));
+        const platform::Options byFile = platformOptions(fromFile);
+        const int volumeByFile = soundVolume(fromFile);
+        platform::resetSettings();
+        ASSERT_TRUE(parse({c[1], c[2]}, &given, &error)) << c[1] << " " << c[2] << ": " << error;
+        const platform::Options byLine = platformOptions(given);
+        EXPECT_EQ(byLine.scale, byFile.scale) << c[1] << " " << c[2];
+        EXPECT_EQ(byLine.pacing, byFile.pacing) << c[1] << " " << c[2];
+        EXPECT_EQ(byLine.renderer, byFile.renderer) << c[1] << " " << c[2];
+        EXPECT_EQ(byLine.aspect, byFile.aspect) << c[1] << " " << c[2];
+        EXPECT_EQ(byLine.scaling, byFile.scaling) << c[1] << " " << c[2];
+        EXPECT_EQ(soundVolume(given), volumeByFile) << c[1] << " " << c[2];
+    }
+    platform::resetSettings();
 }
 
 // The sound likewise: on at full volume, the file can turn it off or down,

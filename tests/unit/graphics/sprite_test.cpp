@@ -15,6 +15,7 @@
 #include "display/screen.hpp"
 #include "foundation/diskfile.hpp"
 #include "foundation/general.hpp"
+#include "platform/picture/simd.hpp"
 #include "support/screen.hpp"
 #include "support/stdin.hpp"
 
@@ -247,15 +248,27 @@ bool scatteredZero(int i, int j)
     return (i * 5 + j * 11) % 7 < 3;
 }
 
-// Each band of row widths has its own blend, a clipped row its own width.
-TEST_F(SpriteTest, OntoGivesTheSamePixelsAtEveryRowWidth)
+// Each band of row widths has its own blend, a clipped row its own width,
+// and each vector path that runs here its own code: every one is taken
+// through the switch, the plain rows among them.
+TEST_F(SpriteTest, OntoGivesTheSamePixelsAtEveryRowWidthOnEveryPath)
 {
-    for (int w = 1; w <= 70; ++w) {
-        const Sprite s = makeSprite(w, 9, scatteredZero);
-        for (const int x : {-5, 3, 300}) {
-            fillBackground();
-            s.draw(x, 20, DRAW_ONTO);
-            expectDrawn(s, x, 20, true);
+    std::vector<int> widths;
+    for (int w = 1; w <= 70; ++w) widths.push_back(w);
+    for (const int w : {95, 96, 97, 160, 319, 320}) widths.push_back(w);
+    for (platform::SimdPath path : platform::ALL_SIMD_PATHS) {
+        if (!platform::simdPathRuns(path)) continue;
+        const platform::SimdCap cap(path);
+        SCOPED_TRACE(platform::simdPathName(path));
+        for (const int w : widths) {
+            SCOPED_TRACE(w);
+            const Sprite s = makeSprite(w, 9, scatteredZero);
+            for (const int x : {-5, 0, 3, 300}) {
+                fillBackground();
+                s.draw(x, 20, DRAW_ONTO);
+                expectDrawn(s, x, 20, true);
+                if (HasFatalFailure()) return;
+            }
         }
     }
 }
@@ -478,7 +491,7 @@ TEST(SpritePixelTest, NoCommonRectangleOrNoImageIsFalse)
 // One meeting pair anywhere in wide images, at every offset that leaves a
 // common rectangle, found exactly as a pair-by-pair walk finds it: a single
 // set pixel in each, so any pair read twice or missed shows.
-TEST(SpritePixelTest, WideImagesMeetExactlyWhereOnePairMeets)
+void expectPairsMeetExactly()
 {
     std::mt19937 random(7);
     for (int round = 0; round < 40; ++round) {
@@ -497,6 +510,16 @@ TEST(SpritePixelTest, WideImagesMeetExactlyWhereOnePairMeets)
             for (int xo = -bw; xo <= aw; ++xo)
                 ASSERT_EQ(a.pixelTest(&b, xo, yo) != FALSE, ax - xo == bx && ay - yo == by)
                     << aw << "x" << ah << " against " << bw << "x" << bh << " at " << xo << "," << yo;
+    }
+}
+
+TEST(SpritePixelTest, WideImagesMeetExactlyWhereOnePairMeetsOnEveryPath)
+{
+    for (platform::SimdPath path : platform::ALL_SIMD_PATHS) {
+        if (!platform::simdPathRuns(path)) continue;
+        const platform::SimdCap cap(path);
+        SCOPED_TRACE(platform::simdPathName(path));
+        expectPairsMeetExactly();
     }
 }
 

@@ -228,6 +228,71 @@ TEST(StepClock, AShortHiccupIsCaughtUpSoNoStepIsLost)
     EXPECT_NEAR(static_cast<double>(time.now - 2000 - start), 699 * 1e6 / 70, 1);
 }
 
+// How late a step starts, in periods of its own schedule: late from a whole
+// period on; caught up while at most MAX_CATCH_UP behind, the schedule
+// started afresh beyond.
+TEST(StepClock, AStepIsLateFromOneWholePeriodAndCaughtUpToTheLimit)
+{
+    struct Case {
+        const char* what;
+        std::int64_t periodsBehind;  // the step starts at the start of period 1 + this
+        std::int64_t micros;         // and this much after it
+        bool late;
+        bool scheduleKept;
+    };
+    const std::int64_t limit = platform::StepClock::MAX_CATCH_UP;
+    const Case cases[] = {
+        {"on time", 0, 0, false, true},
+        {"within its own period", 0, 14000, false, true},
+        {"exactly one period late", 1, 0, true, true},
+        {"at the limit", limit, 0, true, true},
+        {"one period beyond the limit", limit + 1, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeTime time;
+        platform::StepClock clock(time);
+        clock.awaitStep();
+        const std::uint64_t nextOnSchedule = clock.periodStart(2);
+        time.now = clock.periodStart(1 + c.periodsBehind) + static_cast<std::uint64_t>(c.micros);
+        const std::uint64_t started = time.now;
+        EXPECT_EQ(clock.awaitStep(), c.late);
+        EXPECT_EQ(time.now, started) << "a step due already does not wait";
+        if (c.scheduleKept)
+            EXPECT_EQ(clock.nextDue(), nextOnSchedule);
+        else
+            EXPECT_NEAR(static_cast<double>(clock.nextDue() - started), 1e6 / 70, 1);
+    }
+}
+
+// The meter's counts over the first second, every step presented at once on
+// the own clock: one step exactly a period late is one late step, one a
+// microsecond short of it none; no picture was dropped.
+TEST(Pacing, TheMeterCountsAStepExactlyOnePeriodLate)
+{
+    for (const std::uint64_t short_ : {0, 1}) {
+        SCOPED_TRACE(short_);
+        FakeTime time;
+        platform::Pacer pacer(time);
+        platform::StepClock& clock = pacer.clock();
+        auto step = [&pacer, &time] {
+            pacer.awaitStep();
+            ASSERT_TRUE(pacer.shouldPresent());
+            pacer.presented(time.now);
+        };
+        for (int i = 0; i < 10; ++i) step();
+        // Step 10 is due at the start of period 10.
+        time.now = clock.periodStart(11) - short_;
+        step();
+        while (time.now < clock.periodStart(0) + 1100000) step();
+        const platform::PacingStats s = pacer.lastSecond();
+        EXPECT_EQ(s.late, short_ == 0 ? 1 : 0);
+        EXPECT_EQ(s.steps, 70);
+        EXPECT_EQ(s.presents, 70);
+        EXPECT_EQ(s.dropped, 0);
+    }
+}
+
 TEST(StepClock, RetracePollsEndAtAPeriodStartOfTheSteps)
 {
     FakeTime time;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/time/meter.hpp"
@@ -219,6 +220,110 @@ TEST(Scaler, AfterAWholeDrawOnlyTheRowsOfChangedSourceRowsAreWritten)
         std::fill(out.begin(), out.end(), 0x12345678u);
         s.draw(picture.data(), out.data(), w, true);
         EXPECT_EQ(out, first);
+    }
+}
+
+// A drawn-over output, only part of it redrawn, must end as a whole draw of
+// the new picture: a changed source row reaches every output row made of
+// it, the lower one of a filtered pair too, and nothing else moves.
+TEST(Scaler, ARedrawOfChangedRowsEndsAsAWholeDraw)
+{
+    struct Case {
+        const char* what;
+        int w, h;
+        Scaling scaling;
+        std::vector<int> rows;  // the source rows that change
+    };
+    const Case cases[] = {
+        {"fill, 3.5 rows each", 1100, 700, Scaling::Fill, {120}},
+        {"fill, 5.4 rows each", 1920, 1080, Scaling::Fill, {57}},
+        {"fill, the first and last rows", 1000, 750, Scaling::Fill, {0, 199}},
+        // The last row is the one the whole draw left scaled in its cache.
+        {"fill, the last row alone", 1000, 750, Scaling::Fill, {199}},
+        {"integer, the last row alone", 1100, 700, Scaling::Integer, {199}},
+        {"fill, two rows side by side", 1100, 700, Scaling::Fill, {80, 81}},
+        {"integer", 1100, 700, Scaling::Integer, {120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint32_t> picture = testPicture();
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(c.w) * c.h);
+        platform::Scaler s;
+        s.setOutput(c.w, c.h, Aspect::FourThree, c.scaling);
+        s.draw(picture.data(), out.data(), c.w);
+        for (int row : c.rows)
+            for (int x = 0; x < 320; ++x) picture[static_cast<std::size_t>(row * 320 + x)] = 0xFF00FF00u + x;
+        s.draw(picture.data(), out.data(), c.w, false);
+        const Drawn whole = drawAt(c.w, c.h, Aspect::FourThree, c.scaling, picture);
+        ASSERT_EQ(out.size(), whole.pixels.size());
+        long wrong = 0;
+        int firstWrong = -1;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (out[i] != whole.pixels[i] && wrong++ == 0) firstWrong = static_cast<int>(i / c.w);
+        EXPECT_EQ(wrong, 0) << "first at output row " << firstWrong;
+    }
+}
+
+// In the filtered rows of fill, the upper source row unchanged and the lower
+// one changed: that output row is rewritten, blending the two.
+TEST(Scaler, AFilteredRowIsRedrawnWhenOnlyItsLowerSourceRowChanged)
+{
+    const int w = 1100, h = 700;
+    const Rect r = platform::pictureRect(w, h, Aspect::FourThree, Scaling::Fill);
+    const std::vector<platform::Tap> rows = platform::axisTaps(200, r.h, true);
+    int y = -1, lower = -1, weight = 0;
+    for (int i = r.h / 2; i < r.h && y < 0; ++i) {
+        const platform::Tap& t = rows[static_cast<std::size_t>(i)];
+        if (t.weight > 0) {
+            y = r.y + i;
+            lower = t.b;
+            weight = t.weight;
+        }
+    }
+    ASSERT_GE(y, 0) << "a filtered row";
+    std::vector<std::uint32_t> picture(64000, 0xFF000000u);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+    platform::Scaler s;
+    s.setOutput(w, h, Aspect::FourThree, Scaling::Fill);
+    s.draw(picture.data(), out.data(), w);
+    const std::uint32_t before = out[static_cast<std::size_t>(y) * w + w / 2];
+    for (int x = 0; x < 320; ++x) picture[static_cast<std::size_t>(lower * 320 + x)] = 0xFFFFFFFFu;
+    s.draw(picture.data(), out.data(), w, false);
+    const std::uint32_t after = out[static_cast<std::size_t>(y) * w + w / 2];
+    EXPECT_EQ(before, 0xFF000000u);
+    EXPECT_NE(after, before) << "output row " << y;
+    // Black above, white below: grey by the weight of the lower row.
+    EXPECT_NEAR(static_cast<int>(after & 0xFF), 255 * weight / 256, 1) << "weight " << weight;
+    EXPECT_EQ(after,
+              drawAt(w, h, Aspect::FourThree, Scaling::Fill, picture).pixels[static_cast<std::size_t>(y) * w + w / 2]);
+}
+
+// A window made taller or shorter (or wider alone) gets the tables of its
+// new size and a whole picture, the same as a scaler new at that size.
+TEST(Scaler, ANewOutputOfOneChangedSideDrawsAsAFreshScalerDoes)
+{
+    const std::vector<std::uint32_t> picture = testPicture();
+    struct Case {
+        int w, h, newW, newH;
+    };
+    const Case cases[] = {{1000, 700, 1000, 900}, {1000, 900, 1000, 700}, {1000, 700, 1300, 700}};
+    for (Scaling scaling : {Scaling::Integer, Scaling::Fill}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " to " + std::to_string(c.newW) + "x" +
+                         std::to_string(c.newH) + (scaling == Scaling::Fill ? " fill" : " integer"));
+            platform::Scaler s;
+            std::vector<std::uint32_t> out(static_cast<std::size_t>(c.w) * c.h);
+            s.setOutput(c.w, c.h, Aspect::FourThree, scaling);
+            s.draw(picture.data(), out.data(), c.w);
+            // The new surface holds nothing of the old picture.
+            out.assign(static_cast<std::size_t>(c.newW) * c.newH, 0x12345678u);
+            s.setOutput(c.newW, c.newH, Aspect::FourThree, scaling);
+            s.draw(picture.data(), out.data(), c.newW, false);
+            const Rect r = platform::pictureRect(c.newW, c.newH, Aspect::FourThree, scaling);
+            EXPECT_EQ(s.rect().h, r.h);
+            EXPECT_EQ(s.rect().w, r.w);
+            EXPECT_TRUE(out == drawAt(c.newW, c.newH, Aspect::FourThree, scaling, picture).pixels);
+        }
     }
 }
 

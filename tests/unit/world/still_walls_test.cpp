@@ -192,7 +192,8 @@ TEST_F(StillWalls, TheIndexChangesNoPairNoGridNoPixelAndNoWeapon)
 }
 
 // The pass keeps what the still walls enter while the range stands. With
-// the camera held for stretches of frames, walls near it taken out and
+// the camera held for stretches of frames, the range now and then shorter
+// or narrower where it stands, walls near it taken out and
 // others put in (the index built anew) and a second world tested in
 // between, the pairs must be those of the same worlds walked unindexed.
 TEST_F(StillWalls, KeptEntriesFollowTheRangeTheIndexAndTheWorld)
@@ -226,7 +227,12 @@ TEST_F(StillWalls, KeptEntriesFollowTheRangeTheIndexAndTheWorld)
             const int held = f / 8;
             X_CAMERA_POS = static_cast<std::int16_t>(((held + 1) / 2 * 37) % (kColumns * 32 - 300) - 40);
             Y_CAMERA_POS = static_cast<std::int16_t>((held / 2 * 23) % (kRows * 32 - 100) - 30);
-            Object::setRange(X_CAMERA_POS - 64, Y_CAMERA_POS - 64, X_CAMERA_SIZE + 128, upTo64(Y_CAMERA_SIZE + 128));
+            // Half-way through some stretches the range, where it stands,
+            // turns a sector shorter or a sector narrower (a smaller view).
+            const bool late = f % 8 >= 4;
+            const int shorter = late && held % 5 == 4 ? 64 : 0, narrower = late && held % 5 == 2 ? 64 : 0;
+            Object::setRange(X_CAMERA_POS - 64, Y_CAMERA_POS - 64, X_CAMERA_SIZE + 128 - narrower,
+                             upTo64(Y_CAMERA_SIZE + 128) - shorter);
             if (f == 120) {
                 // Unarmed edge walls inside the range go; new ones stand
                 // where rock was not.

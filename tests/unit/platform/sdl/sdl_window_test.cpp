@@ -487,7 +487,8 @@ TEST_F(SdlWindow, AspectAndScalingShapeThePictureAtEveryWindowSize)
         {platform::Aspect::Square, platform::Scaling::Fill, platform::Renderer::Gpu},
         {platform::Aspect::FourThree, platform::Scaling::Fill, platform::Renderer::Gpu},
     };
-    const std::pair<int, int> sizes[] = {{1400, 1000}, {1000, 700}, {700, 620}};
+    // The last only taller: a new surface of the same width.
+    const std::pair<int, int> sizes[] = {{1400, 1000}, {1000, 700}, {700, 620}, {700, 900}};
     for (const Shape& shape : shapes) {
         reopen(shape);
         EXPECT_EQ(platform::sdl::drawsOnCpu(), shape.renderer == platform::Renderer::Cpu) << shapeName(shape);

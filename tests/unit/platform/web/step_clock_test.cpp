@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/time/page_step_clock.hpp"
 
@@ -67,6 +68,31 @@ TEST(PageStepClock, AfterAStallOnlyAFewStepsAreCaughtUpAndTheRateResumes)
     // Then exactly 70 a second again.
     const std::int64_t after = play(clock, 60, 15000 + 1000.0 / 60, 10);
     EXPECT_NEAR(static_cast<double>(after), 700, 1);
+}
+
+// The page times each step's sound from when the step fell due. After a
+// stall the steps caught up are the last ones due before the refresh, one
+// period apart, not the ones dropped (their sound would be scheduled seconds
+// in the past, and the caught-up sound would pile up at once).
+TEST(PageStepClock, TheSoundOfTheStepsAfterAStallIsTimedWhenEachFellDue)
+{
+    const double period = 1000.0 / 70;
+    PageStepClock clock;
+    EXPECT_EQ(clock.lastStepDueMs(), 0) << "before any step";
+    play(clock, 70, 1000, 1);
+    EXPECT_NEAR(clock.lastStepDueMs(), 1000 + 69 * period, 1e-6);
+    // Six seconds without a refresh: step 420 falls due at 7000 ms exactly.
+    clock.refresh(7000);
+    std::vector<double> due;
+    while (clock.takeStep()) due.push_back(clock.lastStepDueMs());
+    ASSERT_EQ(due.size(), static_cast<std::size_t>(PageStepClock::MAX_CATCH_UP));
+    for (std::size_t i = 0; i < due.size(); ++i)
+        EXPECT_NEAR(due[i], 7000 - static_cast<double>(due.size() - 1 - i) * period, 1e-6) << "step " << i;
+    // And on from there, one period a step.
+    clock.refresh(7000 + period);
+    ASSERT_TRUE(clock.takeStep());
+    EXPECT_NEAR(clock.lastStepDueMs(), 7000 + period, 1e-6);
+    EXPECT_EQ(clock.stepsTaken() + clock.stepsDropped(), 422) << "steps 0 to 421, each taken or dropped";
 }
 
 TEST(PageStepClock, TimeThatGoesBackGivesNoSteps)
