@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -235,6 +236,41 @@ bool onlyUnshownScreenshots(const std::string& err)
             line.find(" was never shown (the run ended ") == std::string::npos)
             return false;
     return reports > 0;
+}
+
+bool waitUntil(double seconds, const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        usleep(10000);
+    }
+}
+
+bool waitForText(const std::string& file, const std::string& text, double seconds)
+{
+    return waitUntil(seconds, [&] { return readBytes(file).find(text) != std::string::npos; });
+}
+
+long long lastHashFrame(const std::string& file)
+{
+    const std::string text = readBytes(file);
+    // Only lines that have their end: the last may be half-written.
+    std::size_t end = text.rfind('\n');
+    while (end != std::string::npos && end > 0) {
+        const std::size_t start = text.rfind('\n', end - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        if (text.compare(from, 5, "hash ") == 0) return std::atoll(text.c_str() + from + 5);
+        if (start == std::string::npos) break;
+        end = start;
+    }
+    return -1;
+}
+
+bool waitForFrame(const std::string& file, long long frame, double seconds)
+{
+    return waitUntil(seconds, [&] { return lastHashFrame(file) >= frame; });
 }
 
 bool haveProgram(const std::string& name)

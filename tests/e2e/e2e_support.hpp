@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,20 @@ int differingPixels(const Picture& a, const Picture& b);
 // Standard error of a run whose only failures are screenshots of frames it
 // never showed: at least one line, each such a report.
 bool onlyUnshownScreenshots(const std::string& err);
+
+// Polls every few milliseconds until done() holds; false when `seconds` have
+// passed first. For a process or server that runs on its own: a bound to fail
+// by, generous for a busy machine, never a time to sleep through.
+bool waitUntil(double seconds, const std::function<bool()>& done);
+// Waits, reading the file again every few milliseconds, until it holds this
+// text; false when `seconds` have passed first.
+bool waitForText(const std::string& file, const std::string& text, double seconds);
+// The frame of the last whole "hash N ..." line a game (--hash-every) has
+// written to this file, -1 before the first.
+long long lastHashFrame(const std::string& file);
+// Waits until the game's hash lines in the file have reached this frame:
+// the game's own time, however slowly a busy machine runs it.
+bool waitForFrame(const std::string& file, long long frame, double seconds);
 
 bool haveProgram(const std::string& name);
 // Where PATH finds a program, "" if nowhere.

@@ -442,21 +442,6 @@ TEST(UserFiles, FrameNumbersPastTheLastFrameARunMayReachAreRefused)
     }
 }
 
-namespace {
-
-// Waits until the game's output shows this frame's hash line.
-bool waitForHash(const std::string& outFile, std::uint64_t frame, double seconds)
-{
-    const std::string line = "hash " + std::to_string(frame) + " ";
-    for (int i = 0; i < seconds * 100; ++i) {
-        if (readBytes(outFile).find(line) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-}  // namespace
-
 // A signal during a long headless run: the recording so far is completed in
 // place of the old file, with every key of the input script already played.
 TEST(UserFiles, ASignalEndsAHeadlessRecordingCleanly)
@@ -470,7 +455,7 @@ TEST(UserFiles, ASignalEndsAHeadlessRecordingCleanly)
         Process game = spawn({SR_GAME, "--headless", "--data", SR_DATA_DIR, "--input", dir.file("keys.script"),
                               "--record", record, "--frames", "4000000000", "--hash-every", "500"},
                              {}, dir.file("game.log"));
-        ASSERT_TRUE(waitForHash(dir.file("game.log"), 1000, 60)) << readBytes(dir.file("game.log"));
+        ASSERT_TRUE(waitForFrame(dir.file("game.log"), 1000, 60)) << readBytes(dir.file("game.log"));
         // Under way: the old file stands, the new one grows beside it.
         EXPECT_EQ(readBytes(record), "old\n");
         EXPECT_EQ(readBytes(record + ".part"), keys);

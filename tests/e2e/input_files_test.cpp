@@ -117,6 +117,20 @@ TEST(DataInput, ADataFileThatIsNoSmallRegularFileIsReportedAndTheGamePlaysOn)
 
 // A quit signal during the start-up check of the data ends the program at
 // once, with the signal's status: here the check would hash 8 GB.
+namespace {
+
+// True while the process has this file open.
+bool readsFile(int pid, const fs::path& file)
+{
+    std::error_code ec;
+    const fs::path wanted = fs::canonical(file, ec);
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+        if (fs::read_symlink(fd.path(), ec) == wanted) return true;
+    return false;
+}
+
+}  // namespace
+
 TEST(DataInput, ASignalDuringTheDataCheckEndsTheProgramAtOnce)
 {
     TempDir dir;
@@ -131,7 +145,8 @@ TEST(DataInput, ASignalDuringTheDataCheckEndsTheProgramAtOnce)
                                                     "8589934592 0123456789abcdef palettes/huge.pal\n");
     Process game = spawn({(bin / "soulrescue").string(), "--headless", "--data", data.string(), "--frames", "3"}, {},
                          dir.file("log"));
-    usleep(300000);
+    // Signalled once it is reading the huge file: in the check, not before it.
+    ASSERT_TRUE(waitUntil(60, [&] { return readsFile(game.pid, huge); })) << readBytes(dir.file("log"));
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitFor(5), 143) << readBytes(dir.file("log"));  // the whole check takes 25 s
 }

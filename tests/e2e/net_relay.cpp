@@ -1,9 +1,11 @@
 // A bad network on loopback, for the network game's tests: every UDP
 // datagram between the one who joins (calling LISTEN_PORT) and the host (at
 // HOST_PORT) is held 30 to 50 ms, so that packets overtake each other, and 5%
-// of them are dropped. Seeded, so a run's losses repeat. It ends by itself
+// of them are dropped. Seeded, so a run's losses repeat. With BURST_MS,
+// nothing at all passes for that long at the start of every other second (a
+// cable wiggled): only resending gets the game past it. It ends by itself
 // once nothing has passed for IDLE seconds, or after LIFETIME seconds.
-//   net_relay LISTEN_PORT HOST_PORT [SEED]
+//   net_relay LISTEN_PORT HOST_PORT [SEED [BURST_MS]]
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -45,11 +47,12 @@ sockaddr_in loopback(int port)
 int main(int argc, char** argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: net_relay LISTEN_PORT HOST_PORT [SEED]\n");
+        std::fprintf(stderr, "usage: net_relay LISTEN_PORT HOST_PORT [SEED [BURST_MS]]\n");
         return 2;
     }
     const int listenPort = std::atoi(argv[1]), hostPort = std::atoi(argv[2]);
     std::mt19937 random(argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1u);
+    const long long burstMs = argc > 4 ? std::atoll(argv[4]) : 0;
     // One socket faces the joiner, another the host, so each side sees one peer.
     const int outer = socket(AF_INET, SOCK_DGRAM, 0), inner = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in bound = loopback(listenPort);
@@ -86,7 +89,10 @@ int main(int argc, char** argv)
                 joiner = from;
                 haveJoiner = true;
             }
-            if (percent(random) < 5 || held.size() >= MAX_HELD) {
+            const long long sinceStart =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+            const bool burst = sinceStart % 2000 < burstMs;
+            if (burst || percent(random) < 5 || held.size() >= MAX_HELD) {
                 ++dropped;
                 continue;
             }

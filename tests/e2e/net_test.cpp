@@ -15,7 +15,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e_support.hpp"
@@ -131,6 +130,45 @@ void play(const TempDir& dir, int hostPort, int joinPort, Side* host, Side* join
     join->err = e2e::readBytes(dir.file("join.err"));
 }
 
+// The longest input delay of the network game, in frames.
+constexpr std::size_t MAX_DELAY_FRAMES = 35;
+
+// A script's seed and its events before this frame.
+std::string upToFrame(const std::string& script, std::uint64_t frames)
+{
+    std::string out;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && (line.rfind("seed ", 0) == 0 || std::stoull(line) < frames)) out += line + "\n";
+    return out;
+}
+
+std::vector<std::string> firstOf(std::vector<std::string> lines, std::size_t n)
+{
+    lines.resize(std::min(n, lines.size()));
+    return lines;
+}
+
+// Both sides' hash lines of a game that ended at a frame limit. The first
+// side at its limit says goodbye, and the other stops where the goodbye finds
+// it: at most a delay behind (the goodbye may overtake the last keys on the
+// way). Up to there both showed the same pictures.
+::testing::AssertionResult sameUpToTheEnd(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                                          std::uint64_t frames)
+{
+    const std::size_t longer = std::max(a.size(), b.size()), common = std::min(a.size(), b.size());
+    if (longer != frames + 1)
+        return ::testing::AssertionFailure() << a.size() << " and " << b.size() << " hash lines, not " << frames + 1;
+    if (common + MAX_DELAY_FRAMES < longer)
+        return ::testing::AssertionFailure()
+               << "one side stopped early: " << a.size() << " and " << b.size() << " hash lines";
+    for (std::size_t i = 0; i < common; ++i)
+        if (a[i] != b[i])
+            return ::testing::AssertionFailure()
+                   << "the two sides presented different pictures from " << a[i] << " | " << b[i];
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<std::string> replay(const std::string& script, std::uint64_t frames)
 {
     const e2e::GameRun run = e2e::runGame({"--headless", "--data", SR_DATA_DIR, "--input", script, "--frames",
@@ -144,9 +182,10 @@ std::uint64_t frameOf(const std::string& hashLine)
     return std::stoull(hashLine.substr(5, hashLine.find(' ', 5) - 5));
 }
 
-// The long game, directly or through the relay: the same pictures on both
-// sides and in a replay of the merged recording.
-void playTheLongGame(bool throughRelay, const std::string& joinProgram, std::uint64_t frames)
+// The long game, directly or through the relay (with bursts of that many
+// milliseconds when given): the same pictures on both sides and in a replay
+// of the merged recording.
+void playTheLongGame(bool throughRelay, const std::string& joinProgram, std::uint64_t frames, int burstMs = 0)
 {
     TempDir dir;
     e2e::writeText(dir.file("host.script"), hostScript());
@@ -163,26 +202,29 @@ void playTheLongGame(bool throughRelay, const std::string& joinProgram, std::uin
     int joinPort = port(1);
     if (throughRelay) {
         joinPort = port(2);
-        relay = e2e::spawn({SR_NET_RELAY, std::to_string(joinPort), std::to_string(port(1)), "7"}, {},
-                           dir.file("relay.out"));
+        relay =
+            e2e::spawn({SR_NET_RELAY, std::to_string(joinPort), std::to_string(port(1)), "7", std::to_string(burstMs)},
+                       {}, dir.file("relay.out"));
     }
     play(dir, port(1), joinPort, &host, &join, 900);
     if (throughRelay) relay.kill();
     ASSERT_EQ(host.status, 0) << host.err;
     ASSERT_EQ(join.status, 0) << join.err;
-    const std::vector<std::string> hostHashes = linesStarting(host.out, "hash "),
-                                   joinHashes = linesStarting(join.out, "hash ");
-    EXPECT_EQ(hostHashes.size(), frames + 1);
-    EXPECT_TRUE(hostHashes == joinHashes) << "the two sides presented different pictures";
+    const std::vector<std::string> joinHashes = linesStarting(join.out, "hash ");
+    std::vector<std::string> hostHashes = linesStarting(host.out, "hash ");
+    EXPECT_TRUE(sameUpToTheEnd(hostHashes, joinHashes, frames)) << host.err << join.err;
+    const std::size_t common = std::min(hostHashes.size(), joinHashes.size());
+    hostHashes.resize(common);
     // One merged script on both sides: the host's keys and the joiner's as player 2's.
-    const std::string recording = e2e::readBytes(dir.file("host.rec"));
-    EXPECT_EQ(recording, e2e::readBytes(dir.file("join.rec")));
+    const std::string recording = upToFrame(e2e::readBytes(dir.file("host.rec")), common);
+    EXPECT_EQ(recording, upToFrame(e2e::readBytes(dir.file("join.rec")), common));
     EXPECT_NE(recording.find(" down 2\n"), std::string::npos) << "the title's 1 starts a game of two";
     EXPECT_EQ(recording.find(" down 1\n"), std::string::npos);
     EXPECT_NE(recording.find(" down Z\n"), std::string::npos) << "the joiner's left is player 2's";
     EXPECT_NE(recording.find(" down RIGHT\n"), std::string::npos) << "the host's right is player 1's";
     EXPECT_EQ(recording.find(" down LEFT\n"), std::string::npos);
-    EXPECT_TRUE(replay(dir.file("host.rec"), frames) == hostHashes) << "the recording replays to other pictures";
+    EXPECT_TRUE(firstOf(replay(dir.file("host.rec"), frames), common) == hostHashes)
+        << "the recording replays to other pictures";
     for (const Side* s : {&host, &join}) {
         const std::vector<std::string> note = linesStarting(s->out, "network: delay ");
         ASSERT_EQ(note.size(), 1u) << s->out.substr(0, 400);
@@ -190,17 +232,56 @@ void playTheLongGame(bool throughRelay, const std::string& joinProgram, std::uin
     }
 }
 
-TEST(NetworkGame, BothSidesAndTheRecordingPresentTheSamePicturesForTwoMinutes)
+// Every game of these tests, and every replay, has a data home of the test's
+// own: an out-of-step report writes its recording there, never into the
+// tester's. A game that stayed in step leaves none.
+class NetworkGame : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        const char* was = std::getenv("XDG_DATA_HOME");
+        hadHome_ = was != nullptr;
+        if (was) savedHome_ = was;
+        setenv("XDG_DATA_HOME", home_.path.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (hadHome_)
+            setenv("XDG_DATA_HOME", savedHome_.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        std::vector<std::string> left;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(home_.path, ec))
+            left.push_back(e.path().string());
+        EXPECT_TRUE(left.empty()) << "an out-of-step recording in a game that stayed in step: " << left.front();
+    }
+
+  private:
+    TempDir home_;
+    std::string savedHome_;
+    bool hadHome_ = false;
+};
+
+TEST_F(NetworkGame, BothSidesAndTheRecordingPresentTheSamePicturesForTwoMinutes)
 {
     playTheLongGame(false, SR_GAME, 8400);
 }
 
-TEST(NetworkGame, ThroughADelayingReorderingLosingRelayTheSame)
+TEST_F(NetworkGame, ThroughADelayingReorderingLosingRelayTheSame)
 {
     playTheLongGame(true, SR_GAME, 8400);
 }
 
-TEST(NetworkGame, TheOtherBuildJoinsInStep)
+// Every other second nothing passes for 400 ms, both ways: the keys sent
+// meanwhile are lost whole, and each side, soon waiting for the other's, must
+// send its own again until they arrive.
+TEST_F(NetworkGame, BurstsOfLossCostWaitsButNeverTheGame)
+{
+    playTheLongGame(true, SR_GAME, 1400, 400);
+}
+
+TEST_F(NetworkGame, TheOtherBuildJoinsInStep)
 {
     // The release build hosts and the sanitizer build joins, or the other way.
     const std::filesystem::path root(SR_SOURCE_DIR);
@@ -213,7 +294,7 @@ TEST(NetworkGame, TheOtherBuildJoinsInStep)
     playTheLongGame(false, other, 3000);
 }
 
-TEST(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsComplete)
+TEST_F(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsComplete)
 {
     TempDir dir;
     Side host, join;
@@ -222,11 +303,10 @@ TEST(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsCompl
     e2e::Process h =
         e2e::spawn(command(host, {"--host", std::to_string(port(3))}), {}, dir.file("host.out"), dir.file("host.err"));
     e2e::Process j = e2e::spawn(command(join, {"--join", "127.0.0.1:" + std::to_string(port(3))}), {}, "/dev/null");
-    // Killed at a random moment of the game, once it runs.
-    for (int i = 0; i < 2000 && e2e::readBytes(dir.file("host.out")).find("hash 1 ") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Killed at a random frame of its first one and a half seconds.
     std::mt19937 random(static_cast<unsigned>(std::random_device{}()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 1500)(random)));
+    const int frame = std::uniform_int_distribution<int>(12, 106)(random);
+    ASSERT_TRUE(e2e::waitForFrame(dir.file("host.out"), frame, 120)) << e2e::readBytes(dir.file("host.err"));
     j.signal(SIGKILL);
     j.wait();
     const auto killed = std::chrono::steady_clock::now();
@@ -247,8 +327,47 @@ TEST(NetworkGame, APeerKilledEndsTheOtherWithinFiveSecondsAndItsRecordingIsCompl
     for (std::size_t i = 0; i + 3 < last; ++i) ASSERT_EQ(again[i], hashes[i]) << "frame " << i;
 }
 
+// A side that quits while it waits for the other's keys (the other stopped)
+// still says goodbye: once the other goes on, it says the other player left
+// and ends normally, not that the connection was lost.
+TEST_F(NetworkGame, ASideThatQuitsWhileWaitingSaysGoodbye)
+{
+    TempDir dir;
+    Side host, join;
+    host.args = join.args = {"--frames", "200000", "--hash-every", "1"};
+    e2e::Process h =
+        e2e::spawn(command(host, {"--host", std::to_string(port(12))}), {}, dir.file("host.out"), dir.file("host.err"));
+    e2e::Process j = e2e::spawn(command(join, {"--join", "127.0.0.1:" + std::to_string(port(12))}), {},
+                                dir.file("join.out"), dir.file("join.err"));
+    ASSERT_TRUE(e2e::waitForFrame(dir.file("host.out"), 70, 120)) << e2e::readBytes(dir.file("host.err"));
+    h.signal(SIGSTOP);
+    // The joiner can step no further than the host's frame and the delay:
+    // past the host's frame, and no further for a tenth of a second, it waits.
+    const long long stopped = e2e::lastHashFrame(dir.file("host.out"));
+    long long at = -1;
+    auto since = std::chrono::steady_clock::now();
+    const bool waiting = e2e::waitUntil(60, [&] {
+        const long long now = e2e::lastHashFrame(dir.file("join.out"));
+        if (now != at) {
+            at = now;
+            since = std::chrono::steady_clock::now();
+        }
+        return at >= stopped && std::chrono::steady_clock::now() - since > std::chrono::milliseconds(100);
+    });
+    j.signal(SIGTERM);
+    const int joinStatus = j.waitFor(30);
+    h.signal(SIGCONT);
+    const int hostStatus = h.waitFor(30);
+    ASSERT_TRUE(waiting) << "the joiner never reached frame " << stopped;
+    EXPECT_EQ(joinStatus, 128 + SIGTERM) << e2e::readBytes(dir.file("join.err"));
+    const std::string err = e2e::readBytes(dir.file("host.err"));
+    EXPECT_EQ(hostStatus, 0) << err;
+    EXPECT_EQ(count(err, "soulrescue: the other player left\n"), 1) << err;
+    EXPECT_EQ(count(err, "gone"), 0) << err;
+}
+
 // The host's seed and warp are the game's; the joiner's own are not asked.
-TEST(NetworkGame, TheHostsSeedAndWarpAreTheGames)
+TEST_F(NetworkGame, TheHostsSeedAndWarpAreTheGames)
 {
     TempDir dir;
     e2e::writeText(dir.file("host.script"), "100 down 1\n103 up 1\n300 down UP\n330 up UP\n");
@@ -271,16 +390,16 @@ TEST(NetworkGame, TheHostsSeedAndWarpAreTheGames)
     ASSERT_EQ(host.status, 0) << host.err;
     ASSERT_EQ(join.status, 0) << join.err;
     const std::vector<std::string> hashes = linesStarting(host.out, "hash ");
-    EXPECT_TRUE(hashes == linesStarting(join.out, "hash "));
+    EXPECT_TRUE(sameUpToTheEnd(hashes, linesStarting(join.out, "hash "), 700));
     const e2e::GameRun alone = e2e::runGame({"--headless", "--data", SR_DATA_DIR, "--input", dir.file("host.rec"),
                                              "--warp", "hard", "3", "--frames", "700", "--hash-every", "1"});
-    EXPECT_TRUE(linesStarting(alone.out, "hash ") == hashes) << "not the host's seed and warp";
+    EXPECT_TRUE(firstOf(linesStarting(alone.out, "hash "), hashes.size()) == hashes) << "not the host's seed and warp";
     EXPECT_EQ(e2e::readBytes(dir.file("host.rec")).rfind("seed 77\n", 0), 0u);
 }
 
 // The delay changes during play for a frame both agreed on, longer and
 // shorter: the pictures stay the same on both sides and in the recording.
-TEST(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
+TEST_F(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
 {
     TempDir dir;
     // A key the game ignores on each side, at the very frame of a change.
@@ -295,9 +414,8 @@ TEST(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
     ASSERT_EQ(host.status, 0) << host.err;
     ASSERT_EQ(join.status, 0) << join.err;
     const std::vector<std::string> hashes = linesStarting(host.out, "hash ");
-    EXPECT_EQ(hashes.size(), 4001u);
-    EXPECT_TRUE(hashes == linesStarting(join.out, "hash "));
-    EXPECT_TRUE(replay(dir.file("host.rec"), 4000) == hashes);
+    EXPECT_TRUE(sameUpToTheEnd(hashes, linesStarting(join.out, "hash "), 4000));
+    EXPECT_TRUE(firstOf(replay(dir.file("host.rec"), 4000), hashes.size()) == hashes);
     for (const Side* s : {&host, &join})
         EXPECT_EQ(count(s->out, "changes 3, at the end 1;"), 1) << s->out.substr(s->out.size() - 300);
     // Each side's keys arrive the delay in force later: each change holds
@@ -317,7 +435,7 @@ TEST(NetworkGame, AnAgreedChangeOfTheDelayKeepsBothInStep)
 }
 
 // What cannot stay in step is refused with one line on each side.
-TEST(NetworkGame, DifferentVersionsProtocolsOrDataAreRefused)
+TEST_F(NetworkGame, DifferentVersionsProtocolsOrDataAreRefused)
 {
     TempDir dir;
     const std::filesystem::path changed = dir.path / "data";
@@ -356,7 +474,7 @@ TEST(NetworkGame, DifferentVersionsProtocolsOrDataAreRefused)
     }
 }
 
-TEST(NetworkGame, TheHostTakesOnePeerAndJoiningNobodyTimesOut)
+TEST_F(NetworkGame, TheHostTakesOnePeerAndJoiningNobodyTimesOut)
 {
     TempDir dir;
     Side host, join;
@@ -366,8 +484,7 @@ TEST(NetworkGame, TheHostTakesOnePeerAndJoiningNobodyTimesOut)
     e2e::Process j = e2e::spawn(command(join, {"--join", "127.0.0.1:" + std::to_string(port(4))}), {}, "/dev/null",
                                 dir.file("join.err"));
     // The host's game runs once the first has joined.
-    for (int i = 0; i < 2000 && e2e::readBytes(dir.file("host.out")).find("hash 1 ") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(e2e::waitForFrame(dir.file("host.out"), 1, 120)) << e2e::readBytes(dir.file("host.out"));
     const e2e::GameRun third = e2e::runGame(
         {"--headless", "--data", SR_DATA_DIR, "--frames", "100", "--join", "127.0.0.1:" + std::to_string(port(4))});
     EXPECT_EQ(third.status, 1);
@@ -403,7 +520,7 @@ TEST(NetworkGame, TheHostTakesOnePeerAndJoiningNobodyTimesOut)
 
 // A test switch plays another seed on the joiner's side after the
 // handshake: the first comparison of pictures after they part ends both.
-TEST(NetworkGame, ADifferenceIsCaughtAtTheFirstComparisonAfterIt)
+TEST_F(NetworkGame, ADifferenceIsCaughtAtTheFirstComparisonAfterIt)
 {
     TempDir dir;
     Side host, join;
@@ -411,7 +528,9 @@ TEST(NetworkGame, ADifferenceIsCaughtAtTheFirstComparisonAfterIt)
     host.args = join.args = {"--frames", "3000", "--hash-every", "1"};
     host.args.insert(host.args.end(), {"--seed", "3", "--input", dir.file("host.script")});
     host.env = {"XDG_DATA_HOME=" + dir.file("host-home")};
-    join.env = {"XDG_DATA_HOME=" + dir.file("join-home"), "SOULRESCUE_NET_TEST=reseed"};
+    // A relative XDG_DATA_HOME is ignored, as the XDG rules ask: the joiner's
+    // recording goes below its HOME.
+    join.env = {"XDG_DATA_HOME=join-home", "HOME=" + dir.file("join"), "SOULRESCUE_NET_TEST=reseed"};
     play(dir, port(6), port(6), &host, &join, 120);
     const std::vector<std::string> a = linesStarting(host.out, "hash "), b = linesStarting(join.out, "hash ");
     std::size_t first = 0;
@@ -423,7 +542,8 @@ TEST(NetworkGame, ADifferenceIsCaughtAtTheFirstComparisonAfterIt)
         EXPECT_EQ(count(s->err, "soulrescue: out of step at frame " + std::to_string(expected) + "\n"), 1) << s->err;
     }
     // Each side's keys are in its data home, and replay to its own pictures.
-    for (const auto& [home, hashes] : {std::pair{dir.file("host-home"), a}, std::pair{dir.file("join-home"), b}}) {
+    for (const auto& [home, hashes] :
+         {std::pair{dir.file("host-home"), a}, std::pair{dir.file("join") + "/.local/share", b}}) {
         std::string script;
         for (const auto& e : std::filesystem::directory_iterator(home + "/soulrescue"))
             if (e.path().filename().string().rfind("out-of-step-", 0) == 0) script = e.path().string();

@@ -41,6 +41,26 @@ void sleepSeconds(double s)
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(s * 1000)));
 }
 
+// The games of these tests print a hash line every few frames (HASHES), and
+// the test waits for the game's own frames instead of the clock's seconds:
+// a busy machine plays them slower, never fewer.
+const std::vector<std::string> HASHES{"--hash-every", "5"};
+
+std::vector<std::string> withHashes(std::vector<std::string> args)
+{
+    args.insert(args.end(), HASHES.begin(), HASHES.end());
+    return args;
+}
+
+// Lets the game whose output is in log play on for this many frames.
+void playFrames(const std::string& log, int frames)
+{
+    const long long from = std::max(0LL, lastHashFrame(log));
+    EXPECT_TRUE(waitForFrame(log, from + frames, 60 + frames / 35.0))
+        << "the game stopped at frame " << lastHashFrame(log) << ":\n"
+        << readBytes(log).substr(0, 2000);
+}
+
 // The first frame at which the recording has this key going down, or -1.
 long recordedFrame(const std::string& recording, const std::string& key, int nth = 1)
 {
@@ -86,7 +106,7 @@ struct PrivateDisplay {
         server = spawn({xvfb, display, "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset", "-fbdir", fbdir},
                        {}, dir.file("xvfb.log"));
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 500 && !std::filesystem::exists(socket); ++i) sleepSeconds(0.02);
+        waitUntil(60, [&] { return std::filesystem::exists(socket); });
         // The window remembers its state in the settings: never in the tester's own.
         env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "XDG_CONFIG_HOME=" + dir.path.string()};
         return std::filesystem::exists(socket);
@@ -97,10 +117,10 @@ struct PrivateDisplay {
     std::string gameWindow()
     {
         std::string window;
-        for (int i = 0; i < 100 && window.empty(); ++i) {
+        waitUntil(60, [&] {
             command({xdotool, "search", "--name", "Soul Rescue"}, env, &window);
-            if (window.empty()) sleepSeconds(0.1);
-        }
+            return !window.empty();
+        });
         window = window.substr(0, window.find('\n'));
         if (!window.empty()) command({xdotool, "windowfocus", "--sync", window}, env, nullptr);
         return window;
@@ -248,19 +268,20 @@ TEST_F(XvfbGame, RealKeysPlayTheGameAndTheRecordingReplaysIt)
     std::vector<std::string> args{SR_GAME,   "--data", SR_DATA_DIR, "--record", recording,
                                   "--scale", "2",      "--frames",  "6000"};
     for (const std::string& a : screenshotArgs(dir, "live")) args.push_back(a);
-    Process game = spawn(args, env, dir.file("game.log"));
+    const std::string log = dir.file("game.log");
+    Process game = spawn(withHashes(args), env, log);
     ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
 
     auto key = [&](const char* name) { x.key(name); };
-    sleepSeconds(2.5);  // the title fades in
+    playFrames(log, 175);  // the title fades in
     key("1");
-    sleepSeconds(4.5);  // red fade, link screen, the level fades in
+    playFrames(log, 315);  // red fade, link screen, the level fades in
     command({xdotool, "keydown", "Right"}, env, nullptr);
-    sleepSeconds(0.6);
+    playFrames(log, 42);
     command({xdotool, "keyup", "Right"}, env, nullptr);
-    sleepSeconds(0.8);
+    playFrames(log, 56);
     key("Escape");  // back to the title screen
-    sleepSeconds(3.0);
+    playFrames(log, 210);
     key("Escape");  // and out
     const int status = game.waitFor(30);
     // The screenshots planned past the end are the only outputs not written.
@@ -313,12 +334,13 @@ TEST_F(XvfbGame, SigtermCompletesTheRecording)
 {
     const std::string recording = dir.file("recording.txt");
     writeText(recording, "old\n");
+    const std::string log = dir.file("game.log");
     Process game =
-        spawn({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "1"}, x.env, dir.file("game.log"));
+        spawn(withHashes({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "1"}), x.env, log);
     ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
-    sleepSeconds(1.0);
+    playFrames(log, 70);
     x.key("s");  // the stage choice on the title screen
-    sleepSeconds(0.5);
+    playFrames(log, 35);
     EXPECT_EQ(readBytes(recording), "old\n") << "replaced before the end";
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitFor(30), 143) << readBytes(dir.file("game.log"));
@@ -340,14 +362,14 @@ TEST_F(XvfbGame, F12SavesTheWindowsPictureAndTheGameNeverSeesTheKey)
     const std::filesystem::path pictures = dir.path / "pictures";
     std::vector<std::string> env = x.env;
     env.push_back("XDG_PICTURES_DIR=" + pictures.string());
-    Process game =
-        spawn({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "2"}, env, dir.file("game.log"));
+    Process game = spawn(withHashes({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "2"}), env,
+                         dir.file("game.log"));
     const std::string window = x.gameWindow();
     ASSERT_FALSE(window.empty()) << "no game window appeared";
-    sleepSeconds(2.5);  // the title fades in
+    playFrames(dir.file("game.log"), 175);  // the title fades in
     x.key("F12");
     x.key("F12");  // within the same second, most likely: the name must not be reused
-    sleepSeconds(0.5);
+    playFrames(dir.file("game.log"), 35);
     const std::string xprop = findProgram("xprop");
     std::string icon;
     EXPECT_FALSE(xprop.empty()) << "xprop is missing: tools/install-deps.sh installs it";
@@ -424,14 +446,15 @@ TEST_F(XvfbGame, TheWindowSoundsAsTheHeadlessRunAndPlaysOnWithoutADevice)
 TEST_F(XvfbGame, MIsNeverAKeyOfTheGame)
 {
     const std::string recording = dir.file("recording.txt");
-    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "1", "--frames", "3000"},
-                         x.env, dir.file("game.log"));
+    Process game =
+        spawn(withHashes({SR_GAME, "--data", SR_DATA_DIR, "--record", recording, "--scale", "1", "--frames", "3000"}),
+              x.env, dir.file("game.log"));
     ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
-    sleepSeconds(1.0);
+    playFrames(dir.file("game.log"), 70);
     x.key("m");
     x.key("s");
     x.key("m");
-    sleepSeconds(0.3);
+    playFrames(dir.file("game.log"), 21);
     x.key("Escape");
     ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
     const std::string rec = readBytes(recording);
@@ -444,8 +467,9 @@ TEST_F(XvfbGame, MIsNeverAKeyOfTheGame)
 // holds them: each ship flies and fires.
 TEST_F(XvfbGame, BothPlayersKeysMoveAndFireTheirShipsInTheWindow)
 {
-    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--scale", "2", "--seed", "3", "--frames", "5000"}, x.env,
-                         dir.file("game.log"));
+    const std::string log = dir.file("game.log");
+    Process game = spawn(
+        withHashes({SR_GAME, "--data", SR_DATA_DIR, "--scale", "2", "--seed", "3", "--frames", "5000"}), x.env, log);
     const std::string window = x.gameWindow();
     ASSERT_FALSE(window.empty()) << "no game window appeared";
     int wx = 0, wy = 0, ww = 0, wh = 0;
@@ -463,19 +487,19 @@ TEST_F(XvfbGame, BothPlayersKeysMoveAndFireTheirShipsInTheWindow)
         const double band = 12.0 * 2.4 / p.height;  // 12 rows of the game's picture
         return blobOf(p, laser, ship.y / p.height - band, ship.y / p.height + band).pixels;
     };
-    auto hold = [&](const char* key, double seconds, const std::function<void()>& during = {}) {
+    auto hold = [&](const char* key, int frames, const std::function<void()>& during = {}) {
         command({x.xdotool, "keydown", key}, x.env, nullptr);
-        sleepSeconds(seconds);
+        playFrames(log, frames);
         if (during) during();
         command({x.xdotool, "keyup", key}, x.env, nullptr);
-        sleepSeconds(0.2);
+        playFrames(log, 14);
     };
 
-    sleepSeconds(2.5);  // the title fades in
+    playFrames(log, 175);  // the title fades in
     x.key("2");
-    sleepSeconds(4.5);  // red fade, link screen, the level fades in
-    // A busy machine may take longer: the ships show in their own colours
-    // once the fade-in is over.
+    playFrames(log, 315);  // red fade, link screen, the level fades in
+    // The window may show the picture a moment after the game presents it:
+    // the ships show in their own colours once the fade-in is over.
     Picture start;
     Blob one, two;
     for (int tries = 0; tries < 20; ++tries) {
@@ -483,7 +507,7 @@ TEST_F(XvfbGame, BothPlayersKeysMoveAndFireTheirShipsInTheWindow)
         one = blobOf(start, ship1);
         two = blobOf(start, ship2);
         if (one.pixels > 50 && two.pixels > 50) break;
-        sleepSeconds(0.5);
+        playFrames(log, 35);
     }
     ASSERT_GT(one.pixels, 50) << "player 1's ship is not in the window";
     ASSERT_GT(two.pixels, 50) << "player 2's ship is not in the window";
@@ -491,29 +515,29 @@ TEST_F(XvfbGame, BothPlayersKeysMoveAndFireTheirShipsInTheWindow)
     // Fire first, while both ships face right into the open cave.
     const int quiet1 = laserNear(start, one), quiet2 = laserNear(start, two);
     int firing1 = 0, firing2 = 0;
-    hold("ctrl", 0.4, [&] { firing1 = laserNear(look(), one); });
-    sleepSeconds(0.8);  // the shots fly off
-    hold("space", 0.4, [&] { firing2 = laserNear(look(), two); });
+    hold("ctrl", 28, [&] { firing1 = laserNear(look(), one); });
+    playFrames(log, 56);  // the shots fly off
+    hold("space", 28, [&] { firing2 = laserNear(look(), two); });
     EXPECT_GT(firing1, quiet1 + 20) << "player 1 did not fire";
     EXPECT_GT(firing2, quiet2 + 20) << "player 2 did not fire";
-    sleepSeconds(0.8);
+    playFrames(log, 56);
 
     // Not for long: further on, an alien crosses player 1's row, and a ship
     // that a busy machine let fly on into it was thrown back.
-    hold("Right", 0.4);
+    hold("Right", 28);
     const Picture movedOne = look();
     EXPECT_GT(blobOf(movedOne, ship1).x, one.x + 30) << "player 1 did not fly right";
     EXPECT_NEAR(blobOf(movedOne, ship2).x, two.x, 4) << "player 2 moved with player 1's key";
 
-    hold("z", 0.8);
+    hold("z", 56);
     const Picture movedTwo = look();
     EXPECT_LT(blobOf(movedTwo, ship2).x, two.x - 30) << "player 2 did not fly left";
     EXPECT_NEAR(blobOf(movedTwo, ship1).x, blobOf(movedOne, ship1).x, 4) << "player 1 moved with player 2's key";
 
     x.key("Escape");
-    sleepSeconds(2.0);
+    playFrames(log, 140);
     x.key("Escape");
-    EXPECT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
+    EXPECT_EQ(game.waitFor(30), 0) << readBytes(log);
 }
 
 // A normal end remembers the window's state in the settings file, changing
@@ -523,21 +547,21 @@ TEST_F(XvfbGame, ANormalEndRemembersFullscreenInTheSettings)
     const std::string ini = dir.file("soulrescue/soulrescue.ini");
     std::filesystem::create_directories(dir.file("soulrescue"));
     writeText(ini, "; mine\n[keys]\np2_up = W\n");
-    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--scale", "1"}, x.env, dir.file("game.log"));
+    Process game = spawn(withHashes({SR_GAME, "--data", SR_DATA_DIR, "--scale", "1"}), x.env, dir.file("game.log"));
     ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
-    sleepSeconds(1.0);
+    playFrames(dir.file("game.log"), 70);
     x.key("alt+Return");
-    sleepSeconds(0.5);
+    playFrames(dir.file("game.log"), 35);
     x.key("Escape");
     ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
     EXPECT_EQ(readBytes(ini), "; mine\n[keys]\np2_up = W\n\n[window]\nfullscreen = true\n");
     EXPECT_FALSE(std::filesystem::exists(ini + ".part"));
 
-    Process again = spawn({SR_GAME, "--data", SR_DATA_DIR}, x.env, dir.file("again.log"));
+    Process again = spawn(withHashes({SR_GAME, "--data", SR_DATA_DIR}), x.env, dir.file("again.log"));
     ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
-    sleepSeconds(1.0);
+    playFrames(dir.file("again.log"), 70);
     x.key("alt+Return");  // back to a window, but then a signal ends it
-    sleepSeconds(0.5);
+    playFrames(dir.file("again.log"), 35);
     again.signal(SIGTERM);
     EXPECT_EQ(again.waitFor(30), 143);
     EXPECT_EQ(readBytes(ini), "; mine\n[keys]\np2_up = W\n\n[window]\nfullscreen = true\n");
@@ -586,12 +610,12 @@ TEST_F(XvfbGame, AResizedWindowRemembersItsScaleChangingOnlyThatValue)
                              "anything = at all\r\n; a NUL \0 byte\r\n[keys]\r\np2_up = W\r\n";
     writeText(ini, mine);
     ASSERT_EQ(chmod(ini.c_str(), 0600), 0);
-    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR}, x.env, dir.file("game.log"));
+    Process game = spawn(withHashes({SR_GAME, "--data", SR_DATA_DIR}), x.env, dir.file("game.log"));
     const std::string window = x.gameWindow();
     ASSERT_FALSE(window.empty()) << "no game window appeared";
-    sleepSeconds(1.0);
+    playFrames(dir.file("game.log"), 70);
     command({x.xdotool, "windowsize", window, "640", "480"}, x.env, nullptr);
-    sleepSeconds(0.5);
+    playFrames(dir.file("game.log"), 35);
     x.key("Escape");
     ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
     std::string expected = mine;
@@ -673,11 +697,11 @@ TEST_F(XvfbGame, AltEnterTwiceLeavesThePictureFillingTheWindow)
             const std::string xprop = findProgram("xprop");
             ASSERT_FALSE(xprop.empty()) << "xprop is missing: tools/install-deps.sh installs it";
             std::string announced;
-            for (int i = 0; i < 200 && announced.find("window id") == std::string::npos; ++i) {
-                sleepSeconds(0.05);
+            waitUntil(60, [&] {
                 announced.clear();
                 command({xprop, "-root", "_NET_SUPPORTING_WM_CHECK"}, x.env, &announced);
-            }
+                return announced.find("window id") != std::string::npos;
+            });
             ASSERT_NE(announced.find("window id"), std::string::npos) << "the window manager never started";
         }
         for (const char* renderer : {"cpu", "gpu"}) {
@@ -738,11 +762,11 @@ TEST_F(XvfbGame, TheTitleNamesTheKeysOfTheSettingsFile)
     const std::filesystem::path pictures = dir.path / "pictures";
     std::vector<std::string> env = x.env;
     env.push_back("XDG_PICTURES_DIR=" + pictures.string());
-    Process game = spawn({SR_GAME, "--data", SR_DATA_DIR, "--scale", "1"}, env, dir.file("game.log"));
+    Process game = spawn(withHashes({SR_GAME, "--data", SR_DATA_DIR, "--scale", "1"}), env, dir.file("game.log"));
     ASSERT_FALSE(x.gameWindow().empty()) << "no game window appeared";
-    sleepSeconds(2.5);  // the title fades in
+    playFrames(dir.file("game.log"), 175);  // the title fades in
     x.key("F12");
-    sleepSeconds(0.5);
+    playFrames(dir.file("game.log"), 35);
     x.key("Escape");
     ASSERT_EQ(game.waitFor(30), 0) << readBytes(dir.file("game.log"));
     std::string shot;

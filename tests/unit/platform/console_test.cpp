@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -63,10 +64,26 @@ class Terminal : public ::testing::Test {
         if (side >= 0) ::close(side);
         if (master >= 0) ::close(master);
     }
+    // True once a wait has begun: it turns the terminal's echo off.
+    bool waitHasBegun() const
+    {
+        termios t{};
+        return ::tcgetattr(side, &t) == 0 && (t.c_lflag & ECHO) == 0;
+    }
+    // Returns once the wait has begun or waitOver is set (ten seconds at most:
+    // a bound for a busy machine, not a time to sleep through).
+    void awaitTheWait() const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!waitHasBegun() && !waitOver && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Types these keys as soon as the wait has begun (or is over already).
     void typeLater(const char* keys, int size)
     {
+        waitOver = false;
         typist = std::thread([this, keys, size] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            awaitTheWait();
             ASSERT_EQ(::write(master, keys, static_cast<std::size_t>(size)), size);
         });
     }
@@ -74,6 +91,7 @@ class Terminal : public ::testing::Test {
     int master = -1;
     int side = -1;
     std::thread typist;
+    std::atomic<bool> waitOver{false};
 };
 
 TEST(Console, WithoutATerminalTheWaitReturnsAndReadsNothing)
@@ -136,6 +154,7 @@ TEST_F(Terminal, AQuitSignalComingAsTheWaitBeginsEndsIt)
             support::ScopedStdin in(side);
             platform::consoleWaitKey();
         }
+        waitOver = true;
         typist.join();
         ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         EXPECT_EQ(platform::quitSignal(), signo);
@@ -161,8 +180,9 @@ TEST_F(Terminal, AQuitSignalTakenByAnotherThreadEndsTheWait)
 {
     for (int signo : {SIGINT, SIGTERM}) {
         platform::catchQuitSignals();
-        std::thread other([signo] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        waitOver = false;
+        std::thread other([this, signo] {
+            awaitTheWait();  // the signal comes during the wait, not before it
             ::pthread_kill(::pthread_self(), signo);
         });
         int done[2];
@@ -176,6 +196,7 @@ TEST_F(Terminal, AQuitSignalTakenByAnotherThreadEndsTheWait)
             support::ScopedStdin in(side);
             platform::consoleWaitKey();
         }
+        waitOver = true;
         ASSERT_EQ(::write(done[1], "x", 1), 1);
         other.join();
         fallback.join();

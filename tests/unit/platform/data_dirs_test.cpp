@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 namespace fs = std::filesystem;
@@ -80,6 +81,36 @@ TEST_F(DataLookup, AFolderWithoutTheGamesFoldersIsPassedOver)
     plant("sys2/soulrescue");
     EXPECT_FALSE(platform::holdsGameData(path("prefix/bin/data")));
     EXPECT_EQ(platform::findDataDirectory(search), path("sys2/soulrescue"));
+}
+
+// Plain files named like the game's folders (or a link to one) are no data;
+// a link to a folder is.
+TEST_F(DataLookup, APlainFileNamedLikeADataFolderIsPassedOver)
+{
+    fs::create_directories(root / "prefix/bin/data");
+    for (const char* folder : platform::GAME_DATA_FOLDERS) std::ofstream(root / "prefix/bin/data" / folder) << "x";
+    fs::create_directories(root / "home/.local/share/soulrescue");
+    fs::create_symlink(root / "prefix/bin/data/sprites", root / "home/.local/share/soulrescue/sprites");
+    plant("sys2/soulrescue");
+    EXPECT_FALSE(platform::holdsGameData(path("prefix/bin/data")));
+    EXPECT_FALSE(platform::holdsGameData(path("home/.local/share/soulrescue")));
+    EXPECT_EQ(platform::findDataDirectory(search), path("sys2/soulrescue"));
+    fs::create_directories(root / "sys1/real");
+    fs::create_directory_symlink(root / "sys2/soulrescue/sprites", root / "sys1/real/resource");
+    EXPECT_TRUE(platform::holdsGameData(path("sys1/real")));
+}
+
+// A relative XDG_DATA_HOME is ignored for the home's own folder, as the XDG
+// rules ask: the data must not move with the directory the game starts in.
+TEST_F(DataLookup, ARelativeXdgDataHomeFallsBackToTheHomeFolder)
+{
+    plant("home/.local/share/soulrescue");
+    fs::create_directories(root / "start/rel/soulrescue/sprites");
+    for (const char* relative : {"rel", "./rel", "start/rel"}) {
+        DataSearch s = search;
+        s.xdgDataHome = relative;
+        EXPECT_EQ(platform::findDataDirectory(s), path("home/.local/share/soulrescue")) << relative;
+    }
 }
 
 TEST_F(DataLookup, TheEnvironmentIsReadAsGiven)

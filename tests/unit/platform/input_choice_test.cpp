@@ -65,6 +65,9 @@ TEST(Taps, AReleaseInTheFrameOfItsPressWaitsForTheNextFrame)
         {"a press and a later release", {"+P", "-P", ""}, {"+P ", "-P ", ""}},
         {"a tap while another key is held", {"+UP", "+CTRL -CTRL -UP"}, {"+UP ", "+CTRL -UP "}},
         {"two taps in one frame", {"+P -P +P -P", ""}, {"+P +P ", "-P "}},
+        // Pressed again before its release was seen: it simply stays down.
+        {"a press, a release and a press in one frame", {"+P -P +P", "", "-P", ""}, {"+P +P ", "", "-P ", ""}},
+        {"two keys tapped in one frame", {"+P -P +S -S", ""}, {"+P +S ", "-P -S "}},
         {"a tap, then the key again next frame", {"+S -S", "+S -S", ""}, {"+S ", "-S +S ", "-S "}},
         {"auto-repeat, then the release",
          {"+LEFT", "+LEFT", "+LEFT -LEFT", ""},
@@ -110,6 +113,9 @@ TEST(KeyBindings, AKeySendsTheGameKeysOfItsActions)
         {"[keys]\np1_up = W KP_8\n", {{"W", "UP "}, {"KP_8", "UP "}, {"UP", ""}}},
         {"[keys]\np1_up = DOWN\np1_down = UP\n", {{"UP", "DOWN "}, {"DOWN", "UP "}, {"KP_8", ""}, {"KP_2", ""}}},
         {"[keys]\npause = none\n", {{"P", ""}}},
+        // Two actions without a key: no clash, and neither old key acts.
+        {"[keys]\npause = none\nstage = none\n", {{"P", ""}, {"S", ""}, {"ESC", "ESC "}}},
+        {"[keys]\np1_fire = none\np2_fire = none\n", {{"CTRL", ""}, {"SPACE", ""}, {"UP", "UP "}}},
         {"[keys]\npause = PAUSE\nquit = Q\n", {{"PAUSE", "P "}, {"Q", "F10 "}, {"F10", ""}, {"P", ""}}},
         // Two players may share a key; it then flies both.
         {"[keys]\np1_fire = SPACE\n", {{"SPACE", "CTRL SPACE "}, {"CTRL", ""}}},

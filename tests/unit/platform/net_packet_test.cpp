@@ -2,6 +2,7 @@
 // hostile peer could send refused whole.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/net/net.hpp"
@@ -63,6 +64,51 @@ TEST(NetPacket, EachKindReadsBackAsWritten)
     EXPECT_FALSE(q.keys.frames[1][1].down);
     EXPECT_EQ(q.keys.first, 20u);
     EXPECT_EQ(q.keys.ack, 17u);
+}
+
+// The largest packets an honest peer sends: every frame a packet may hold,
+// each with every event a frame may hold, and keys of each prefix (the Pause
+// key's 225 too) pressed and released; the longest version; the longest delay.
+TEST(NetPacket, TheLargestPacketsReadBackWhole)
+{
+    const platform::KeyCode kinds[] = {{57, 0}, {72, platform::EXTENDED_PREFIX}, {69, platform::PAUSE_PREFIX}};
+    Packet keys;
+    keys.kind = Kind::Keys;
+    keys.keys.ack = 0xfffffff0u;
+    keys.keys.first = 0xffffffffu - MAX_FRAMES_PER_PACKET;
+    keys.keys.frames.resize(MAX_FRAMES_PER_PACKET);
+    for (std::size_t f = 0; f < keys.keys.frames.size(); ++f)
+        for (int e = 0; e < MAX_EVENTS_PER_FRAME; ++e)
+            keys.keys.frames[f].push_back(platform::KeyEvent{kinds[(f + e) % 3], (e + f) % 2 == 0});
+    Packet hello;
+    hello.kind = Kind::Hello;
+    hello.hello = Hello{PROTOCOL_VERSION, std::string(MAX_VERSION_BYTES, 'v'), ~0ull};
+    Packet start;
+    start.kind = Kind::Start;
+    start.start = Start{0xffffffffu, true, true, MAX_LEVEL, MAX_DELAY};
+    Packet delay;
+    delay.kind = Kind::Delay;
+    delay.frame = 0xffffffffu;
+    delay.delay = MAX_DELAY;
+    for (const Packet& p : {keys, hello, start, delay}) {
+        const Bytes bytes = encode(p);
+        Packet q;
+        ASSERT_TRUE(decode(bytes.data(), bytes.size(), &q)) << static_cast<int>(p.kind);
+        EXPECT_EQ(encode(q), bytes) << static_cast<int>(p.kind);
+    }
+    const Bytes bytes = encode(keys);
+    Packet q;
+    ASSERT_TRUE(decode(bytes.data(), bytes.size(), &q));
+    ASSERT_EQ(q.keys.frames.size(), static_cast<std::size_t>(MAX_FRAMES_PER_PACKET));
+    EXPECT_EQ(q.keys.first, keys.keys.first);
+    EXPECT_EQ(q.keys.ack, keys.keys.ack);
+    for (std::size_t f = 0; f < q.keys.frames.size(); ++f) {
+        ASSERT_EQ(q.keys.frames[f].size(), static_cast<std::size_t>(MAX_EVENTS_PER_FRAME)) << f;
+        for (int e = 0; e < MAX_EVENTS_PER_FRAME; ++e) {
+            EXPECT_EQ(q.keys.frames[f][e].key, keys.keys.frames[f][e].key) << f << ", " << e;
+            EXPECT_EQ(q.keys.frames[f][e].down, keys.keys.frames[f][e].down) << f << ", " << e;
+        }
+    }
 }
 
 TEST(NetPacket, MalformedPacketsAreRefusedWhole)

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "platform/platform.hpp"
@@ -20,6 +21,20 @@ namespace {
 void writeText(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// A disk that fills up during a write: the file-size limit stands in for it.
+void underASizeLimit(rlim_t bytes, const std::function<void()>& write)
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+    write();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
 }
 
 class Outputs : public ::testing::Test {
@@ -61,6 +76,46 @@ TEST_F(Outputs, AnAbandonedFileLeavesTheTargetAsItWas)
         EXPECT_EQ(support::fileText(target), "old\n");
         EXPECT_EQ(fs::exists(target.string() + ".part"), keep);
     }
+}
+
+// A file that did not exist before: given up half-written, nothing is left
+// under its name (the .part only when asked to keep it); an old file beside
+// it is untouched. Going out of scope without a commit keeps the .part.
+TEST_F(Outputs, ANewFileAbandonedHalfWrittenLeavesNothingUnderItsName)
+{
+    const fs::path fresh = dir / "new.script";
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way == 0 ? "abandoned" : way == 1 ? "abandoned, kept" : "dropped");
+        fs::remove(fresh.string() + ".part");
+        {
+            platform::OutputFile file;
+            ASSERT_TRUE(file.open(fresh.string(), "record file")) << file.error();
+            ASSERT_TRUE(file.writeLine("seed 1"));
+            if (way < 2) file.abandon(way == 1);
+        }
+        EXPECT_FALSE(fs::exists(fresh));
+        EXPECT_EQ(fs::exists(fresh.string() + ".part"), way > 0);
+        EXPECT_EQ(support::fileText(target), "old\n");
+    }
+    // The next write of the same name goes through, over the .part left.
+    platform::OutputFile again;
+    ASSERT_TRUE(again.open(fresh.string(), "record file")) << again.error();
+    ASSERT_TRUE(again.writeLine("seed 2"));
+    ASSERT_TRUE(again.commit()) << again.error();
+    EXPECT_EQ(support::fileText(fresh), "seed 2\n");
+    EXPECT_FALSE(fs::exists(fresh.string() + ".part"));
+}
+
+// writeWholeFile, failing half-way, leaves neither a new file nor its .part.
+TEST_F(Outputs, AWholeFileThatCannotBeFinishedLeavesNothing)
+{
+    const fs::path fresh = dir / "shot.bin";
+    std::string error;
+    underASizeLimit(4096,
+                    [&] { error = platform::writeWholeFile(fresh.string(), std::string(65536, 'x'), "screenshot"); });
+    EXPECT_EQ(error.rfind("cannot write the screenshot " + fresh.string() + ": ", 0), 0u) << error;
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(fresh.string() + ".part"));
 }
 
 TEST_F(Outputs, ThroughALinkTheLinkedFileIsReplaced)
@@ -141,16 +196,9 @@ TEST_F(Outputs, AScreenshotThatDoesNotFitLeavesTheOldFileAndNoPart)
     platform::writeDacEntries(0, 256, dac.data());
     platform::presentPicture(noise.data());
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
     std::string error;
-    const bool written = platform::writePng(png, &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool written = true;
+    underASizeLimit(4096, [&] { written = platform::writePng(png, &error); });
 
     EXPECT_FALSE(written);
     EXPECT_EQ(error.rfind("cannot write the screenshot " + png + ": ", 0), 0u) << error;

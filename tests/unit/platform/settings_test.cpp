@@ -73,6 +73,10 @@ TEST(Settings, EachLineGivesItsValueOrOneWarningAndTheDefault)
         const char* warning;  // "" for none; else a part of the one warning
     };
     const std::string longLine = "[window]\nscale = " + std::string(300, '1') + "\n";
+    // "scale = 3 ;ccc..." of exactly n characters: 198 is the longest the reader takes.
+    auto lineOf = [](std::size_t n) { return "[window]\nscale = 3 ;" + std::string(n - 11, 'c') + "\n"; };
+    const std::string line198 = lineOf(198), line199 = lineOf(199), line200 = lineOf(200);
+    const std::string line199Last = "[window]\nscale = 3 ;" + std::string(188, 'c');
     const Case cases[] = {
         {"[window]\nscale = 3\n", "window.scale", "3", ""},
         {"[WINDOW]\n  Scale=3 ; a comment\n", "window.scale", "3", ""},
@@ -99,6 +103,10 @@ TEST(Settings, EachLineGivesItsValueOrOneWarningAndTheDefault)
         // Not a continuation of the line above: a line of its own.
         {"[window]\nscale = 2\n  fullscreen = true\n", "window.fullscreen", "true", ""},
         {longLine.c_str(), "window.scale", "0", "my.ini:2: line too long"},
+        {line198.c_str(), "window.scale", "3", ""},
+        {line199.c_str(), "window.scale", "0", "my.ini:2: line too long"},
+        {line200.c_str(), "window.scale", "0", "my.ini:2: line too long"},
+        {line199Last.c_str(), "window.scale", "0", "my.ini:2: line too long"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,6 +124,17 @@ TEST(Settings, EachLineGivesItsValueOrOneWarningAndTheDefault)
 
 TEST(Settings, ABadLineDoesNotStopTheLinesAfterIt)
 {
+    // A line too long is not read in two: the line after it is a line of its own.
+    for (std::size_t n : {199, 200, 397, 398, 1000}) {
+        const std::string tail = "fullscreen = true";
+        Read r = readText("[window]\n; " + std::string(n - 2 - tail.size(), ' ') + tail + "\nscale = 3\n");
+        EXPECT_FALSE(r.settings.flag("window.fullscreen")) << n;
+        EXPECT_EQ(r.settings.number("window.scale"), 3) << n;
+        EXPECT_EQ(r.settings.line("window.scale"), 3) << n;
+        ASSERT_EQ(r.warnings.size(), 1u) << n;
+        EXPECT_EQ(r.warnings[0], "my.ini:2: line too long, ignored") << n;
+    }
+
     Read r = readText("[window]\nscale = many\nbogus\nfullscreen = true\n[keys]\np2_up = W\n");
     EXPECT_EQ(r.warnings.size(), 2u);
     EXPECT_TRUE(r.settings.flag("window.fullscreen"));
@@ -240,6 +259,17 @@ TEST_F(SettingsFiles, TheSettingsDirectoryFollowsXdgConfigHome)
     EXPECT_EQ(platform::defaultSettingsFile(), "/home/pat/.config/soulrescue/soulrescue.ini");
     unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(platform::settingsDirectory(), "/home/pat/.config/soulrescue");
+    // A relative value is ignored as the XDG rules ask: the file must not
+    // move with the directory the game is started in.
+    for (const char* relative : {"conf", "./conf", "../conf", "~/conf"}) {
+        setenv("XDG_CONFIG_HOME", relative, 1);
+        EXPECT_EQ(platform::settingsDirectory(), "/home/pat/.config/soulrescue") << relative;
+    }
+    setenv("HOME", "home/pat", 1);
+    EXPECT_EQ(platform::settingsDirectory(), "") << "a relative HOME";
+    setenv("XDG_CONFIG_HOME", "/x/conf", 1);
+    EXPECT_EQ(platform::settingsDirectory(), "/x/conf/soulrescue");
+    unsetenv("XDG_CONFIG_HOME");
     if (savedXdg) setenv("XDG_CONFIG_HOME", keepXdg.c_str(), 1);
     setenv("HOME", keepHome.c_str(), 1);
 }

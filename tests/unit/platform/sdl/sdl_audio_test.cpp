@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "x_server.hpp"
+
 namespace {
 
 TEST(SdlAudio, TheQueueIsTrimmedSoASoundIsHeardWithinTwoFrames)
@@ -22,10 +24,11 @@ TEST(SdlAudio, TheQueueIsTrimmedSoASoundIsHeardWithinTwoFrames)
     EXPECT_LE(device.queued(), 8192) << "what does not fit is dropped";
     const int full = device.queued();
     int queued = full;
-    for (int i = 0; i < 1000 && queued == full; ++i) {
+    xtest::until(20, [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         queued = device.queued();
-    }
+        return queued != full;
+    });
     // From the device's first pull on, what it has not taken yet plus its own
     // buffer of 512 is at most 1280 frames, less than two frames' worth (1371).
     EXPECT_LT(queued, full) << "the device never pulled";

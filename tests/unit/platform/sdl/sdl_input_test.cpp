@@ -100,12 +100,16 @@ class WindowInput : public ::testing::Test {
         e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         SDL_PushEvent(&e);
     }
-    // Pumps (a frame at a time) until the condition holds or a second has passed.
+    // Pumps (a frame at a time) until the condition holds, for twenty seconds
+    // at most: a bound for a busy machine.
     template <typename Condition>
     bool until(Condition done)
     {
-        for (int i = 0; i < 70 && !done(); ++i) frame();
-        return done();
+        return xtest::until(20, [&] {
+            if (done()) return true;
+            frame();
+            return false;
+        });
     }
     VirtualPad& plugPad()
     {
@@ -223,6 +227,25 @@ TEST_F(WindowInput, UnpluggingAPadReleasesEverythingItHeld)
     pad.detach();
     EXPECT_TRUE(until([] { return KEYLIST[RIGHT] == 0 && KEYLIST[CTRL] == 0; }));
     EXPECT_EQ(padsConnected(), 0);
+}
+
+// A game of one with two pads: when the first is unplugged, the pad left is
+// the first and flies player 1 with what it holds.
+TEST_F(WindowInput, ThePadLeftWhenTheFirstOfTwoIsUnpluggedPlaysPlayerOne)
+{
+    start();
+    platform::SceneScope game(platform::Scene::Level, 1);
+    VirtualPad& first = plugPad();
+    VirtualPad& second = plugPad();
+    second.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    EXPECT_TRUE(until([] { return KEYLIST[P2_RIGHT] == 1; }));
+    EXPECT_EQ(KEYLIST[RIGHT], 0);
+    first.detach();
+    EXPECT_TRUE(until([] { return padsConnected() == 1; }));
+    EXPECT_TRUE(until([] { return KEYLIST[RIGHT] == 1 && KEYLIST[P2_RIGHT] == 0; }));
+    second.button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(until([] { return KEYLIST[CTRL] == 1; }));
+    EXPECT_EQ(KEYLIST[P2_FIRE], 0);
 }
 
 // Two pads: the second plays player 2. One pad in a two-player game plays

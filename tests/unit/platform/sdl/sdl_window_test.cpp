@@ -214,14 +214,16 @@ class SdlWindow : public ::testing::Test {
         ASSERT_TRUE(x.ready());
         unsigned long id = window().x11WindowId();
         ASSERT_NE(id, 0u);
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        bool taken = true;
+        xtest::until(20, [&] {
             platform::presentPicture(picture.data());
             window().size(w, h);
-            ASSERT_TRUE(x.take(id, *w, *h, shot));
-            Box b = boxOf(*shot, *w, expectAtBlock);
-            if (b.right >= 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+            taken = x.take(id, *w, *h, shot);
+            if (!taken || boxOf(*shot, *w, expectAtBlock).right >= 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return false;
+        });
+        ASSERT_TRUE(taken);
     }
 
     std::vector<unsigned char> picture;
@@ -280,11 +282,12 @@ TEST_F(SdlWindow, ALargerWindowLetterboxesAtAnIntegerScale)
     window().resize(1400, 1000);
     std::vector<std::uint32_t> shot;
     int w = 0, h = 0;
-    for (int i = 0; i < 40 && !(w == 1400 && h == 1000); ++i) {
+    xtest::until(20, [&] {
         platform::pumpEvents();
         window().size(&w, &h);
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return w == 1400 && h == 1000;
+    });
     ASSERT_EQ(w, 1400);
     ASSERT_EQ(h, 1000);
     showAndShoot(&shot, &w, &h, RED);
@@ -343,18 +346,19 @@ TEST_F(SdlWindow, RealKeyPressesReachTheHandlerAsScanCodes)
     // Without a window manager the focus follows the pointer.
     ASSERT_EQ(std::system("xdotool mousemove 640 480"), 0);
     ASSERT_EQ(std::system("xdotool keydown Left"), 0);
-    for (int i = 0; i < 100 && KEYLIST[75] == 0; ++i) {
+    xtest::until(20, [] {
         platform::pumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return KEYLIST[75] != 0;
+    });
     EXPECT_EQ(KEYLIST[75], 1);
     EXPECT_EQ(KEYPRESS, 75);
     ASSERT_EQ(std::system("xdotool keyup Left"), 0);
     // A release in the frame of its press waits for the next frame.
-    for (int i = 0; i < 100 && KEYLIST[75] == 1; ++i) {
+    xtest::until(20, [&] {
         platform::presentPicture(picture.data());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return KEYLIST[75] != 1;
+    });
     EXPECT_EQ(KEYLIST[75], 0);
     EXPECT_EQ(KEYPRESS, 203);
     uninstallKeyboardInt();
@@ -369,24 +373,24 @@ TEST_F(SdlWindow, ClosingTheWindowRequestsQuit)
     XScreenshot x;
     ASSERT_TRUE(x.ready());
     x.askToClose(window().x11WindowId());
-    for (int i = 0; i < 100 && !platform::quitRequested(); ++i) {
+    xtest::until(20, [] {
         platform::pumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return platform::quitRequested();
+    });
     EXPECT_TRUE(platform::quitRequested());
 }
 
-// Pumps until the window has the given size or a second has passed.
+// Pumps until the window has the given size.
 bool waitForWindowSize(int width, int height)
 {
-    int w = 0, h = 0;
-    for (int i = 0; i < 100; ++i) {
+    return xtest::until(20, [&] {
+        int w = 0, h = 0;
         platform::pumpEvents();
         window().size(&w, &h);
-        if (w == width && h == height) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return w == width && h == height;
+    });
 }
 
 TEST_F(SdlWindow, AltEnterTogglesFullscreenAndBack)
@@ -405,10 +409,11 @@ TEST_F(SdlWindow, AltEnterTogglesFullscreenAndBack)
     EXPECT_EQ(window().scale(), 5);
     ASSERT_EQ(std::system("xdotool key alt+Return"), 0);
     // With no window manager to restore the old geometry, the flag tells.
-    for (int i = 0; i < 100 && window().fullscreen(); ++i) {
+    xtest::until(20, [] {
         platform::pumpEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return !window().fullscreen();
+    });
     EXPECT_FALSE(window().fullscreen());
 }
 
@@ -426,10 +431,14 @@ TEST_F(SdlWindow, RecordingWritesTheKeysInScriptFormat)
     int w = 0, h = 0;
     showAndShoot(&shot, &w, &h, 0);
     for (int i = 0; i < 3; ++i) platform::presentPicture(picture.data());
+    installKeyboardInt();
     ASSERT_EQ(std::system("xdotool mousemove 640 480 keydown ctrl keyup ctrl"), 0);
-    for (int i = 0; i < 20; ++i) {
+    // Until the game has seen the release, however long the server takes.
+    EXPECT_TRUE(xtest::until(20, [&] {
         platform::presentPicture(picture.data());
-    }
+        return KEYPRESS == 29 + 128;
+    }));
+    uninstallKeyboardInt();
     platform::shutdown();
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -629,9 +638,10 @@ TEST_F(SdlWindow, F11ShowsTheMeterOverTheWindowAndNeverReachesTheGame)
     int w = 0, h = 0;
     showAndShoot(&before, &w, &h, RED);
     ASSERT_EQ(std::system("xdotool mousemove 640 480 key F11"), 0);
-    for (int i = 0; i < 100 && !window().meterShown(); ++i) {
+    xtest::until(20, [&] {
         platform::presentPicture(picture.data());
-    }
+        return window().meterShown();
+    });
     EXPECT_TRUE(window().meterShown());
     EXPECT_EQ(KEYLIST[87], 0);
     EXPECT_NE(KEYPRESS, 87);
@@ -650,7 +660,10 @@ TEST_F(SdlWindow, F11ShowsTheMeterOverTheWindowAndNeverReachesTheGame)
     EXPECT_EQ(changedElsewhere, 0);
     EXPECT_EQ(platform::lastPicture(), picture);
     ASSERT_EQ(std::system("xdotool key F11"), 0);
-    for (int i = 0; i < 100 && window().meterShown(); ++i) platform::presentPicture(picture.data());
+    xtest::until(20, [&] {
+        platform::presentPicture(picture.data());
+        return !window().meterShown();
+    });
     EXPECT_FALSE(window().meterShown());
     uninstallKeyboardInt();
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,18 @@
 #endif
 
 namespace xtest {
+
+// Calls step() (it pumps or presents, then says whether what the test waits
+// for has come) until it returns true or the seconds are up: a bound for a
+// busy machine, never a time to wait through.
+template <typename Step>
+bool until(double seconds, Step step)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!step())
+        if (std::chrono::steady_clock::now() >= end) return false;
+    return true;
+}
 
 inline bool onPath(const char* program)
 {

@@ -76,6 +76,12 @@ TEST(PagePads, EachPadFliesAndFiresItsOwnShip)
         // A gap in the browser's list does not change whose pad it is.
         EXPECT_EQ(sampleOnce({PadState(), s, PadState(), pad()}), c.first) << c.what;
     }
+    // A third pad flies no ship.
+    PadState right = pad();
+    right.buttons[platform::web::PAD_RIGHT] = true;
+    right.axes[1] = -1;
+    EXPECT_EQ(sampleOnce({pad(), pad(), right}), "");
+    EXPECT_EQ(sampleOnce({pad(), PadState(), pad(), right}), "");
 }
 
 TEST(PagePads, ALonePadPlaysTheSettingsPlayerInATwoPlayerGame)
@@ -95,6 +101,49 @@ TEST(PagePads, ALonePadPlaysTheSettingsPlayerInATwoPlayerGame)
         SceneScope level(Scene::Level, c.players);
         EXPECT_EQ(sampleOnce({right}, platform::controlsOf(settings).lonePadPlayer), c.keys)
             << c.players << " players, " << c.setting;
+    }
+}
+
+// A stick is at rest at 0 exactly: with no dead zone it sends nothing there,
+// and the least push either way flies.
+TEST(PagePads, WithNoDeadZoneTheStickAtRestSendsNothing)
+{
+    SceneScope level(Scene::Level, 1);
+    struct Case {
+        double x, y;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {0, 0, ""}, {0.001, 0, "+RIGHT "}, {-0.001, 0, "+LEFT "}, {0, 0.001, "+DOWN "}, {0, -0.001, "+UP "},
+    };
+    for (const Case& c : cases) {
+        PagePads pads(0, 2);
+        PadState s = pad();
+        s.axes[0] = c.x;
+        s.axes[1] = c.y;
+        std::vector<KeyEvent> events;
+        pads.sample({s}, &events);
+        pads.sample({s}, &events);
+        EXPECT_EQ(describe(events), c.keys) << c.x << ", " << c.y;
+    }
+}
+
+// In a game of one, the second pad plays nobody's ship but player 2's; when
+// the first is unplugged the one left is the first and flies player 1.
+TEST(PagePads, ThePadLeftWhenTheFirstOfTwoIsUnpluggedPlaysPlayerOne)
+{
+    for (int players : {1, 2}) {
+        SceneScope level(Scene::Level, players);
+        PagePads pads(DEAD_ZONE, 2);
+        PadState first = pad(), second = pad();
+        second.buttons[platform::web::PAD_RIGHT] = true;
+        std::vector<KeyEvent> events;
+        pads.sample({first, second}, &events);
+        EXPECT_EQ(describe(events), "+X ") << players << " players";
+        events.clear();
+        pads.sample({PadState(), second}, &events);
+        // With two players a lone pad plays player 2 (the setting's default).
+        EXPECT_EQ(describe(events), players == 1 ? "-X +RIGHT " : "") << players << " players";
     }
 }
 
