@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/files/bounded_read.hpp"
+#include "platform/files/data_dirs.hpp"
 #include "platform/input/keys.hpp"
 #include "platform/replay/replay.hpp"
-#include "platform/settings/bounded_read.hpp"
-#include "platform/settings/data_dirs.hpp"
 
 namespace fs = std::filesystem;
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "foundation/general.hpp"
+#include "platform/files/bounded_read.hpp"
 #include "platform/platform.hpp"
-#include "platform/settings/bounded_read.hpp"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/bounded_read.hpp"
 #include "platform/input/key_event.hpp"
 #include "platform/internal.hpp"
 #include "platform/replay/replay.hpp"
-#include "platform/settings/bounded_read.hpp"
 
 namespace platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/controls/pad_keys.hpp"
+#include "platform/files/bounded_read.hpp"
 #include "platform/net/net.hpp"
-#include "platform/settings/bounded_read.hpp"
 
 namespace platform::sdl {
 namespace {

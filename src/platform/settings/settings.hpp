@@ -1,4 +1,4 @@
-// settings/: the settings file, the data folders, bounded file reads.
+// settings/: the settings file: its table, values and checks, reading and editing it.
 //
 // The player's settings: a small INI file read at start, the command line
 // over it, the defaults under both.

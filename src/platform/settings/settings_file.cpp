@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/files/bounded_read.hpp"
 #include "platform/output/output_file.hpp"
-#include "platform/settings/bounded_read.hpp"
 #include "platform/settings/settings.hpp"
 
 namespace platform {

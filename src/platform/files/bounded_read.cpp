@@ -1,4 +1,4 @@
-#include "platform/settings/bounded_read.hpp"
+#include "platform/files/bounded_read.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// files/: where the game's data is found, and files read whole within bounds.
+//
 // Where the game's data is looked for: the build tree, the user's and the
 // system's data folders, and the share folder of the prefix the program was
 // installed under, found from the program's own place so that a moved

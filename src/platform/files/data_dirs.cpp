@@ -1,4 +1,4 @@
-#include "platform/settings/data_dirs.hpp"
+#include "platform/files/data_dirs.hpp"
 
 #include <algorithm>
 #include <cstdlib>
