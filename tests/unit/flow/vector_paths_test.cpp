@@ -93,7 +93,7 @@ void runOnce(SimdUser user, int spriteWidth)
         case SimdUser::fireHeat: {
             auto fire = std::make_unique<Fire>();
             fire->setup();
-            fire->calculateWorking();
+            fire->animate(FLAME_GAME);
             return;
         }
         case SimdUser::fireDraw: {
