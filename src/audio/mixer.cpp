@@ -335,14 +335,22 @@ void Mixer::mixBlock(std::int16_t* stereo, int frames)
         ++b.count;
     }
     bool wide = false;
+    platform::SimdPath taken = platform::SimdPath::plain;
 #ifdef SR_MIX_AVX2
     wide = platform::activeSimdPath() >= platform::SimdPath::avx2;
-    if (wide) mixAvx2(b, frames, stereo);
+    if (wide) {
+        mixAvx2(b, frames, stereo);
+        taken = platform::SimdPath::avx2;
+    }
 #elif defined(SR_MIX_WASM)
     wide = platform::activeSimdPath() == platform::SimdPath::wasm128;
-    if (wide) mixWasm(b, frames, stereo);
+    if (wide) {
+        mixWasm(b, frames, stereo);
+        taken = platform::SimdPath::wasm128;
+    }
 #endif
     if (!wide) mixPlain(b, frames, sum_, sum_ + BLOCK, stereo);
+    platform::noteSimdPath(platform::SimdUser::mixer, taken);
     for (Voice& v : voices_) {
         if (v.samples == nullptr) continue;
         v.position += frames;

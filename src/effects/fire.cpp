@@ -124,40 +124,52 @@ using Draw = void (*)(const unsigned char*, unsigned char*);
 
 // The widest code at or below `path` that this build has and the processor runs.
 template <typename Kernel>
-Kernel pick(SimdPath path, Kernel plain, Kernel sse2, Kernel avx2)
+Kernel pick(platform::SimdUser user, SimdPath path, Kernel plain, Kernel sse2, Kernel avx2)
 {
-    if (avx2 != nullptr && path >= SimdPath::avx2 && platform::simdPathRuns(SimdPath::avx2)) return avx2;
-    if (sse2 != nullptr && path >= SimdPath::sse2 && platform::simdPathRuns(SimdPath::sse2)) return sse2;
-    return plain;
+    SimdPath taken = SimdPath::plain;
+    Kernel kernel = plain;
+    if (avx2 != nullptr && path >= SimdPath::avx2 && platform::simdPathRuns(SimdPath::avx2)) {
+        taken = SimdPath::avx2;
+        kernel = avx2;
+    } else if (sse2 != nullptr && path >= SimdPath::sse2 && platform::simdPathRuns(SimdPath::sse2)) {
+        taken = SimdPath::sse2;
+        kernel = sse2;
+    }
+    platform::noteSimdPath(user, taken);
+    return kernel;
 }
 
 #ifdef SR_FIRE_X86
 Heat heatFor(SimdPath path)
 {
-    return pick<Heat>(path, heatPlain, heatSse2, fireHeatAvx2);
+    return pick<Heat>(platform::SimdUser::fireHeat, path, heatPlain, heatSse2, fireHeatAvx2);
 }
 Draw drawFor(SimdPath path)
 {
-    return pick<Draw>(path, drawPlain, drawSse2, fireDrawAvx2);
+    return pick<Draw>(platform::SimdUser::fireDraw, path, drawPlain, drawSse2, fireDrawAvx2);
 }
 #elif defined(__wasm_simd128__)
 // The page's build has the one vector path, chosen when it is built.
 Heat heatFor(SimdPath path)
 {
-    return path == SimdPath::wasm128 ? fireHeatWasm128 : heatPlain;
+    const bool vectors = path == SimdPath::wasm128;
+    platform::noteSimdPath(platform::SimdUser::fireHeat, vectors ? SimdPath::wasm128 : SimdPath::plain);
+    return vectors ? fireHeatWasm128 : heatPlain;
 }
 Draw drawFor(SimdPath path)
 {
-    return path == SimdPath::wasm128 ? fireDrawWasm128 : drawPlain;
+    const bool vectors = path == SimdPath::wasm128;
+    platform::noteSimdPath(platform::SimdUser::fireDraw, vectors ? SimdPath::wasm128 : SimdPath::plain);
+    return vectors ? fireDrawWasm128 : drawPlain;
 }
 #else
 Heat heatFor(SimdPath path)
 {
-    return pick<Heat>(path, heatPlain, nullptr, nullptr);
+    return pick<Heat>(platform::SimdUser::fireHeat, path, heatPlain, nullptr, nullptr);
 }
 Draw drawFor(SimdPath path)
 {
-    return pick<Draw>(path, drawPlain, nullptr, nullptr);
+    return pick<Draw>(platform::SimdUser::fireDraw, path, drawPlain, nullptr, nullptr);
 }
 #endif
 

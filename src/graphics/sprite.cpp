@@ -436,17 +436,20 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
     const SimdPath path = platform::activeSimdPath();
 #ifdef SR_SPRITE_X86
     if (width >= 32 && path >= SimdPath::avx2) {
+        platform::noteSimdPath(platform::SimdUser::spriteRows, SimdPath::avx2);
         if (width == 32) return blendRows32Avx2(dst, src, rows, xSize);
         return blendRowsWideAvx2(dst, src, width, rows, xSize);
     }
-    if (path >= SimdPath::sse2) {
+    if (path >= SimdPath::sse2 && width >= 4) {
+        platform::noteSimdPath(platform::SimdUser::spriteRows, SimdPath::sse2);
         if (width > 32) return blendRowsWideSse2(dst, src, width, rows, xSize);
         if (width >= 16) return blendRowsNarrow<16>(dst, src, width, rows, xSize);
         if (width >= 8) return blendRowsNarrow<8>(dst, src, width, rows, xSize);
         if (width >= 4) return blendRowsNarrow<4>(dst, src, width, rows, xSize);
     }
 #elif defined(SR_SPRITE_WASM)
-    if (path == SimdPath::wasm128) {
+    if (path == SimdPath::wasm128 && width >= 4) {
+        platform::noteSimdPath(platform::SimdUser::spriteRows, SimdPath::wasm128);
         if (width > 32) return blendRowsWideWasm(dst, src, width, rows, xSize);
         if (width >= 16) return blendRowsNarrowWasm<16>(dst, src, width, rows, xSize);
         if (width >= 8) return blendRowsNarrowWasm<8>(dst, src, width, rows, xSize);
@@ -454,6 +457,7 @@ void Sprite::drawOntoClipXY(int x, int y, int xStart, int xEnd, int yStart, int 
     }
 #endif
     (void)path;
+    platform::noteSimdPath(platform::SimdUser::spriteRows, SimdPath::plain);
     // The plain rows: every width, and the reference for the vector ones.
     if (width == 32) return blendRowsOnto<32>(dst, src, rows, xSize);
     if (width == 16) return blendRowsOnto<16>(dst, src, rows, xSize);
@@ -592,8 +596,14 @@ Bool Sprite::pixelTest(const Sprite* other, int xOffset, int yOffset) const
     const int xLast = std::min(xOffset + other->xSize, static_cast<int>(xSize));
 #ifdef SR_SPRITE_X86
     const bool vectors = platform::activeSimdPath() >= platform::SimdPath::sse2;
+    platform::noteSimdPath(platform::SimdUser::spriteTest,
+                           vectors ? platform::SimdPath::sse2 : platform::SimdPath::plain);
 #elif defined(SR_SPRITE_WASM)
     const bool vectors = platform::activeSimdPath() == platform::SimdPath::wasm128;
+    platform::noteSimdPath(platform::SimdUser::spriteTest,
+                           vectors ? platform::SimdPath::wasm128 : platform::SimdPath::plain);
+#else
+    platform::noteSimdPath(platform::SimdUser::spriteTest, platform::SimdPath::plain);
 #endif
     for (int y = yFirst; y < yLast; ++y) {
         const unsigned char* own = pixels + y * xSize;

@@ -62,16 +62,21 @@ using Convert = void (*)(const unsigned char*, const std::uint32_t*, std::uint32
 
 Convert convertFor(SimdPath path)
 {
+    const auto took = [](SimdPath taken, Convert convert) {
+        noteSimdPath(SimdUser::conversion, taken);
+        return convert;
+    };
 #ifdef SR_CONVERT_X86
-    if (path >= SimdPath::avx512vbmi && simdPathRuns(SimdPath::avx512vbmi)) return convertPictureAvx512vbmi;
-    if (path >= SimdPath::avx2 && simdPathRuns(SimdPath::avx2)) return convertPictureAvx2;
-    if (path >= SimdPath::sse2 && simdPathRuns(SimdPath::sse2)) return convertSse2;
+    if (path >= SimdPath::avx512vbmi && simdPathRuns(SimdPath::avx512vbmi))
+        return took(SimdPath::avx512vbmi, convertPictureAvx512vbmi);
+    if (path >= SimdPath::avx2 && simdPathRuns(SimdPath::avx2)) return took(SimdPath::avx2, convertPictureAvx2);
+    if (path >= SimdPath::sse2 && simdPathRuns(SimdPath::sse2)) return took(SimdPath::sse2, convertSse2);
 #endif
 #ifdef __wasm_simd128__
-    if (path == SimdPath::wasm128) return convertWasm128;
+    if (path == SimdPath::wasm128) return took(SimdPath::wasm128, convertWasm128);
 #endif
     (void)path;
-    return convertPlain;
+    return took(SimdPath::plain, convertPlain);
 }
 
 }  // namespace

@@ -114,6 +114,16 @@ bool simdPathNamed(const char* name, SimdPath* path)
     return false;
 }
 
+const char* simdUserName(SimdUser user)
+{
+    // In the order of SimdUser.
+    static constexpr const char* names[] = {"conversion",        "mixer",     "sprite rows",
+                                            "sprite pixel test", "fire heat", "fire draw"};
+    static_assert(std::size(names) == std::size(ALL_SIMD_USERS));
+    const auto n = static_cast<std::size_t>(user);
+    return n < std::size(names) ? names[n] : "?";
+}
+
 const char* simdPathName(SimdPath path)
 {
     switch (path) {

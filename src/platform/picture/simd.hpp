@@ -5,6 +5,9 @@
 // plain path is there for other processors and as the reference.
 #pragma once
 
+#include <atomic>
+#include <iterator>
+
 namespace platform {
 
 // Narrowest first. wasm128 is the page's: WebAssembly's 128-bit vectors,
@@ -36,6 +39,29 @@ bool simdPathNamed(const char* name, SimdPath* path);
 // widest, wasm128) when it is unset or empty, or names no path (said on
 // standard error).
 SimdPath simdCapOfText(const char* text);
+
+// The loops that follow the switch. Each notes the path it took, once a
+// call, so that tests can see it heed the cap: the bytes cannot show it, as
+// every path gives the same.
+enum class SimdUser { conversion, mixer, spriteRows, spriteTest, fireHeat, fireDraw };
+constexpr SimdUser ALL_SIMD_USERS[] = {SimdUser::conversion, SimdUser::spriteRows, SimdUser::spriteTest,
+                                       SimdUser::mixer,      SimdUser::fireHeat,   SimdUser::fireDraw};
+const char* simdUserName(SimdUser user);
+
+namespace detail {
+// The sound thread notes the mixer's path while the game notes the others.
+inline std::atomic<SimdPath> simdTaken[std::size(ALL_SIMD_USERS)];
+}  // namespace detail
+
+inline void noteSimdPath(SimdUser user, SimdPath taken)
+{
+    detail::simdTaken[static_cast<int>(user)].store(taken, std::memory_order_relaxed);
+}
+// What `user` took last; plain before its first call.
+inline SimdPath lastSimdPath(SimdUser user)
+{
+    return detail::simdTaken[static_cast<int>(user)].load(std::memory_order_relaxed);
+}
 
 // Caps the paths for a scope (a test running each path in turn), then puts
 // the cap back.

@@ -273,6 +273,50 @@ TEST_F(StillWalls, KeptEntriesFollowTheRangeTheIndexAndTheWorld)
     EXPECT_EQ(indexedPairs, walkedPairs);
 }
 
+// A firing wall splits the still walls into two runs, so the kept entries
+// of the second run are copied behind other cells: each must still name its
+// own wall. A feeler beside each run touches one wall of it.
+TEST_F(StillWalls, TheSecondRunsEntriesNameItsOwnWalls)
+{
+    support::ScopedScreen screen;
+    for (const bool indexed : {false, true}) {
+        SCOPED_TRACE(indexed ? "indexed" : "walked");
+        journal().clear();
+        auto root = std::make_unique<Probe>(SpriteController{});
+        auto wall = [&](float x) {
+            return new Wall(static_cast<WallType>(3), x, 16.0f, WEAPON_NONE, FIRE_NORMAL, 0, 0);
+        };
+        // List order: two still, one armed, three still, the feelers.
+        Wall* first[] = {wall(16), wall(48)};
+        auto* armed = new Wall(static_cast<WallType>(3), 80, 16, WEAPON_BALL_LEFT, FIRE_NORMAL, 0, 0);
+        Wall* second[] = {wall(112), wall(144), wall(176)};
+        for (Object* o : std::vector<Object*>{first[0], first[1], armed, second[0], second[1], second[2]})
+            root->attached.addToBack(o);
+        const Sprite* feeler = support::solidSprite(6, 6);
+        auto* nearFirst = new Feeler(feeler, 20.0f, 33.0f);    // under the first wall
+        auto* nearSecond = new Feeler(feeler, 180.0f, 33.0f);  // under the last one
+        root->attached.addToBack(nearFirst);
+        root->attached.addToBack(nearSecond);
+        if (indexed) {
+            root->indexStillChildren();
+            ASSERT_NE(root->getStillChildren(), nullptr);
+            ASSERT_EQ(root->getStillChildren()->getRuns().size(), 2u);
+        }
+        Object::setRange(-64, -64, 384, 192);
+        // The second pass copies what the first kept.
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            journal().reports.clear();
+            root->a_testAllDescendantsUsingSectors();
+            std::vector<Report> walls;
+            for (const Report& r : journal().reports)
+                if (dynamic_cast<const Wall*>(r.tested) != nullptr) walls.push_back(r);
+            EXPECT_EQ(walls, (std::vector<Report>{{first[0], nearFirst}, {second[2], nearSecond}}));
+        }
+        root->removeAllAttached();
+    }
+}
+
 TEST_F(StillWalls, OnlyWallsThatNeverFireStandStillAndTheirRunsFollowTheList)
 {
     auto root = std::make_unique<Probe>(SpriteController{});
