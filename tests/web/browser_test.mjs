@@ -6,7 +6,7 @@
 // node browser_test.mjs PAGE_DIR NATIVE_GAME DATA_DIR CHROMIUM SCRIPT FRAMES
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
-import { servePage, startBrowser, openPage, shipPosition } from "./page.mjs";
+import { levelShip, servePage, startBrowser, openPage, shipGoneRight, shipPosition, startGame, waitSteps } from "./page.mjs";
 import { pageFeatures } from "./features.mjs";
 
 const [pageDir, game, dataDir, chromium, scriptFile, framesText] = process.argv.slice(2);
@@ -63,19 +63,9 @@ async function flyWithRealKeys(browser, url) {
   // Small enough that the page itself could scroll.
   await page.setViewport({ width: 900, height: 500 });
   await page.click("#canvas");
-  await page.keyboard.down("Digit1");
-  await new Promise((r) => setTimeout(r, 100));
-  await page.keyboard.up("Digit1");
-  await page.waitForFunction(() => true);
-  let start = null;
-  for (let i = 0; i < 100 && !start; ++i) {
-    await new Promise((r) => setTimeout(r, 100));
-    start = await shipPosition(page);
-  }
+  const start = await startGame(page);
   check(start !== null, "the level came up and the ship is on the canvas");
   if (!start) return page.close();
-  await new Promise((r) => setTimeout(r, 500));
-  start = await shipPosition(page);
   for (const key of ["ArrowDown", "Space", "PageDown"]) await page.keyboard.press(key);
   const sound = () => page.evaluate(() => {
     const s = window.soulrescue.sound;
@@ -86,11 +76,7 @@ async function flyWithRealKeys(browser, url) {
   await page.keyboard.down("ArrowRight");
   await page.keyboard.down("ControlLeft");
   // Held until the ship has gone a way (a busy machine may stall the page).
-  let end = null;
-  for (let i = 0; i < 30 && !(end && end.x - start.x > 10); ++i) {
-    await new Promise((r) => setTimeout(r, 100));
-    end = await shipPosition(page);
-  }
+  const end = await shipGoneRight(page, start);
   await page.keyboard.up("ArrowRight");
   await page.keyboard.up("ControlLeft");
   const afterFire = await sound();
@@ -133,11 +119,7 @@ async function flyWithRealKeys(browser, url) {
   check(afterStall.aheadMs.length === 30 && lastAhead <= (2 / 70) * 1000, "each frame after the stall plays within two frames of being made");
   const beforeD = await shipPosition(page);
   await page.keyboard.down("KeyD");
-  let afterD = null;
-  for (let i = 0; i < 30 && !(afterD && beforeD && afterD.x - beforeD.x > 10); ++i) {
-    await new Promise((r) => setTimeout(r, 100));
-    afterD = await shipPosition(page);
-  }
+  const afterD = await shipGoneRight(page, beforeD);
   await page.keyboard.up("KeyD");
   check(beforeD && afterD && afterD.x - beforeD.x > 10, `the settings of the address bound D to right: ${JSON.stringify(beforeD)} to ${JSON.stringify(afterD)}`);
   console.log(`ship before ${JSON.stringify(start)}, after ${JSON.stringify(end)}`);
@@ -167,21 +149,11 @@ async function padAndFullscreen(browser, url) {
   await page.evaluate(() => window.setPad(9, true));
   await new Promise((r) => setTimeout(r, 200));
   await page.evaluate(() => window.setPad(9, false));
-  let start = null;
-  for (let i = 0; i < 100 && !start; ++i) {
-    await new Promise((r) => setTimeout(r, 100));
-    start = await shipPosition(page);
-  }
+  const start = await levelShip(page);
   check(start !== null, "the pad's Start began a game");
   if (start) {
-    await new Promise((r) => setTimeout(r, 500));
-    start = await shipPosition(page);
     await page.evaluate(() => (window.testPad.axes[0] = 0.9));
-    let end = null;
-    for (let i = 0; i < 30 && !(end && end.x - start.x > 10); ++i) {
-      await sleep(100);
-      end = await shipPosition(page);
-    }
+    const end = await shipGoneRight(page, start);
     await page.evaluate(() => (window.testPad.axes[0] = 0));
     console.log(`pad: ship before ${JSON.stringify(start)}, after ${JSON.stringify(end)}`);
     check(end !== null && end.x - start.x > 10, "the pad's stick flew the ship right");
@@ -190,13 +162,14 @@ async function padAndFullscreen(browser, url) {
     // busy machine can stall the page with the stick held, and the ship that
     // flew on into something is out of sight until it comes back: the pause
     // waits for it.
-    await sleep(4000);
+    await waitSteps(page, 280);
     for (let i = 0; i < 100 && !(await shipPosition(page)); ++i) await sleep(100);
+    // Held and let go over steps of the game's, so that it sees both.
     const tapStart = async () => {
       await page.evaluate(() => window.setPad(9, true));
-      await sleep(100);
+      await waitSteps(page, 4);
       await page.evaluate(() => window.setPad(9, false));
-      await sleep(100);
+      await waitSteps(page, 4);
     };
     await tapStart();
     const paused = await shipPosition(page);
@@ -204,14 +177,16 @@ async function padAndFullscreen(browser, url) {
     // within a fifth of a second, and a busy machine may look only after it
     // has crashed out of sight.
     await page.evaluate(() => (window.testPad.axes[0] = 0.9));
-    await sleep(500);
+    await waitSteps(page, 35);
     const stillPaused = await shipPosition(page);
     await tapStart();
     // Held until the ship has gone a way (a busy machine may stall the page);
     // the furthest it was seen counts.
     let resumed = null;
     const wentOn = () => resumed && paused && resumed.x - paused.x > 10;
-    for (let i = 0; i < 150 && !wentOn(); ++i) {
+    const from = await page.evaluate(() => window.soulrescue.steps);
+    const began = Date.now();
+    while (!wentOn() && Date.now() - began < 60000 && (await page.evaluate(() => window.soulrescue.steps)) - from < 210) {
       await sleep(20);
       const seen = await shipPosition(page);
       if (seen && (!resumed || seen.x > resumed.x)) resumed = seen;

@@ -7,7 +7,7 @@ import { createHash } from "node:crypto";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { inflateSync } from "node:zlib";
-import { servePage, shipPosition } from "./page.mjs";
+import { servePage, shipGoneRight, shipPosition, startGame } from "./page.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
@@ -38,33 +38,10 @@ const loadingView = (page) =>
 // gone right; the start and the end seen.
 async function flyRight(page, key) {
   await page.click("#canvas");
-  await page.keyboard.down("Digit1");
-  await sleep(100);
-  await page.keyboard.up("Digit1");
-  let start = null;
-  for (let i = 0; i < 100 && !start; ++i) {
-    await sleep(100);
-    start = await shipPosition(page);
-  }
+  const start = await startGame(page);
   if (!start) return { start, end: null };
-  await sleep(500);
-  // A busy machine runs the page slower than the clock: the level's fade-in
-  // may still hide the ship, so it is looked for again, within bounds.
-  start = null;
-  for (let i = 0; i < 100 && !start; ++i) {
-    start = await shipPosition(page);
-    if (!start) await sleep(100);
-  }
   await page.keyboard.down(key);
-  // The flight is measured from the leftmost place seen while the key is
-  // held: a slow page may show the title's ships or the level's first
-  // pictures before the ship that flies.
-  let end = null;
-  for (let i = 0; i < 100 && !(end && start && end.x - start.x > 10); ++i) {
-    await sleep(100);
-    end = await shipPosition(page);
-    if (end && (!start || end.x < start.x)) start = end;
-  }
+  const end = await shipGoneRight(page, start);
   await page.keyboard.up(key);
   return { start, end };
 }
@@ -316,7 +293,7 @@ async function settingsPanel({ browser, pageDir, check, shots }) {
     await page.goto(server.url + "?settings=none", { waitUntil: "load" });
     await started(page);
     const fromAddress = await flyRight(page, "ArrowRight");
-    check(flewRight(fromAddress), "settings=none in the address plays with the default keys whatever the browser keeps");
+    check(flewRight(fromAddress), `settings=none in the address plays with the default keys whatever the browser keeps: ${JSON.stringify(fromAddress)}`);
   } finally {
     await context.close();
     server.close();

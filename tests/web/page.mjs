@@ -119,3 +119,67 @@ export async function shipPosition(page) {
   });
 }
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const stepsTaken = (page) => page.evaluate(() => window.soulrescue.steps);
+
+// Waits until the game has taken `steps` more steps: its own clock, so a busy
+// machine only makes the wait longer; `boundMs` of real time at most.
+export async function waitSteps(page, steps, boundMs = 60000) {
+  const from = await stepsTaken(page);
+  const began = Date.now();
+  while ((await stepsTaken(page)) - from < steps && Date.now() - began < boundMs) await sleep(20);
+}
+
+// The ship of a level just begun (null if none came within `steps` of the
+// game's steps): looked for once the screen before it has gone (the title,
+// the level's name) and the level has faded in, then half a second of the
+// game's steps later.
+export async function levelShip(page, steps = 1400, boundMs = 60000) {
+  const from = await stepsTaken(page);
+  const began = Date.now();
+  let gone = false;
+  while (Date.now() - began < boundMs && (await stepsTaken(page)) - from < steps) {
+    const seen = await shipPosition(page);
+    if (!seen) {
+      gone = true;
+    } else if (gone) {
+      await waitSteps(page, 35);
+      return (await shipPosition(page)) ?? seen;
+    }
+    await sleep(50);
+  }
+  return null;
+}
+
+// Starts a one-player game from the title with the 1 key, held for steps
+// of the game's own; pressed again if no level came (a page that has just
+// started may not be at the title yet). The level's ship, or null.
+export async function startGame(page) {
+  for (let tries = 0; tries < 3; ++tries) {
+    await page.keyboard.down("Digit1");
+    await waitSteps(page, 5);
+    await page.keyboard.up("Digit1");
+    const ship = await levelShip(page, 700);
+    if (ship) return ship;
+  }
+  return null;
+}
+
+// Watches the ship while something holds it to the right: the furthest
+// right it was seen, once that is more than `px` right of `start` or when
+// the game has taken `steps` steps (three seconds of play) without that; null
+// if it was not seen. (A busy machine may look only after it has flown on
+// into something and out of sight.)
+export async function shipGoneRight(page, start, px = 10, steps = 210, boundMs = 60000) {
+  const from = await stepsTaken(page);
+  const began = Date.now();
+  let furthest = null;
+  while (Date.now() - began < boundMs) {
+    await sleep(20);
+    const seen = await shipPosition(page);
+    if (seen && (!furthest || seen.x > furthest.x)) furthest = seen;
+    if (furthest && start && furthest.x - start.x > px) break;
+    if ((await stepsTaken(page)) - from >= steps) break;
+  }
+  return furthest;
+}
