@@ -96,8 +96,9 @@ struct Boss {
 struct Hazard {
     float x, y, vx, vy, ay, w, h;
     int power;
-    bool shot = false;  // a shot bursts on rock
-    int from = 0;       // the frame it appears (a wall's weapon's shot to come)
+    bool shot = false;     // a shot bursts on rock
+    int from = 0;          // the frame it appears (a wall's weapon's shot to come)
+    bool lingers = false;  // it hurts every frame it touches (an alien), not once
 };
 
 // The frames (1 = the next) within `frames` at which a wall's weapon fires:
@@ -187,7 +188,7 @@ class Pilot {
     // Where the bosses' heat missiles are the only weapon: keys that lead
     // them into the bosses; `other` is where the other ship goes.
     // What the ship sees that can hurt it, as the course search models it.
-    duel::Arena arenaFor(const Player& p);
+    duel::Arena arenaFor(const Player& p, int foreseen = 40);
     // The steered keys, or other keys where a course search sees harm ahead
     // that another way avoids at little cost in frames to the goal.
     Keys dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen);
@@ -208,6 +209,9 @@ class Pilot {
     std::map<std::pair<const Object*, int>, int> shunned;  // goal -> frame until which it is passed over
     ShipState ship[2];
     int trace = 0;
+    bool harmLog = false;
+    int lastEnergy[2] = {-1, -1};
+    void logHarm(const std::vector<Player*>& all);
 };
 
 }  // namespace pilot
