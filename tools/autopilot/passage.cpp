@@ -15,6 +15,7 @@ constexpr int SPAWN_CLEAR = 4;    // frames a wall's shot flies before rock can 
 constexpr double CUT_OFF = 1000;  // frames to go where the goal cannot be reached from
 constexpr int MAX_HAZARDS = 256;  // the nearest ones; a bit each
 constexpr int NO_WAY = std::numeric_limits<int>::max();
+constexpr int AFTER = 16;  // frames past the horizon a way's end is kept clear of
 constexpr int SCALE = 16;  // harm is counted in sixteenths of a point
 
 struct Bits {
@@ -82,11 +83,15 @@ Way bestWay(const duel::Arena& a, const duel::ShipPlan& ship, Keys prefer, const
     std::vector<Bits> meets(static_cast<std::size_t>(T + 1) * cells);
     std::vector<int> power(tracks.size());
     std::vector<std::uint8_t> isShot(tracks.size());
+    // And what meets a ship that stays where the way ends, in the frames
+    // just after it: a way is not to win by putting its harm off past the
+    // horizon.
+    std::vector<int> after(cells, 0), stamp(cells, -1);
     for (std::size_t h = 0; h < tracks.size(); ++h) {
         const duel::Hazard& z = *tracks[h].z;
         power[h] = static_cast<int>(std::lround(z.power * SCALE));
         isShot[h] = z.lingers ? 0 : 1;
-        for (int t = std::max(0, z.from); t <= T; ++t) {
+        for (int t = std::max(0, z.from); t <= T + AFTER; ++t) {
             const float ft = static_cast<float>(t - z.from);
             const float hx = z.x + z.vx * ft, hy = z.y + z.vy * ft + z.ay * ft * ft / 2;
             if (z.shot && t - z.from > SPAWN_CLEAR &&
@@ -99,9 +104,16 @@ Way bestWay(const duel::Arena& a, const duel::ShipPlan& ship, Keys prefer, const
             const int j1 = std::min(N - 1, static_cast<int>(std::ceil((hy + halfH - ship.y) / STEP)) + R);
             for (int j = j0; j <= j1; ++j) {
                 if (std::fabs(py(j) - hy) >= halfH) continue;
-                for (int i = i0; i <= i1; ++i)
-                    if (std::fabs(px(i) - hx) < halfW)
-                        meets[static_cast<std::size_t>(t) * cells + at(i, j)].w[h >> 6] |= std::uint64_t{1} << (h & 63);
+                for (int i = i0; i <= i1; ++i) {
+                    if (std::fabs(px(i) - hx) >= halfW) continue;
+                    const std::size_t c = at(i, j);
+                    if (t <= T) {
+                        meets[static_cast<std::size_t>(t) * cells + c].w[h >> 6] |= std::uint64_t{1} << (h & 63);
+                    } else if (stamp[c] != static_cast<int>(h)) {
+                        stamp[c] = static_cast<int>(h);
+                        after[c] += power[h];
+                    }
+                }
             }
         }
     }
@@ -195,8 +207,11 @@ Way bestWay(const duel::Arena& a, const duel::ShipPlan& ship, Keys prefer, const
             const int f = s >= cells ? 1 : 0;
             const std::size_t c = s - static_cast<std::size_t>(f) * cells;
             const double left = free[f][c] ? togo[f][c] : CUT_OFF;
-            if (left == 0 || t == T - 1)
-                offer(-win.energy * harm[s] / SCALE - frameWorth * (left + t + 1), harm[s] / SCALE, first[s]);
+            if (left == 0)
+                offer(-win.energy * harm[s] / SCALE - frameWorth * (t + 1), harm[s] / SCALE, first[s]);
+            else if (t == T - 1)
+                offer(-win.energy * (harm[s] + after[c]) / SCALE - frameWorth * (left + t + 1), harm[s] / SCALE,
+                      first[s]);
         }
     }
     way.first = Keys{bestFirst % 3 - 1, bestFirst / 3 - 1, false};
