@@ -565,6 +565,15 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
         // a shot's reach, with no rock between.
         const Building& fort = *static_cast<const Building*>(goal.object);
         const int fx = nearest(fort.xGetPos()), fy = nearest(fort.yGetPos());
+        // Not from where another fort fires at the ship.
+        const std::vector<Building*> forts = living<Building>(*level);
+        auto underFire = [&](int x, int y) {
+            return std::any_of(forts.begin(), forts.end(), [&](const Building* b) {
+                const int r = Building::firingRange_[b->getBuildingType()];
+                return b != &fort && r != 0 && !b->isDead() && std::fabs(b->xGetPos() - x) < Building::xRange_[r] &&
+                       std::fabs(b->yGetPos() - y) < Building::yRange_[r];
+            });
+        };
         const int range = Building::firingRange_[fort.getBuildingType()];
         const int near = Building::xRange_[range] + sw / 2 + SIEGE_MARGIN, far = FIRE_REACH - SIEGE_MARGIN;
         for (int y = std::max(0, fy - SIEGE_ROWS); y <= std::min(space.height - 1, fy + SIEGE_ROWS); ++y)
@@ -574,7 +583,8 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
                     const int x = fx + side * d;
                     if (x < 0 || x >= space.width) break;
                     if (d > fort.xGetSize() / 2 && walls.at(x, y)) break;  // the line of fire ends at rock
-                    if (d >= near && space.ok(facing, x, y)) marks[facing][cell(space.width, x, y)] = 1;
+                    if (d >= near && space.ok(facing, x, y) && !underFire(x, y))
+                        marks[facing][cell(space.width, x, y)] = 1;
                 }
             }
     } else if (goal.object) {
@@ -1037,6 +1047,9 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     for (const duel::Seeker& z : a.seekers)
         a.hazards.push_back({z.x, z.y, z.vx, z.vy, 0, z.w + 6, z.h + 6, 50, true, 0});
     a.seekers.clear();
+    // A ship ramming its way through the aliens (it got stuck among them) plans round the shots only.
+    if (ship[std::min(p.getPlayerNumber(), 1)].ram > 0)
+        std::erase_if(a.hazards, [](const duel::Hazard& z) { return z.lingers; });
     // Only what can come near the ship within the way planned.
     const float H = HORIZON;
     std::erase_if(a.hazards, [&](const duel::Hazard& z) {
