@@ -807,6 +807,7 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
         } else if (!moving.empty()) {
             st.wiggleKeys = moving[rng() % moving.size()];
             st.wiggle = 10 + static_cast<int>(rng() % 20);
+            st.heldFast = false;
         }
     }
 
@@ -828,6 +829,7 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
             if (!others.empty()) {
                 st.wiggleKeys = others[rng() % others.size()];
                 st.wiggle = 8 + static_cast<int>(rng() % 16);
+                st.heldFast = true;
                 chosen = st.wiggleKeys;
             }
         }
@@ -1076,7 +1078,7 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
                 {b->xGetPos(), b->yGetPos(), static_cast<float>(b->xGetSize()), static_cast<float>(b->yGetSize())});
     // A ship held fast tries another way first (steering's wiggle).
     const int n0 = std::min(p.getPlayerNumber(), 1);
-    if (ship[n0].wiggle > 0) return chosen;
+    if (ship[n0].wiggle > 0 && ship[n0].heldFast) return chosen;
     const int n = std::min(p.getPlayerNumber(), 1);
     a.progress = [&](int facing, float x, float y) {
         const int v = valueAt(goal, n, facing, x, y);
