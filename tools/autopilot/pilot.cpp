@@ -807,7 +807,6 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
         } else if (!moving.empty()) {
             st.wiggleKeys = moving[rng() % moving.size()];
             st.wiggle = 10 + static_cast<int>(rng() % 20);
-            st.heldFast = false;
         }
     }
 
@@ -829,7 +828,6 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
             if (!others.empty()) {
                 st.wiggleKeys = others[rng() % others.size()];
                 st.wiggle = 8 + static_cast<int>(rng() % 16);
-                st.heldFast = true;
                 chosen = st.wiggleKeys;
             }
         }
@@ -1049,9 +1047,6 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     for (const duel::Seeker& z : a.seekers)
         a.hazards.push_back({z.x, z.y, z.vx, z.vy, 0, z.w + 6, z.h + 6, 50, true, 0});
     a.seekers.clear();
-    // A ship ramming its way through the aliens (it got stuck among them) plans round the shots only.
-    if (ship[std::min(p.getPlayerNumber(), 1)].ram > 0)
-        std::erase_if(a.hazards, [](const duel::Hazard& z) { return z.lingers; });
     // Only what can come near the ship within the way planned.
     const float H = HORIZON;
     std::erase_if(a.hazards, [&](const duel::Hazard& z) {
@@ -1078,7 +1073,7 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
                 {b->xGetPos(), b->yGetPos(), static_cast<float>(b->xGetSize()), static_cast<float>(b->yGetSize())});
     // A ship held fast tries another way first (steering's wiggle).
     const int n0 = std::min(p.getPlayerNumber(), 1);
-    if (ship[n0].wiggle > 0 && ship[n0].heldFast) return chosen;
+    if (ship[n0].wiggle > 0) return chosen;
     const int n = std::min(p.getPlayerNumber(), 1);
     a.progress = [&](int facing, float x, float y) {
         const int v = valueAt(goal, n, facing, x, y);
