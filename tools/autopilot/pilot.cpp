@@ -20,10 +20,17 @@
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "levels/level.hpp"
+#include "weave.hpp"
 
 namespace pilot {
 
 namespace {
+
+double tune(const char* name, double fallback)
+{
+    const char* v = std::getenv(name);
+    return v ? std::atof(v) : fallback;
+}
 
 constexpr int STEP = 2;                 // pixels a held key moves a ship per frame
 constexpr int STOP_NEAR = 4;            // a field for one ship is complete this far around it
@@ -851,8 +858,10 @@ bool bossesLeft(const Level& level)
 
 }  // namespace
 
-duel::Arena Pilot::arenaFor(const Player& p)
+duel::Arena Pilot::arenaFor(const Player& p, int foreseen, float shotMargin)
 {
+    const float SM = shotMargin;
+    static const float TW = static_cast<float>(tune("T_TW", 8));
     const int n = std::min(p.getPlayerNumber(), 1);
     duel::Arena a;
     a.cameraW = X_CAMERA_SIZE;
@@ -866,7 +875,7 @@ duel::Arena Pilot::arenaFor(const Player& p)
         const float w = static_cast<float>(al->xGetSize()), h = static_cast<float>(al->yGetSize());
         if (al->getAlienType() != ALIEN_BOSS) {
             a.hazards.push_back({al->xGetPos(), al->yGetPos(), al->xGetVel(), al->yGetVel(), 0, w + 2 * ALIEN_MARGIN,
-                                 h + 2 * ALIEN_MARGIN, ALIEN_TOUCH});
+                                 h + 2 * ALIEN_MARGIN, ALIEN_TOUCH, false, 0, true});
             continue;
         }
         duel::Boss b{
@@ -890,7 +899,7 @@ duel::Arena Pilot::arenaFor(const Player& p)
                 {m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), w, h, m->getAge(), m->getOwnerId()});
         else if (m->getMissileType() < MISSILE_FIREWORK_1 && !m->isBossPart() && m->getOwnerId() != p.getId())
             a.hazards.push_back({m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(),
-                                 Missile::yAcceleration_[m->getMissileType()], w + 2 * SHOT_MARGIN, h + 2 * SHOT_MARGIN,
+                                 Missile::yAcceleration_[m->getMissileType()], w + 2 * SM, h + 2 * SM,
                                  Missile::detonationPower_[m->getMissileType()]});
     }
     // The big ball's fragments fall on the ship that fired it: its bonus is left lying.
@@ -899,7 +908,7 @@ duel::Arena Pilot::arenaFor(const Player& p)
             a.hazards.push_back({b->xGetPos(), b->yGetPos(), 0, 0, 0, b->xGetSize() + 2 * ALIEN_MARGIN,
                                  b->yGetSize() + 2 * ALIEN_MARGIN, BIG_BALL_HARM});
     // The walls' shots to come; a fountain's spray as a fan of bombs, each a part of the harm.
-    constexpr int FORESEEN = 40;  // frames of wall shots foreseen
+    const int FORESEEN = foreseen;  // frames of wall shots foreseen
     constexpr float FOUNTAIN_FAN[5] = {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f};
     constexpr float TURRET_VX[4] = {-2, 2, 0, 0}, TURRET_VY[4] = {0, 0, -2, 2};
     for (const Wall* w : armedWalls) {
@@ -912,12 +921,12 @@ duel::Arena Pilot::arenaFor(const Player& p)
             if (type == WEAPON_FOUNTAIN) {
                 for (float vx : FOUNTAIN_FAN)
                     a.hazards.push_back({mx, my, vx, -2.25f, Missile::yAcceleration_[MISSILE_FOUNTAIN_BOMB],
-                                         8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
-                                         Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] / 5, true, t});
+                                         TW + 2 * SM, TW + 2 * SM, Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] / 5,
+                                         true, t});
             } else if (type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN) {
                 const int k = (type - WEAPON_BALL_LEFT) % 4;
                 const int m = type >= WEAPON_FLAME_LEFT ? MISSILE_TURRET_FLAME : MISSILE_SMALL_BALL;
-                a.hazards.push_back({mx, my, TURRET_VX[k], TURRET_VY[k], 0, 8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
+                a.hazards.push_back({mx, my, TURRET_VX[k], TURRET_VY[k], 0, TW + 2 * SM, TW + 2 * SM,
                                      Missile::detonationPower_[m], true, t});
             }
         }
@@ -990,15 +999,101 @@ Keys Pilot::bait(Player& p, const std::vector<Player*>& all, std::vector<std::ar
     return k;
 }
 
+bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& all, Keys* keys)
+{
+    static const int HORIZON = static_cast<int>(tune("T_WH", 90));
+    static const int NEAR = static_cast<int>(tune("T_WNEAR", 160));  // pixels from a turret's muzzle it matters
+    static const int NODES = static_cast<int>(tune("T_WNODES", 30000));
+    static const double ENERGY = tune("T_WE", 3);
+    static const int PADW = static_cast<int>(tune("T_WPAD", 0));
+    if (tune("T_WEAVE", 1) == 0) return false;
+    const float px = p.xGetPos(), py = p.yGetPos();
+    const bool turretNear = std::any_of(armedWalls.begin(), armedWalls.end(), [&](const Wall* w) {
+        const int type = w->getWeapon().getWeaponType();
+        return type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN &&
+               std::fabs(w->xGetPos() + static_cast<float>(w->getXFireOffset()) - px) < static_cast<float>(NEAR) &&
+               std::fabs(w->yGetPos() + static_cast<float>(w->getYFireOffset()) - py) < static_cast<float>(NEAR);
+    });
+    if (!turretNear) return false;
+    static const int KEEP = static_cast<int>(tune("T_WKEEP", 30));  // frames a way is kept while the ship keeps to it
+    const int n = std::min(p.getPlayerNumber(), 1);
+    ShipState& st = ship[n];
+    static const int MISSES =
+        static_cast<int>(tune("T_WMISS", 8));  // frames off the way before the old steering takes over
+    static const int OFF = static_cast<int>(tune("T_WOFF", 60));
+    if (st.weaveOff > 0) {
+        --st.weaveOff;
+        return false;
+    }
+    {
+        const std::size_t i = static_cast<std::size_t>(frame - st.weaveAt);
+        // Where the ship stands now is where the way's frame i - 1 took it.
+        const bool kept = st.weaveGoal == &goal && i >= 1 && i <= st.weave.size() &&
+                          std::fabs(st.weavePath[i - 1][0] - px) < 0.5f &&
+                          std::fabs(st.weavePath[i - 1][1] - py) < 0.5f;
+        if (kept && i < st.weave.size() && static_cast<int>(i) < KEEP) {
+            st.weaveMissed = 0;
+            *keys = st.weave[i];
+            return true;
+        }
+        // Held off its way (an alien, the other ship, a push): the old steering, with its ways out, for a while.
+        if (st.weaveGoal == &goal && i >= 1 && i <= st.weave.size() && !kept && ++st.weaveMissed >= MISSES) {
+            st.weaveMissed = 0;
+            st.weaveOff = OFF;
+            st.weave.clear();
+            return false;
+        }
+    }
+    duel::Arena a = arenaFor(p, HORIZON, static_cast<float>(tune("T_SM", 0)));
+    const float H = static_cast<float>(HORIZON);
+    std::erase_if(a.hazards, [&](const duel::Hazard& z) {
+        return std::fabs(z.x - px) > (STEP + std::fabs(z.vx)) * H + z.w + 20 ||
+               std::fabs(z.y - py) > (STEP + std::fabs(z.vy)) * H + std::fabs(z.ay) * H * H / 2 + z.h + 20;
+    });
+    a.progress = [&](int facing, float x, float y) {
+        const int v = valueAt(goal, n, facing, x, y);
+        return v == Field::FAR ? -1 : v;
+    };
+    weave::Start s{px, py, static_cast<float>(shipSize(n).first + PADW), static_cast<float>(shipSize(n).second + PADW),
+                   p.getFacing()};
+    for (const Player* o : all)
+        if (o != &p) s.other = true, s.ox = o->xGetPos(), s.oy = o->yGetPos();
+    weave::Costs c;
+    c.horizon = HORIZON;
+    c.maxNodes = NODES;
+    c.energy = ENERGY;
+    c.greed = tune("T_WG", 2);
+    const weave::Plan plan = weave::search(a, s, c);
+    if (trace && frame % trace == 0)
+        std::fprintf(stderr, "    weave ship %d: %zu hazards, %d looked at, %zu keys, damage %.0f, to go %d\n",
+                     p.getPlayerNumber(), a.hazards.size(), plan.expanded, plan.keys.size(), plan.damage, plan.togo);
+    if (trace && frame % trace == 0)
+        for (const duel::Hazard& z : a.hazards)
+            if (std::fabs(z.x - px) < 80 && std::fabs(z.y - py) < 120)
+                std::fprintf(stderr, "      hazard (%.0f,%.0f v%.1f,%.1f @%d %.0fx%.0f)\n", z.x, z.y, z.vx, z.vy,
+                             z.from, z.w, z.h);
+    if (plan.keys.empty()) return false;
+    st.weave = plan.keys;
+    st.weavePath = plan.path;
+    st.weaveAt = frame;
+    st.weaveGoal = &goal;
+    *keys = plan.keys[0];
+    return true;
+}
+
 Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen)
 {
     constexpr int DODGE_SEGMENTS[3] = {4, 10, 16};  // frames of each part of a course
     constexpr int HORIZON = 30;
-    constexpr double FRAME_WORTH = 3;  // a frame more to the goal against a point of energy (6)
-    constexpr double DODGE_MARGIN = 20;
-    constexpr double PRESSING = 4;      // how much more a frame is worth to a ship that presses on
-    constexpr int DODGE_PATIENCE = 60;  // frames of turning aside before the steered way is taken anyway
-    duel::Arena a = arenaFor(p);
+    static const double FRAME_WORTH = tune("T_WORTH", 3);  // a frame more to the goal against a point of energy (6)
+    static const double DODGE_MARGIN = tune("T_MARGIN", 20);
+    static const double PRESSING = tune("T_PRESS", 4);  // how much more a frame is worth to a ship that presses on
+    static const int DODGE_PATIENCE =
+        static_cast<int>(tune("T_PATIENCE", 60));  // frames of turning aside before the steered way is taken anyway
+    static const double HURRY = tune("T_HURRY", 0);
+    static const double THROUGH = tune("T_THROUGH", 1);
+    static const int PAD = static_cast<int>(tune("T_PAD", 2));
+    duel::Arena a = arenaFor(p, 40, static_cast<float>(tune("T_DSM", SHOT_MARGIN)));
     const float px = p.xGetPos(), py = p.yGetPos();
     // Only what can come near the ship within the courses tried.
     const float H = HORIZON;
@@ -1010,7 +1105,7 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
         return std::fabs(z.x - px) > (STEP + 2.5f) * H + 20 || std::fabs(z.y - py) > (STEP + 1) * H + 20;
     });
     if (a.hazards.empty() && a.seekers.empty()) return chosen;
-    if (hurried()) return chosen;
+    if (hurried() && HURRY == 0) return chosen;
     const int n = std::min(p.getPlayerNumber(), 1);
     a.progress = [&](int facing, float x, float y) {
         const int v = valueAt(goal, n, facing, x, y);
@@ -1020,10 +1115,13 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     // costs it little: waiting on a stream of shots that never ends loses
     // the level on the clock.
     ShipState& st = ship[n];
-    a.progressWorth = st.patience > 0 ? FRAME_WORTH * PRESSING : FRAME_WORTH;
-    duel::ShipPlan plan{
-        px, py, static_cast<float>(shipSize(n).first + 2), static_cast<float>(shipSize(n).second + 2), p.getFacing(),
-        {}};
+    a.progressWorth = st.patience > 0 || hurried() ? FRAME_WORTH * PRESSING : FRAME_WORTH;
+    duel::ShipPlan plan{px,
+                        py,
+                        static_cast<float>(shipSize(n).first + PAD),
+                        static_cast<float>(shipSize(n).second + PAD),
+                        p.getFacing(),
+                        {}};
     for (const Player* o : all)
         if (o != &p) plan.other.assign(1, {o->xGetPos(), o->yGetPos()});
     std::array<double, 9> byFirst{};
@@ -1041,7 +1139,8 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     }
     if (st.patience > 0) {
         --st.patience;
-        if (st.patience < DODGE_PATIENCE / 2) return chosen;  // the second half: through, whatever comes
+        if (THROUGH != 0 && st.patience < DODGE_PATIENCE / 2)
+            return chosen;  // the second half: through, whatever comes
     }
     if (best > mine + DODGE_MARGIN) {
         if (st.patience == 0 && ++st.dodged > DODGE_PATIENCE) st.dodged = 0, st.patience = DODGE_PATIENCE;
@@ -1152,8 +1251,10 @@ std::array<Keys, 2> Pilot::step(Game& game)
         Keys k;
         if (goal == hunt.get() && bossesLeft(*lv))
             k = bait(*p, all, leading, ship[n]);
-        else
-            k = dodge(*p, *goal, all, i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]));
+        else {
+            k = i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]);
+            if (!weaveKeys(*p, *goal, all, &k)) k = dodge(*p, *goal, all, k);
+        }
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);
         planned.push_back({m.x, m.y, static_cast<float>(p->xGetSize()), static_cast<float>(p->yGetSize())});
