@@ -1061,8 +1061,13 @@ bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& a
     weave::Costs c;
     c.horizon = HORIZON;
     c.maxNodes = NODES;
-    c.energy = ENERGY;
+    // A ship held up long by the shots takes a hit sooner than the clock runs out.
+    static const double SOFTEN = tune("T_WSOFT", 120);
+    c.energy = SOFTEN > 0 ? ENERGY * SOFTEN / (SOFTEN + sinceBetter) : ENERGY;
     c.greed = tune("T_WG", 2);
+    c.apart = tune("T_WAPART", 2);
+    c.apartX = static_cast<float>(tune("T_WAX", 150));
+    c.apartY = static_cast<float>(tune("T_WAY", 64));
     const weave::Plan plan = weave::search(a, s, c);
     if (trace && frame % trace == 0)
         std::fprintf(stderr, "    weave ship %d: %zu hazards, %d looked at, %zu keys, damage %.0f, to go %d\n",
