@@ -20,6 +20,7 @@
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
 #include "levels/level.hpp"
+#include "passage.hpp"
 #include "weave.hpp"
 
 namespace pilot {
@@ -472,6 +473,35 @@ Pilot::Pilot(unsigned seed) : rng(seed)
 {
     // AUTOPILOT_TRACE=N: a line about the goal and the ships every N frames.
     if (const char* t = std::getenv("AUTOPILOT_TRACE")) trace = std::atoi(t);
+    // AUTOPILOT_HARM=1: a line for each loss of energy, with what was near.
+    harmLog = std::getenv("AUTOPILOT_HARM") != nullptr;
+}
+
+void Pilot::logHarm(const std::vector<Player*>& all)
+{
+    for (const Player* p : all) {
+        const int n = std::min(p->getPlayerNumber(), 1);
+        const int e = p->getEnergy();
+        if (lastEnergy[n] >= 0 && e < lastEnergy[n]) {
+            std::fprintf(stderr, "harm %d ship %d -%d e%d at (%.0f,%.0f) goal (%.0f,%.0f):", frame, n,
+                         lastEnergy[n] - e, e, p->xGetPos(), p->yGetPos(),
+                         current && current->object ? current->object->xGetPos() : 0.0f,
+                         current && current->object ? current->object->yGetPos() : 0.0f);
+            for (const Missile* m : living<Missile>(*level))
+                if (std::fabs(m->xGetPos() - p->xGetPos()) < 30 && std::fabs(m->yGetPos() - p->yGetPos()) < 24)
+                    std::fprintf(stderr, " missile %d (%.0f,%.0f v%.1f,%.1f) owner %d", m->getMissileType(),
+                                 m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), m->getOwnerId());
+            for (const Alien* a : living<Alien>(*level))
+                if (std::fabs(a->xGetPos() - p->xGetPos()) < 40 && std::fabs(a->yGetPos() - p->yGetPos()) < 40)
+                    std::fprintf(stderr, " alien %d (%.0f,%.0f)", a->getAlienType(), a->xGetPos(), a->yGetPos());
+            for (const Building* b : living<Building>(*level))
+                if (std::fabs(b->xGetPos() - p->xGetPos()) < 60 && std::fabs(b->yGetPos() - p->yGetPos()) < 60)
+                    std::fprintf(stderr, " building %d id %d (%.0f,%.0f)", b->getBuildingType(), b->getId(),
+                                 b->xGetPos(), b->yGetPos());
+            std::fprintf(stderr, "\n");
+        }
+        lastEnergy[n] = e;
+    }
 }
 Pilot::~Pilot() = default;
 
@@ -497,6 +527,7 @@ void Pilot::enterLevel(Level* lv, Game& game)
     sinceBetter = 0;
     shunned.clear();
     for (ShipState& s : ship) s = ShipState();
+    lastEnergy[0] = lastEnergy[1] = -1;
 }
 
 const reach::ShipSpace& Pilot::space(int n, int kind)
@@ -908,7 +939,6 @@ duel::Arena Pilot::arenaFor(const Player& p, int foreseen, float shotMargin)
             a.hazards.push_back({b->xGetPos(), b->yGetPos(), 0, 0, 0, b->xGetSize() + 2 * ALIEN_MARGIN,
                                  b->yGetSize() + 2 * ALIEN_MARGIN, BIG_BALL_HARM});
     // The walls' shots to come; a fountain's spray as a fan of bombs, each a part of the harm.
-    const int FORESEEN = foreseen;  // frames of wall shots foreseen
     constexpr float FOUNTAIN_FAN[5] = {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f};
     constexpr float TURRET_VX[4] = {-2, 2, 0, 0}, TURRET_VY[4] = {0, 0, -2, 2};
     for (const Wall* w : armedWalls) {
@@ -917,7 +947,7 @@ duel::Arena Pilot::arenaFor(const Player& p, int foreseen, float shotMargin)
         const float mx = w->xGetPos() + static_cast<float>(w->getXFireOffset());
         const float my = w->yGetPos() + static_cast<float>(w->getYFireOffset());
         if (std::fabs(mx - p.xGetPos()) > 200 || std::fabs(my - p.yGetPos()) > 200) continue;
-        for (int t : duel::shotsAhead(gun, FORESEEN)) {
+        for (int t : duel::shotsAhead(gun, foreseen)) {
             if (type == WEAPON_FOUNTAIN) {
                 for (float vx : FOUNTAIN_FAN)
                     a.hazards.push_back({mx, my, vx, -2.25f, Missile::yAcceleration_[MISSILE_FOUNTAIN_BOMB],
@@ -1088,29 +1118,24 @@ bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& a
 
 Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen)
 {
-    constexpr int DODGE_SEGMENTS[3] = {4, 10, 16};  // frames of each part of a course
-    constexpr int HORIZON = 30;
-    static const double FRAME_WORTH = tune("T_WORTH", 3);  // a frame more to the goal against a point of energy (6)
-    static const double DODGE_MARGIN = tune("T_MARGIN", 20);
-    static const double PRESSING = tune("T_PRESS", 4);  // how much more a frame is worth to a ship that presses on
-    static const int DODGE_PATIENCE =
-        static_cast<int>(tune("T_PATIENCE", 60));  // frames of turning aside before the steered way is taken anyway
-    static const double HURRY = tune("T_HURRY", 0);
-    static const double THROUGH = tune("T_THROUGH", 1);
-    static const int PAD = static_cast<int>(tune("T_PAD", 2));
-    duel::Arena a = arenaFor(p, 40, static_cast<float>(tune("T_DSM", SHOT_MARGIN)));
+    constexpr int HORIZON = 48;        // frames planned ahead
+    constexpr double FRAME_WORTH = 3;  // a frame more to the goal against a point of energy (6)
+    constexpr double DODGE_MARGIN = 20;
+    constexpr double PRESSING = 4;      // how much more a frame is worth to a ship that presses on
+    constexpr int DODGE_PATIENCE = 60;  // frames of turning aside before the steered way is taken anyway
+    duel::Arena a = arenaFor(p, HORIZON);
     const float px = p.xGetPos(), py = p.yGetPos();
-    // Only what can come near the ship within the courses tried.
+    // Heat missiles as shots flying on: out of the ARENA they are only to be kept clear of.
+    for (const duel::Seeker& z : a.seekers)
+        a.hazards.push_back({z.x, z.y, z.vx, z.vy, 0, z.w + 6, z.h + 6, 50, true, 0});
+    a.seekers.clear();
+    // Only what can come near the ship within the way planned.
     const float H = HORIZON;
     std::erase_if(a.hazards, [&](const duel::Hazard& z) {
         return std::fabs(z.x - px) > (STEP + std::fabs(z.vx)) * H + z.w + 20 ||
                std::fabs(z.y - py) > (STEP + std::fabs(z.vy)) * H + std::fabs(z.ay) * H * H / 2 + z.h + 20;
     });
-    std::erase_if(a.seekers, [&](const duel::Seeker& z) {
-        return std::fabs(z.x - px) > (STEP + 2.5f) * H + 20 || std::fabs(z.y - py) > (STEP + 1) * H + 20;
-    });
-    if (a.hazards.empty() && a.seekers.empty()) return chosen;
-    if (hurried() && HURRY == 0) return chosen;
+    if (a.hazards.empty()) return chosen;
     const int n = std::min(p.getPlayerNumber(), 1);
     a.progress = [&](int facing, float x, float y) {
         const int v = valueAt(goal, n, facing, x, y);
@@ -1118,25 +1143,22 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     };
     // A ship that has turned aside for long presses on, dodging only what
     // costs it little: waiting on a stream of shots that never ends loses
-    // the level on the clock.
+    // the level on the clock; so does waiting late on the clock.
     ShipState& st = ship[n];
     a.progressWorth = st.patience > 0 || hurried() ? FRAME_WORTH * PRESSING : FRAME_WORTH;
-    duel::ShipPlan plan{px,
-                        py,
-                        static_cast<float>(shipSize(n).first + PAD),
-                        static_cast<float>(shipSize(n).second + PAD),
-                        p.getFacing(),
-                        {}};
+    duel::ShipPlan plan{
+        px, py, static_cast<float>(shipSize(n).first + 2), static_cast<float>(shipSize(n).second + 2), p.getFacing(),
+        {}};
     for (const Player* o : all)
         if (o != &p) plan.other.assign(1, {o->xGetPos(), o->yGetPos()});
-    std::array<double, 9> byFirst{};
-    double best = 0;
-    const std::vector<Keys> course = duel::bestCourse(a, plan, &best, DODGE_SEGMENTS, &byFirst);
-    const double mine = byFirst[static_cast<std::size_t>((chosen.y + 1) * 3 + chosen.x + 1)];
+    passage::Window window;
+    window.frames = HORIZON;
+    window.radius = 28;
+    const passage::Way way = passage::bestWay(a, plan, chosen, window);
+    const double mine = way.byFirst[static_cast<std::size_t>((chosen.y + 1) * 3 + chosen.x + 1)];
     if (trace && frame % trace == 0) {
-        std::fprintf(stderr,
-                     "    dodge ship %d: %zu hazards, best %.0f (keys %d,%d), steered %.0f:", p.getPlayerNumber(),
-                     a.hazards.size(), best, course[0].x, course[0].y, mine);
+        std::fprintf(stderr, "    dodge ship %d: %zu hazards, best %.0f harm %d (keys %d,%d), steered %.0f:",
+                     p.getPlayerNumber(), a.hazards.size(), way.value, way.harm, way.first.x, way.first.y, mine);
         for (const duel::Hazard& z : a.hazards)
             if (std::fabs(z.x - px) < 60 && std::fabs(z.y - py) < 60)
                 std::fprintf(stderr, " (%.0f,%.0f v%.1f,%.1f @%d %.0fx%.0f)", z.x, z.y, z.vx, z.vy, z.from, z.w, z.h);
@@ -1144,12 +1166,11 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     }
     if (st.patience > 0) {
         --st.patience;
-        if (THROUGH != 0 && st.patience < DODGE_PATIENCE / 2)
-            return chosen;  // the second half: through, whatever comes
+        if (st.patience < DODGE_PATIENCE / 2) return chosen;  // the second half: through, whatever comes
     }
-    if (best > mine + DODGE_MARGIN) {
+    if (way.value > mine + DODGE_MARGIN) {
         if (st.patience == 0 && ++st.dodged > DODGE_PATIENCE) st.dodged = 0, st.patience = DODGE_PATIENCE;
-        return course[0];
+        return way.first;
     }
     st.dodged = std::max(0, st.dodged - 1);
     return chosen;
@@ -1170,6 +1191,7 @@ std::array<Keys, 2> Pilot::step(Game& game)
         all.push_back(p);
         if (!p->isDead() && !p->isThroughGate()) ships.push_back(p);
     }
+    if (harmLog) logHarm(all);
     if (ships.empty()) return out;
     Goal* goal = chooseGoal(*lv, ships);
     if (goal != current) {

@@ -96,9 +96,9 @@ struct Boss {
 struct Hazard {
     float x, y, vx, vy, ay, w, h;
     int power;
-    bool shot = false;   // a shot bursts on rock
-    int from = 0;        // the frame it appears (a wall's weapon's shot to come)
-    bool alien = false;  // an alien: it turns and goes on hurting; a shot flies straight and bursts
+    bool shot = false;     // a shot bursts on rock
+    int from = 0;          // the frame it appears (a wall's weapon's shot to come)
+    bool lingers = false;  // it hurts every frame it touches (an alien), not once
 };
 
 // The frames (1 = the next) within `frames` at which a wall's weapon fires:
@@ -218,6 +218,9 @@ class Pilot {
     std::map<std::pair<const Object*, int>, int> shunned;  // goal -> frame until which it is passed over
     ShipState ship[2];
     int trace = 0;
+    bool harmLog = false;
+    int lastEnergy[2] = {-1, -1};
+    void logHarm(const std::vector<Player*>& all);
 };
 
 }  // namespace pilot

@@ -45,11 +45,11 @@ Plan search(const duel::Arena& a, const Start& s, const Costs& c)
     for (std::size_t i = 0; i < a.hazards.size(); ++i) {
         const duel::Hazard& z = a.hazards[i];
         at[i].assign(static_cast<std::size_t>(H) + 1, Place{0, 0, false});
-        const int last = z.alien ? std::min(H, c.alienFrames) : H;
+        const int last = z.lingers ? std::min(H, c.alienFrames) : H;
         for (int t = std::max(1, z.from); t <= last; ++t) {
             const float ft = static_cast<float>(t - z.from);
             const float hx = z.x + z.vx * ft, hy = z.y + z.vy * ft + z.ay * ft * ft / 2;
-            if (!z.alien && t - z.from > SPAWN_CLEAR && a.rock &&
+            if (!z.lingers && t - z.from > SPAWN_CLEAR && a.rock &&
                 a.rock(static_cast<int>(std::floor(hx)), static_cast<int>(std::floor(hy))))
                 break;
             at[i][static_cast<std::size_t>(t)] = {hx, hy, true};
@@ -117,8 +117,8 @@ Plan search(const duel::Arena& a, const Start& s, const Costs& c)
             for (std::size_t i = 0; i < a.hazards.size(); ++i) {
                 if (!hurtAt(i, t, x, y)) continue;
                 // A shot hurts once, as it bursts; an alien as long as they touch.
-                if (!a.hazards[i].alien && hurtAt(i, t - 1, n.x, n.y)) continue;
-                damage += a.hazards[i].alien ? c.alienTouch : a.hazards[i].power;
+                if (!a.hazards[i].lingers && hurtAt(i, t - 1, n.x, n.y)) continue;
+                damage += a.hazards[i].lingers ? c.alienTouch : a.hazards[i].power;
             }
             g += damage * c.energy;
             const std::uint64_t k = keyOf(x, y, t, facing);
