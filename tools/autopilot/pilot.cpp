@@ -27,12 +27,6 @@ namespace pilot {
 
 namespace {
 
-double tune(const char* name, double fallback)
-{
-    const char* v = std::getenv(name);
-    return v ? std::atof(v) : fallback;
-}
-
 constexpr int STEP = 2;                 // pixels a held key moves a ship per frame
 constexpr int STOP_NEAR = 4;            // a field for one ship is complete this far around it
 constexpr int HUNT_REFRESH = 8;         // frames between fields towards moving goals
@@ -892,7 +886,7 @@ bool bossesLeft(const Level& level)
 duel::Arena Pilot::arenaFor(const Player& p, int foreseen, float shotMargin)
 {
     const float SM = shotMargin;
-    static const float TW = static_cast<float>(tune("T_TW", 8));
+    constexpr float TW = 8;  // a turret's shot
     const int n = std::min(p.getPlayerNumber(), 1);
     duel::Arena a;
     a.cameraW = X_CAMERA_SIZE;
@@ -1031,26 +1025,24 @@ Keys Pilot::bait(Player& p, const std::vector<Player*>& all, std::vector<std::ar
 
 bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& all, Keys* keys)
 {
-    static const int HORIZON = static_cast<int>(tune("T_WH", 90));
-    static const int NEAR = static_cast<int>(tune("T_WNEAR", 160));  // pixels from a turret's muzzle it matters
-    static const int NODES = static_cast<int>(tune("T_WNODES", 30000));
-    static const double ENERGY = tune("T_WE", 3);
-    static const int PADW = static_cast<int>(tune("T_WPAD", 0));
-    if (tune("T_WEAVE", 1) == 0) return false;
+    constexpr int HORIZON = 90;     // frames searched ahead
+    constexpr float NEAR = 160;     // pixels from a turret's muzzle where its shots matter
+    constexpr int NODES = 30000;    // positions in time looked at, at most
+    constexpr double ENERGY = 3;    // frames a point of energy is worth
+    constexpr int KEEP = 30;        // frames a way is kept while the ship keeps to it
+    constexpr int MISSES = 8;       // frames off the way before the old steering takes over
+    constexpr int OFF = 60;         // for so many frames
+    constexpr double SOFTEN = 120;  // frames without getting nearer that halve what energy is worth
     const float px = p.xGetPos(), py = p.yGetPos();
     const bool turretNear = std::any_of(armedWalls.begin(), armedWalls.end(), [&](const Wall* w) {
         const int type = w->getWeapon().getWeaponType();
         return type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN &&
-               std::fabs(w->xGetPos() + static_cast<float>(w->getXFireOffset()) - px) < static_cast<float>(NEAR) &&
-               std::fabs(w->yGetPos() + static_cast<float>(w->getYFireOffset()) - py) < static_cast<float>(NEAR);
+               std::fabs(w->xGetPos() + static_cast<float>(w->getXFireOffset()) - px) < NEAR &&
+               std::fabs(w->yGetPos() + static_cast<float>(w->getYFireOffset()) - py) < NEAR;
     });
     if (!turretNear) return false;
-    static const int KEEP = static_cast<int>(tune("T_WKEEP", 30));  // frames a way is kept while the ship keeps to it
     const int n = std::min(p.getPlayerNumber(), 1);
     ShipState& st = ship[n];
-    static const int MISSES =
-        static_cast<int>(tune("T_WMISS", 8));  // frames off the way before the old steering takes over
-    static const int OFF = static_cast<int>(tune("T_WOFF", 60));
     if (st.weaveOff > 0) {
         --st.weaveOff;
         return false;
@@ -1074,7 +1066,8 @@ bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& a
             return false;
         }
     }
-    duel::Arena a = arenaFor(p, HORIZON, static_cast<float>(tune("T_SM", 0)));
+    // The turrets' shots as they are: the way between two flames can be a few pixels wide.
+    duel::Arena a = arenaFor(p, HORIZON, 0);
     const float H = static_cast<float>(HORIZON);
     std::erase_if(a.hazards, [&](const duel::Hazard& z) {
         return std::fabs(z.x - px) > (STEP + std::fabs(z.vx)) * H + z.w + 20 ||
@@ -1084,7 +1077,7 @@ bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& a
         const int v = valueAt(goal, n, facing, x, y);
         return v == Field::FAR ? -1 : v;
     };
-    weave::Start s{px, py, static_cast<float>(shipSize(n).first + PADW), static_cast<float>(shipSize(n).second + PADW),
+    weave::Start s{px, py, static_cast<float>(shipSize(n).first), static_cast<float>(shipSize(n).second),
                    p.getFacing()};
     for (const Player* o : all)
         if (o != &p) s.other = true, s.ox = o->xGetPos(), s.oy = o->yGetPos();
@@ -1092,12 +1085,9 @@ bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& a
     c.horizon = HORIZON;
     c.maxNodes = NODES;
     // A ship held up long by the shots takes a hit sooner than the clock runs out.
-    static const double SOFTEN = tune("T_WSOFT", 120);
-    c.energy = SOFTEN > 0 ? ENERGY * SOFTEN / (SOFTEN + sinceBetter) : ENERGY;
-    c.greed = tune("T_WG", 2);
-    c.apart = tune("T_WAPART", 2);
-    c.apartX = static_cast<float>(tune("T_WAX", 150));
-    c.apartY = static_cast<float>(tune("T_WAY", 64));
+    c.energy = ENERGY * SOFTEN / (SOFTEN + sinceBetter);
+    c.apartX = APART_X;
+    c.apartY = APART_Y;
     const weave::Plan plan = weave::search(a, s, c);
     if (trace && frame % trace == 0)
         std::fprintf(stderr, "    weave ship %d: %zu hazards, %d looked at, %zu keys, damage %.0f, to go %d\n",

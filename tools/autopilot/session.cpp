@@ -202,47 +202,6 @@ void blame(Game& game, const Player& p, int lost)
 
 }  // namespace
 
-// AUTOPILOT_HITS: a line for each loss of energy, with what lay nearest the ship.
-static void traceHits(Game& game, int step)
-{
-    static std::map<const Player*, int> last;
-    if (std::getenv("AUTOPILOT_MISSILES"))
-        for (TIterator<Object*> o(game.getLevel()->attached); o.more();)
-            if (const Missile* m = dynamic_cast<const Missile*>(o.next()))
-                if (m->getMissileType() == MISSILE_TURRET_FLAME)
-                    std::fprintf(stderr, "flame %d (%.0f, %.0f) age %d id %d\n", step, m->xGetPos(), m->yGetPos(),
-                                 m->getAge(), m->getOwnerId());
-    for (TIterator<Player*> it(game.getPlayers()); it.more();) {
-        const Player* p = it.next();
-        auto [at, fresh] = last.try_emplace(p, p->getEnergy());
-        if (!fresh && p->getEnergy() < at->second) {
-            std::string what = "other";
-            float best = 40;
-            for (TIterator<Object*> o(game.getLevel()->attached); o.more();) {
-                const Object* x = o.next();
-                const float d =
-                    std::max(std::fabs(x->xGetPos() - p->xGetPos()), std::fabs(x->yGetPos() - p->yGetPos()));
-                if (d >= best) continue;
-                char text[96];
-                if (const Alien* a = dynamic_cast<const Alien*>(x)) {
-                    std::snprintf(text, sizeof text, "alien %d at (%.0f, %.0f)", a->getAlienType(), x->xGetPos(),
-                                  x->yGetPos());
-                } else if (const Missile* m = dynamic_cast<const Missile*>(x)) {
-                    if (m->getOwnerId() == p->getId()) continue;
-                    std::snprintf(text, sizeof text, "missile %d at (%.0f, %.0f) v %.1f,%.1f", m->getMissileType(),
-                                  x->xGetPos(), x->yGetPos(), m->xGetVel(), m->yGetVel());
-                } else {
-                    continue;
-                }
-                best = d, what = text;
-            }
-            std::fprintf(stderr, "hit %d ship %d (%.1f, %.1f) -%d to %d: %s\n", step, p->getPlayerNumber(),
-                         p->xGetPos(), p->yGetPos(), at->second - p->getEnergy(), p->getEnergy(), what.c_str());
-        }
-        at->second = p->getEnergy();
-    }
-}
-
 int restoreEnergy(Game& game)
 {
     int given = 0;
@@ -280,7 +239,6 @@ bool LevelCourse::step(Game& game)
                       (p->isDead() ? " destroyed" : "") + (p->isEnd() ? " ended" : "");
         }
     }
-    if (std::getenv("AUTOPILOT_HITS")) traceHits(game, steps_);
     if (helped_) given_ += restoreEnergy(game);
     return true;
 }
