@@ -13,12 +13,14 @@ namespace {
 constexpr int STEP = 2;           // pixels a held key moves a ship a frame
 constexpr int SPAWN_CLEAR = 4;    // frames a wall's shot flies before rock can stop it
 constexpr double CUT_OFF = 1000;  // frames to go where the goal cannot be reached from
-constexpr int MAX_HAZARDS = 128;  // the nearest ones; a bit each
+constexpr int MAX_HAZARDS = 256;  // the nearest ones; a bit each
 constexpr int NO_WAY = std::numeric_limits<int>::max();
+constexpr int AFTER = 16;  // frames past the horizon a way's end is kept clear of
+constexpr int SCALE = 16;  // harm is counted in sixteenths of a point
 
 struct Bits {
-    std::uint64_t w[2] = {0, 0};
-    bool any() const { return (w[0] | w[1]) != 0; }
+    std::uint64_t w[4] = {0, 0, 0, 0};
+    bool any() const { return (w[0] | w[1] | w[2] | w[3]) != 0; }
 };
 
 }  // namespace
@@ -49,6 +51,14 @@ Way bestWay(const duel::Arena& a, const duel::ShipPlan& ship, Keys prefer, const
             }
     }
 
+    // Buildings stand in the way.
+    for (const auto& b : a.blocks)
+        for (int j = 0; j < N; ++j) {
+            if (std::fabs(py(j) - b[1]) * 2 >= ship.h + b[3]) continue;
+            for (int i = 0; i < N; ++i)
+                if (std::fabs(px(i) - b[0]) * 2 < ship.w + b[2]) free[0][at(i, j)] = free[1][at(i, j)] = 0;
+        }
+
     // The hazards that come into the window, nearest first, and the cells
     // each one meets frame by frame.
     const float reachX = static_cast<float>(STEP * R) + ship.w, reachY = static_cast<float>(STEP * R) + ship.h;
@@ -73,11 +83,15 @@ Way bestWay(const duel::Arena& a, const duel::ShipPlan& ship, Keys prefer, const
     std::vector<Bits> meets(static_cast<std::size_t>(T + 1) * cells);
     std::vector<int> power(tracks.size());
     std::vector<std::uint8_t> isShot(tracks.size());
+    // And what meets a ship that stays where the way ends, in the frames
+    // just after it: a way is not to win by putting its harm off past the
+    // horizon.
+    std::vector<int> after(cells, 0), stamp(cells, -1);
     for (std::size_t h = 0; h < tracks.size(); ++h) {
         const duel::Hazard& z = *tracks[h].z;
-        power[h] = z.power;
+        power[h] = static_cast<int>(std::lround(z.power * SCALE));
         isShot[h] = z.lingers ? 0 : 1;
-        for (int t = std::max(0, z.from); t <= T; ++t) {
+        for (int t = std::max(0, z.from); t <= T + AFTER; ++t) {
             const float ft = static_cast<float>(t - z.from);
             const float hx = z.x + z.vx * ft, hy = z.y + z.vy * ft + z.ay * ft * ft / 2;
             if (z.shot && t - z.from > SPAWN_CLEAR &&
@@ -90,12 +104,31 @@ Way bestWay(const duel::Arena& a, const duel::ShipPlan& ship, Keys prefer, const
             const int j1 = std::min(N - 1, static_cast<int>(std::ceil((hy + halfH - ship.y) / STEP)) + R);
             for (int j = j0; j <= j1; ++j) {
                 if (std::fabs(py(j) - hy) >= halfH) continue;
-                for (int i = i0; i <= i1; ++i)
-                    if (std::fabs(px(i) - hx) < halfW)
-                        meets[static_cast<std::size_t>(t) * cells + at(i, j)].w[h >> 6] |= std::uint64_t{1} << (h & 63);
+                for (int i = i0; i <= i1; ++i) {
+                    if (std::fabs(px(i) - hx) >= halfW) continue;
+                    const std::size_t c = at(i, j);
+                    if (t <= T) {
+                        meets[static_cast<std::size_t>(t) * cells + c].w[h >> 6] |= std::uint64_t{1} << (h & 63);
+                    } else if (stamp[c] != static_cast<int>(h)) {
+                        stamp[c] = static_cast<int>(h);
+                        after[c] += power[h];
+                    }
+                }
             }
         }
     }
+    // The forts' boxes: some harm every frame inside.
+    std::vector<int> zone(cells, 0);
+    const int zoneCap = static_cast<int>(0.5 * a.progressWorth / win.energy * SCALE);
+    for (const duel::Zone& z : a.zones)
+        for (int j = 0; j < N; ++j) {
+            if (std::fabs(py(j) - z.y) >= z.halfH) continue;
+            for (int i = 0; i < N; ++i)
+                if (std::fabs(px(i) - z.x) < z.halfW) {
+                    int& c = zone[at(i, j)];
+                    c = std::min(zoneCap, c + static_cast<int>(std::lround(z.perFrame * SCALE)));
+                }
+        }
     // The other ship stands in the way where it goes.
     std::vector<std::uint8_t> other;
     if (!ship.other.empty()) {
@@ -146,11 +179,11 @@ Way bestWay(const duel::Arena& a, const duel::ShipPlan& ship, Keys prefer, const
                             const std::size_t c = at(ni, nj);
                             if (onGrid && !free[nf][c]) continue;
                             if (!other.empty() && other[static_cast<std::size_t>(t + 1) * cells + c]) continue;
-                            int h = harm[s];
+                            int h = harm[s] + zone[c];
                             const Bits& m = then[c];
                             if (m.any()) {
                                 const Bits& was = now[at(i, j)];
-                                for (int b = 0; b < 2; ++b)
+                                for (int b = 0; b < 4; ++b)
                                     for (std::uint64_t bits = m.w[b]; bits; bits &= bits - 1) {
                                         const int k = b * 64 + __builtin_ctzll(bits);
                                         // A shot bursts on the ship it meets: once; an alien hurts while it touches.
@@ -174,7 +207,11 @@ Way bestWay(const duel::Arena& a, const duel::ShipPlan& ship, Keys prefer, const
             const int f = s >= cells ? 1 : 0;
             const std::size_t c = s - static_cast<std::size_t>(f) * cells;
             const double left = free[f][c] ? togo[f][c] : CUT_OFF;
-            if (left == 0 || t == T - 1) offer(-win.energy * harm[s] - frameWorth * (left + t + 1), harm[s], first[s]);
+            if (left == 0)
+                offer(-win.energy * harm[s] / SCALE - frameWorth * (t + 1), harm[s] / SCALE, first[s]);
+            else if (t == T - 1)
+                offer(-win.energy * (harm[s] + after[c]) / SCALE - frameWorth * (left + t + 1), harm[s] / SCALE,
+                      first[s]);
         }
     }
     way.first = Keys{bestFirst % 3 - 1, bestFirst / 3 - 1, false};

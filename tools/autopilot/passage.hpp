@@ -26,7 +26,9 @@ struct Way {
 
 // The best way over the next `w.frames` frames for the ship, against the
 // arena's hazards (shots burst on the ship once; aliens hurt every frame
-// they touch it), ending as near the goal (`a.progress`) as it can. Of
+// they touch it; a fort's box costs a little every frame inside, never
+// more than half a frame's progress, so that a way through is always
+// better than waiting outside), ending as near the goal (`a.progress`) as it can. Of
 // equal ways, those that begin with `prefer`.
 Way bestWay(const duel::Arena& a, const duel::ShipPlan& ship, Keys prefer, const Window& w = {});
 

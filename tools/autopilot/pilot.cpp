@@ -856,7 +856,7 @@ bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Playe
     for (const Player* o : ships) {
         if (o == &p) continue;
         const float ahead = (o->xGetPos() - p.xGetPos()) * dir;
-        if (ahead > -8 && ahead < target + 40 && std::fabs(o->yGetPos() - p.yGetPos()) < 20) return false;
+        if (ahead > -16 && ahead < target + 40 && std::fabs(o->yGetPos() - p.yGetPos()) < 28) return false;
     }
     return true;
 }
@@ -925,7 +925,7 @@ duel::Arena Pilot::arenaFor(const Player& p, int foreseen, float shotMargin)
         else if (m->getMissileType() < MISSILE_FIREWORK_1 && !m->isBossPart() && m->getOwnerId() != p.getId())
             a.hazards.push_back({m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(),
                                  Missile::yAcceleration_[m->getMissileType()], w + 2 * SM, h + 2 * SM,
-                                 Missile::detonationPower_[m->getMissileType()]});
+                                 static_cast<float>(Missile::detonationPower_[m->getMissileType()])});
     }
     // The big ball's fragments fall on the ship that fired it: its bonus is left lying.
     for (const Bonus* b : living<Bonus>(*level))
@@ -934,6 +934,7 @@ duel::Arena Pilot::arenaFor(const Player& p, int foreseen, float shotMargin)
                                  b->yGetSize() + 2 * ALIEN_MARGIN, BIG_BALL_HARM});
     // The walls' shots to come; a fountain's spray as a fan of bombs, each a part of the harm.
     constexpr float FOUNTAIN_FAN[5] = {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f};
+    constexpr float FOUNTAIN_RISE[2] = {-2.45f, -2.05f};
     constexpr float TURRET_VX[4] = {-2, 2, 0, 0}, TURRET_VY[4] = {0, 0, -2, 2};
     for (const Wall* w : armedWalls) {
         const Weapon& gun = w->getWeapon();
@@ -943,15 +944,17 @@ duel::Arena Pilot::arenaFor(const Player& p, int foreseen, float shotMargin)
         if (std::fabs(mx - p.xGetPos()) > 200 || std::fabs(my - p.yGetPos()) > 200) continue;
         for (int t : duel::shotsAhead(gun, foreseen)) {
             if (type == WEAPON_FOUNTAIN) {
-                for (float vx : FOUNTAIN_FAN)
-                    a.hazards.push_back({mx, my, vx, -2.25f, Missile::yAcceleration_[MISSILE_FOUNTAIN_BOMB],
-                                         TW + 2 * SM, TW + 2 * SM, Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] / 5,
-                                         true, t});
+                // Bombs leave at 2 to 2.5 upwards: the fan's high and low edges.
+                for (float vy : FOUNTAIN_RISE)
+                    for (float vx : FOUNTAIN_FAN)
+                        a.hazards.push_back({mx, my, vx, vy, Missile::yAcceleration_[MISSILE_FOUNTAIN_BOMB],
+                                             TW + 2 * SM, TW + 2 * SM,
+                                             Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] / 10.0f, true, t});
             } else if (type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN) {
                 const int k = (type - WEAPON_BALL_LEFT) % 4;
                 const int m = type >= WEAPON_FLAME_LEFT ? MISSILE_TURRET_FLAME : MISSILE_SMALL_BALL;
                 a.hazards.push_back({mx, my, TURRET_VX[k], TURRET_VY[k], 0, TW + 2 * SM, TW + 2 * SM,
-                                     Missile::detonationPower_[m], true, t});
+                                     static_cast<float>(Missile::detonationPower_[m]), true, t});
             }
         }
     }
@@ -1106,13 +1109,14 @@ bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& a
     return true;
 }
 
-Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen)
+Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen, bool waiting)
 {
     constexpr int HORIZON = 48;        // frames planned ahead
     constexpr double FRAME_WORTH = 3;  // a frame more to the goal against a point of energy (6)
     constexpr double DODGE_MARGIN = 20;
     constexpr double PRESSING = 4;      // how much more a frame is worth to a ship that presses on
     constexpr int DODGE_PATIENCE = 60;  // frames of turning aside before the steered way is taken anyway
+    constexpr double WAITING_WORTH = 0.3;
     duel::Arena a = arenaFor(p, HORIZON);
     const float px = p.xGetPos(), py = p.yGetPos();
     // Heat missiles as shots flying on: out of the ARENA they are only to be kept clear of.
@@ -1125,7 +1129,27 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
         return std::fabs(z.x - px) > (STEP + std::fabs(z.vx)) * H + z.w + 20 ||
                std::fabs(z.y - py) > (STEP + std::fabs(z.vy)) * H + std::fabs(z.ay) * H * H / 2 + z.h + 20;
     });
-    if (a.hazards.empty()) return chosen;
+    // Forts fire at a ship in their box now and then, aimed where it is: most
+    // of their shots meet a ship that stays.
+    constexpr double AIMED_HITS = 1.0;
+    for (const Building* b : living<Building>(*level)) {
+        const int type = b->getBuildingType(), range = Building::firingRange_[type];
+        if (range == 0 || b->isDead()) continue;
+        const int missile = Building::defaultWeapon_[type] == WEAPON_FLAME ? MISSILE_FLAME : MISSILE_ENEMY_BULLET;
+        const double perFrame =
+            (Building::firingTendancy_[type] + 1) / 2000.0 * Missile::detonationPower_[missile] * AIMED_HITS;
+        const float hw = Building::xRange_[range], hh = Building::yRange_[range];
+        if (std::fabs(b->xGetPos() - px) < hw + STEP * H && std::fabs(b->yGetPos() - py) < hh + STEP * H)
+            a.zones.push_back({b->xGetPos(), b->yGetPos(), hw, hh, perFrame});
+    }
+    if (a.hazards.empty() && a.zones.empty()) return chosen;
+    for (const Building* b : living<Building>(*level))
+        if (std::fabs(b->xGetPos() - px) < STEP * H && std::fabs(b->yGetPos() - py) < STEP * H)
+            a.blocks.push_back(
+                {b->xGetPos(), b->yGetPos(), static_cast<float>(b->xGetSize()), static_cast<float>(b->yGetSize())});
+    // A ship held fast tries another way first (steering's wiggle).
+    const int n0 = std::min(p.getPlayerNumber(), 1);
+    if (ship[n0].wiggle > 0) return chosen;
     const int n = std::min(p.getPlayerNumber(), 1);
     a.progress = [&](int facing, float x, float y) {
         const int v = valueAt(goal, n, facing, x, y);
@@ -1136,6 +1160,8 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     // the level on the clock; so does waiting late on the clock.
     ShipState& st = ship[n];
     a.progressWorth = st.patience > 0 || hurried() ? FRAME_WORTH * PRESSING : FRAME_WORTH;
+    // A leader waiting for the other ship only keeps out of harm's way, near where it waits.
+    if (waiting) a.progressWorth = WAITING_WORTH;
     duel::ShipPlan plan{
         px, py, static_cast<float>(shipSize(n).first + 2), static_cast<float>(shipSize(n).second + 2), p.getFacing(),
         {}};
@@ -1154,10 +1180,7 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
                 std::fprintf(stderr, " (%.0f,%.0f v%.1f,%.1f @%d %.0fx%.0f)", z.x, z.y, z.vx, z.vy, z.from, z.w, z.h);
         std::fprintf(stderr, "\n");
     }
-    if (st.patience > 0) {
-        --st.patience;
-        if (st.patience < DODGE_PATIENCE / 2) return chosen;  // the second half: through, whatever comes
-    }
+    if (st.patience > 0) --st.patience;
     if (way.value > mine + DODGE_MARGIN) {
         if (st.patience == 0 && ++st.dodged > DODGE_PATIENCE) st.dodged = 0, st.patience = DODGE_PATIENCE;
         return way.first;
@@ -1269,8 +1292,9 @@ std::array<Keys, 2> Pilot::step(Game& game)
         if (goal == hunt.get() && bossesLeft(*lv))
             k = bait(*p, all, leading, ship[n]);
         else {
-            k = i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]);
-            if (!weaveKeys(*p, *goal, all, &k)) k = dodge(*p, *goal, all, k);
+            const bool waiting = i == 0 && apart;
+            k = waiting ? Keys{} : steer(*p, towards, avoid, ship[n]);
+            if (!weaveKeys(*p, *goal, all, &k)) k = dodge(*p, towards, all, k, waiting);
         }
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);

@@ -95,7 +95,7 @@ struct Boss {
 // Something else that hurts a ship: a shot flying on, an ordinary alien.
 struct Hazard {
     float x, y, vx, vy, ay, w, h;
-    int power;
+    float power;
     bool shot = false;     // a shot bursts on rock
     int from = 0;          // the frame it appears (a wall's weapon's shot to come)
     bool lingers = false;  // it hurts every frame it touches (an alien), not once
@@ -105,8 +105,17 @@ struct Hazard {
 // walls fire whenever their weapon is ready, a fountain only in its on-phases.
 std::vector<int> shotsAhead(const Weapon& weapon, int frames);
 
+// Where a fort fires at any ship inside its box: the harm a frame there is
+// worth, on the average.
+struct Zone {
+    float x, y, halfW, halfH;
+    double perFrame;
+};
+
 struct Arena {
     std::vector<Boss> bosses;
+    std::vector<Zone> zones;
+    std::vector<std::array<float, 4>> blocks;  // boxes (centre, size) a ship cannot enter: the buildings
     std::vector<Seeker> seekers;
     std::vector<Hazard> hazards;
     float cameraX = 0, cameraY = 0, cameraW = 320, cameraH = 200, levelW = 0, levelH = 0;
@@ -200,7 +209,7 @@ class Pilot {
     bool weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& all, Keys* keys);
     // The steered keys, or other keys where a course search sees harm ahead
     // that another way avoids at little cost in frames to the goal.
-    Keys dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen);
+    Keys dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen, bool waiting = false);
     Keys bait(Player& p, const std::vector<Player*>& all, std::vector<std::array<float, 2>>& other, ShipState& st);
 
     std::mt19937 rng;
