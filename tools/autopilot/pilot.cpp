@@ -1076,6 +1076,11 @@ bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& a
         return std::fabs(z.x - px) > (STEP + std::fabs(z.vx)) * H + z.w + 20 ||
                std::fabs(z.y - py) > (STEP + std::fabs(z.vy)) * H + std::fabs(z.ay) * H * H / 2 + z.h + 20;
     });
+    // Buildings stand in the way.
+    for (const Building* b : living<Building>(*level))
+        if (std::fabs(b->xGetPos() - px) < STEP * H && std::fabs(b->yGetPos() - py) < STEP * H)
+            a.blocks.push_back(
+                {b->xGetPos(), b->yGetPos(), static_cast<float>(b->xGetSize()), static_cast<float>(b->yGetSize())});
     a.progress = [&](int facing, float x, float y) {
         const int v = valueAt(goal, n, facing, x, y);
         return v == Field::FAR ? -1 : v;
@@ -1294,7 +1299,7 @@ std::array<Keys, 2> Pilot::step(Game& game)
         else {
             const bool waiting = i == 0 && apart;
             k = waiting ? Keys{} : steer(*p, towards, avoid, ship[n]);
-            if (!weaveKeys(*p, *goal, all, &k)) k = dodge(*p, towards, all, k, waiting);
+            if (!weaveKeys(*p, *goal, all, &k)) k = dodge(*p, *goal, all, k, waiting);
         }
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);

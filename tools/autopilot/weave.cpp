@@ -68,7 +68,9 @@ Plan search(const duel::Arena& a, const Start& s, const Costs& c)
 
     std::vector<Node> nodes;
     nodes.reserve(static_cast<std::size_t>(c.maxNodes) * 2);
-    const bool startFree = !a.shipFree || a.shipFree(s.facing, s.x, s.y);
+    bool startFree = !a.shipFree || a.shipFree(s.facing, s.x, s.y);
+    for (const auto& b : a.blocks)
+        if (meet(s.x, s.y, s.w, s.h, b[0], b[1], b[2], b[3])) startFree = false;
     nodes.push_back({s.x, s.y, 0, s.facing, 0, 0, -1, 4, startFree});
     using Entry = std::pair<double, int>;  // f, node; the lowest f first, then the later node
     auto worse = [&](const Entry& l, const Entry& r) {
@@ -106,6 +108,8 @@ Plan search(const duel::Arena& a, const Start& s, const Costs& c)
             float x = n.x + static_cast<float>(kx * SHIP_STEP), y = n.y + static_cast<float>(ky * SHIP_STEP);
             const int facing = kx < 0 ? 0 : kx > 0 ? 1 : n.facing;
             bool free = !a.shipFree || a.shipFree(facing, x, y);
+            for (const auto& b : a.blocks)
+                if (free && meet(x, y, s.w, s.h, b[0], b[1], b[2], b[3])) free = false;
             double g = n.g + 1;
             if (!free && n.free) continue;  // the wall sends the ship back: the same as holding still
             if (!free) g += 1;
@@ -120,6 +124,8 @@ Plan search(const duel::Arena& a, const Start& s, const Costs& c)
                 if (!a.hazards[i].lingers && hurtAt(i, t - 1, n.x, n.y)) continue;
                 damage += a.hazards[i].lingers ? c.alienTouch : a.hazards[i].power;
             }
+            for (const duel::Zone& z : a.zones)
+                if (std::fabs(x - z.x) < z.halfW && std::fabs(y - z.y) < z.halfH) damage += z.perFrame;
             g += damage * c.energy;
             const std::uint64_t k = keyOf(x, y, t, facing);
             auto it = bestG.find(k);

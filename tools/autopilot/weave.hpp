@@ -43,8 +43,9 @@ struct Plan {
 };
 
 // The best keys for the ship in this arena: uses its hazards (shots from
-// their frame `from` on; a shot bursts on rock and on the ship), shipFree
-// and progress (frames to the goal from a position).
+// their frame `from` on; a shot bursts on rock and on the ship), its zones
+// (harm every frame inside), shipFree and its blocks (where a ship cannot
+// go), and progress (frames to the goal from a position).
 Plan search(const duel::Arena& arena, const Start& start, const Costs& costs = {});
 
 }  // namespace pilot::weave
