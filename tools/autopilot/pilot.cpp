@@ -566,6 +566,15 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
         // a shot's reach, with no rock between.
         const Building& fort = *static_cast<const Building*>(goal.object);
         const int fx = nearest(fort.xGetPos()), fy = nearest(fort.yGetPos());
+        // Not from where another fort fires at the ship.
+        const std::vector<Building*> forts = living<Building>(*level);
+        auto underFire = [&](int x, int y) {
+            return std::any_of(forts.begin(), forts.end(), [&](const Building* b) {
+                const int r = Building::firingRange_[b->getBuildingType()];
+                return b != &fort && r != 0 && !b->isDead() && std::fabs(b->xGetPos() - x) < Building::xRange_[r] &&
+                       std::fabs(b->yGetPos() - y) < Building::yRange_[r];
+            });
+        };
         const int range = Building::firingRange_[fort.getBuildingType()];
         const int near = Building::xRange_[range] + sw / 2 + SIEGE_MARGIN, far = FIRE_REACH - SIEGE_MARGIN;
         for (int y = std::max(0, fy - SIEGE_ROWS); y <= std::min(space.height - 1, fy + SIEGE_ROWS); ++y)
@@ -575,7 +584,8 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
                     const int x = fx + side * d;
                     if (x < 0 || x >= space.width) break;
                     if (d > fort.xGetSize() / 2 && walls.at(x, y)) break;  // the line of fire ends at rock
-                    if (d >= near && space.ok(facing, x, y)) marks[facing][cell(space.width, x, y)] = 1;
+                    if (d >= near && space.ok(facing, x, y) && !underFire(x, y))
+                        marks[facing][cell(space.width, x, y)] = 1;
                 }
             }
     } else if (goal.object) {
@@ -798,6 +808,7 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
         } else if (!moving.empty()) {
             st.wiggleKeys = moving[rng() % moving.size()];
             st.wiggle = 10 + static_cast<int>(rng() % 20);
+            st.heldFast = false;
         }
     }
 
@@ -819,6 +830,7 @@ Keys Pilot::steer(Player& p, Goal& goal, const std::vector<std::array<float, 4>>
             if (!others.empty()) {
                 st.wiggleKeys = others[rng() % others.size()];
                 st.wiggle = 8 + static_cast<int>(rng() % 16);
+                st.heldFast = true;
                 chosen = st.wiggleKeys;
             }
         }
@@ -1128,6 +1140,9 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     for (const duel::Seeker& z : a.seekers)
         a.hazards.push_back({z.x, z.y, z.vx, z.vy, 0, z.w + 6, z.h + 6, 50, true, 0});
     a.seekers.clear();
+    // A ship ramming its way through the aliens (it got stuck among them) plans round the shots only.
+    if (ship[std::min(p.getPlayerNumber(), 1)].ram > 0)
+        std::erase_if(a.hazards, [](const duel::Hazard& z) { return z.lingers; });
     // Only what can come near the ship within the way planned.
     const float H = HORIZON;
     std::erase_if(a.hazards, [&](const duel::Hazard& z) {
@@ -1154,7 +1169,7 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
                 {b->xGetPos(), b->yGetPos(), static_cast<float>(b->xGetSize()), static_cast<float>(b->yGetSize())});
     // A ship held fast tries another way first (steering's wiggle).
     const int n0 = std::min(p.getPlayerNumber(), 1);
-    if (ship[n0].wiggle > 0) return chosen;
+    if (ship[n0].wiggle > 0 && ship[n0].heldFast) return chosen;
     const int n = std::min(p.getPlayerNumber(), 1);
     a.progress = [&](int facing, float x, float y) {
         const int v = valueAt(goal, n, facing, x, y);

@@ -166,6 +166,7 @@ class Pilot {
         int stillFrames = 0;         // frames it did not move although keys were held
         int wiggle = 0;              // frames left of trying another way
         Keys wiggleKeys;
+        bool heldFast = false;  // the wiggle frees a ship held fast (not one merely getting no nearer)
         Keys last;          // the keys of the last frame
         int best = 0xFFFF;  // nearest to the goal so far
         int sinceBest = 0;
