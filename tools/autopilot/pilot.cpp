@@ -21,6 +21,7 @@
 #include "foundation/titerator.hpp"
 #include "levels/level.hpp"
 #include "passage.hpp"
+#include "weave.hpp"
 
 namespace pilot {
 
@@ -892,8 +893,10 @@ bool bossesLeft(const Level& level)
 
 }  // namespace
 
-duel::Arena Pilot::arenaFor(const Player& p, int foreseen)
+duel::Arena Pilot::arenaFor(const Player& p, int foreseen, float shotMargin)
 {
+    const float SM = shotMargin;
+    constexpr float TW = 8;  // a turret's shot
     const int n = std::min(p.getPlayerNumber(), 1);
     duel::Arena a;
     a.cameraW = X_CAMERA_SIZE;
@@ -931,7 +934,7 @@ duel::Arena Pilot::arenaFor(const Player& p, int foreseen)
                 {m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), w, h, m->getAge(), m->getOwnerId()});
         else if (m->getMissileType() < MISSILE_FIREWORK_1 && !m->isBossPart() && m->getOwnerId() != p.getId())
             a.hazards.push_back({m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(),
-                                 Missile::yAcceleration_[m->getMissileType()], w + 2 * SHOT_MARGIN, h + 2 * SHOT_MARGIN,
+                                 Missile::yAcceleration_[m->getMissileType()], w + 2 * SM, h + 2 * SM,
                                  static_cast<float>(Missile::detonationPower_[m->getMissileType()])});
     }
     // The big ball's fragments fall on the ship that fired it: its bonus is left lying.
@@ -955,12 +958,12 @@ duel::Arena Pilot::arenaFor(const Player& p, int foreseen)
                 for (float vy : FOUNTAIN_RISE)
                     for (float vx : FOUNTAIN_FAN)
                         a.hazards.push_back({mx, my, vx, vy, Missile::yAcceleration_[MISSILE_FOUNTAIN_BOMB],
-                                             8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
+                                             TW + 2 * SM, TW + 2 * SM,
                                              Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] / 10.0f, true, t});
             } else if (type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN) {
                 const int k = (type - WEAPON_BALL_LEFT) % 4;
                 const int m = type >= WEAPON_FLAME_LEFT ? MISSILE_TURRET_FLAME : MISSILE_SMALL_BALL;
-                a.hazards.push_back({mx, my, TURRET_VX[k], TURRET_VY[k], 0, 8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
+                a.hazards.push_back({mx, my, TURRET_VX[k], TURRET_VY[k], 0, TW + 2 * SM, TW + 2 * SM,
                                      static_cast<float>(Missile::detonationPower_[m]), true, t});
             }
         }
@@ -1031,6 +1034,94 @@ Keys Pilot::bait(Player& p, const std::vector<Player*>& all, std::vector<std::ar
     }
     st.last = k;
     return k;
+}
+
+bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& all, Keys* keys)
+{
+    constexpr int HORIZON = 90;     // frames searched ahead
+    constexpr float NEAR = 160;     // pixels from a turret's muzzle where its shots matter
+    constexpr int NODES = 30000;    // positions in time looked at, at most
+    constexpr double ENERGY = 3;    // frames a point of energy is worth
+    constexpr int KEEP = 30;        // frames a way is kept while the ship keeps to it
+    constexpr int MISSES = 8;       // frames off the way before the old steering takes over
+    constexpr int OFF = 60;         // for so many frames
+    constexpr double SOFTEN = 120;  // frames without getting nearer that halve what energy is worth
+    const float px = p.xGetPos(), py = p.yGetPos();
+    const bool turretNear = std::any_of(armedWalls.begin(), armedWalls.end(), [&](const Wall* w) {
+        const int type = w->getWeapon().getWeaponType();
+        return type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN &&
+               std::fabs(w->xGetPos() + static_cast<float>(w->getXFireOffset()) - px) < NEAR &&
+               std::fabs(w->yGetPos() + static_cast<float>(w->getYFireOffset()) - py) < NEAR;
+    });
+    if (!turretNear) return false;
+    const int n = std::min(p.getPlayerNumber(), 1);
+    ShipState& st = ship[n];
+    if (st.weaveOff > 0) {
+        --st.weaveOff;
+        return false;
+    }
+    {
+        const std::size_t i = static_cast<std::size_t>(frame - st.weaveAt);
+        // Where the ship stands now is where the way's frame i - 1 took it.
+        const bool kept = st.weaveGoal == &goal && i >= 1 && i <= st.weave.size() &&
+                          std::fabs(st.weavePath[i - 1][0] - px) < 0.5f &&
+                          std::fabs(st.weavePath[i - 1][1] - py) < 0.5f;
+        if (kept && i < st.weave.size() && static_cast<int>(i) < KEEP) {
+            st.weaveMissed = 0;
+            *keys = st.weave[i];
+            return true;
+        }
+        // Held off its way (an alien, the other ship, a push): the old steering, with its ways out, for a while.
+        if (st.weaveGoal == &goal && i >= 1 && i <= st.weave.size() && !kept && ++st.weaveMissed >= MISSES) {
+            st.weaveMissed = 0;
+            st.weaveOff = OFF;
+            st.weave.clear();
+            return false;
+        }
+    }
+    // The turrets' shots as they are: the way between two flames can be a few pixels wide.
+    duel::Arena a = arenaFor(p, HORIZON, 0);
+    const float H = static_cast<float>(HORIZON);
+    std::erase_if(a.hazards, [&](const duel::Hazard& z) {
+        return std::fabs(z.x - px) > (STEP + std::fabs(z.vx)) * H + z.w + 20 ||
+               std::fabs(z.y - py) > (STEP + std::fabs(z.vy)) * H + std::fabs(z.ay) * H * H / 2 + z.h + 20;
+    });
+    // Buildings stand in the way.
+    for (const Building* b : living<Building>(*level))
+        if (std::fabs(b->xGetPos() - px) < STEP * H && std::fabs(b->yGetPos() - py) < STEP * H)
+            a.blocks.push_back(
+                {b->xGetPos(), b->yGetPos(), static_cast<float>(b->xGetSize()), static_cast<float>(b->yGetSize())});
+    a.progress = [&](int facing, float x, float y) {
+        const int v = valueAt(goal, n, facing, x, y);
+        return v == Field::FAR ? -1 : v;
+    };
+    weave::Start s{px, py, static_cast<float>(shipSize(n).first), static_cast<float>(shipSize(n).second),
+                   p.getFacing()};
+    for (const Player* o : all)
+        if (o != &p) s.other = true, s.ox = o->xGetPos(), s.oy = o->yGetPos();
+    weave::Costs c;
+    c.horizon = HORIZON;
+    c.maxNodes = NODES;
+    // A ship held up long by the shots takes a hit sooner than the clock runs out.
+    c.energy = ENERGY * SOFTEN / (SOFTEN + sinceBetter);
+    c.apartX = APART_X;
+    c.apartY = APART_Y;
+    const weave::Plan plan = weave::search(a, s, c);
+    if (trace && frame % trace == 0)
+        std::fprintf(stderr, "    weave ship %d: %zu hazards, %d looked at, %zu keys, damage %.0f, to go %d\n",
+                     p.getPlayerNumber(), a.hazards.size(), plan.expanded, plan.keys.size(), plan.damage, plan.togo);
+    if (trace && frame % trace == 0)
+        for (const duel::Hazard& z : a.hazards)
+            if (std::fabs(z.x - px) < 80 && std::fabs(z.y - py) < 120)
+                std::fprintf(stderr, "      hazard (%.0f,%.0f v%.1f,%.1f @%d %.0fx%.0f)\n", z.x, z.y, z.vx, z.vy,
+                             z.from, z.w, z.h);
+    if (plan.keys.empty()) return false;
+    st.weave = plan.keys;
+    st.weavePath = plan.path;
+    st.weaveAt = frame;
+    st.weaveGoal = &goal;
+    *keys = plan.keys[0];
+    return true;
 }
 
 Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen, bool waiting)
@@ -1217,7 +1308,8 @@ std::array<Keys, 2> Pilot::step(Game& game)
             k = bait(*p, all, leading, ship[n]);
         else {
             const bool waiting = i == 0 && apart;
-            k = dodge(*p, towards, all, waiting ? Keys{} : steer(*p, towards, avoid, ship[n]), waiting);
+            k = waiting ? Keys{} : steer(*p, towards, avoid, ship[n]);
+            if (!weaveKeys(*p, *goal, all, &k)) k = dodge(*p, *goal, all, k, waiting);
         }
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);

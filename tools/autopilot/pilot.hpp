@@ -176,6 +176,12 @@ class Pilot {
         int patience = 0;            // frames left of taking the steered keys whatever comes
         std::vector<Keys> course;    // the bait's plan, from the frame it was made
         int courseAt = 0;
+        std::vector<Keys> weave;  // the way through a turret's shots, and where it leads, from weaveAt on
+        std::vector<std::array<float, 2>> weavePath;
+        int weaveAt = 0;
+        const void* weaveGoal = nullptr;
+        int weaveMissed = 0;  // frames in a row the ship was not where its way took it
+        int weaveOff = 0;     // frames left of steering without weaving (held fast on the way)
     };
 
     void enterLevel(Level* level, Game& game);
@@ -197,7 +203,10 @@ class Pilot {
     // Where the bosses' heat missiles are the only weapon: keys that lead
     // them into the bosses; `other` is where the other ship goes.
     // What the ship sees that can hurt it, as the course search models it.
-    duel::Arena arenaFor(const Player& p, int foreseen = 40);
+    duel::Arena arenaFor(const Player& p, int foreseen = 40, float shotMargin = 3);
+    // Where a turret's shots cross the ship's way: the keys that weave
+    // through them towards the goal (false: no turret near).
+    bool weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& all, Keys* keys);
     // The steered keys, or other keys where a course search sees harm ahead
     // that another way avoids at little cost in frames to the goal.
     Keys dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen, bool waiting = false);
