@@ -20,6 +20,8 @@
 #include "flow/game.hpp"
 #include "foundation/general.hpp"
 #include "foundation/titerator.hpp"
+#include "passage.hpp"
+#include "weave.hpp"
 
 namespace pilot {
 
@@ -465,6 +467,35 @@ Pilot::Pilot(unsigned seed) : rng(seed)
 {
     // AUTOPILOT_TRACE=N: a line about the goal and the ships every N frames.
     if (const char* t = std::getenv("AUTOPILOT_TRACE")) trace = std::atoi(t);
+    // AUTOPILOT_HARM=1: a line for each loss of energy, with what was near.
+    harmLog = std::getenv("AUTOPILOT_HARM") != nullptr;
+}
+
+void Pilot::logHarm(const std::vector<Player*>& all)
+{
+    for (const Player* p : all) {
+        const int n = std::min(p->getPlayerNumber(), 1);
+        const int e = p->getEnergy();
+        if (lastEnergy[n] >= 0 && e < lastEnergy[n]) {
+            std::fprintf(stderr, "harm %d ship %d -%d e%d at (%.0f,%.0f) goal (%.0f,%.0f):", frame, n,
+                         lastEnergy[n] - e, e, p->xGetPos(), p->yGetPos(),
+                         current && current->object ? current->object->xGetPos() : 0.0f,
+                         current && current->object ? current->object->yGetPos() : 0.0f);
+            for (const Missile* m : living<Missile>(*level))
+                if (std::fabs(m->xGetPos() - p->xGetPos()) < 30 && std::fabs(m->yGetPos() - p->yGetPos()) < 24)
+                    std::fprintf(stderr, " missile %d (%.0f,%.0f v%.1f,%.1f) owner %d", m->getMissileType(),
+                                 m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), m->getOwnerId());
+            for (const Alien* a : living<Alien>(*level))
+                if (std::fabs(a->xGetPos() - p->xGetPos()) < 40 && std::fabs(a->yGetPos() - p->yGetPos()) < 40)
+                    std::fprintf(stderr, " alien %d (%.0f,%.0f)", a->getAlienType(), a->xGetPos(), a->yGetPos());
+            for (const Building* b : living<Building>(*level))
+                if (std::fabs(b->xGetPos() - p->xGetPos()) < 60 && std::fabs(b->yGetPos() - p->yGetPos()) < 60)
+                    std::fprintf(stderr, " building %d id %d (%.0f,%.0f)", b->getBuildingType(), b->getId(),
+                                 b->xGetPos(), b->yGetPos());
+            std::fprintf(stderr, "\n");
+        }
+        lastEnergy[n] = e;
+    }
 }
 Pilot::~Pilot() = default;
 
@@ -490,6 +521,7 @@ void Pilot::enterLevel(Level* lv, Game& game)
     sinceBetter = 0;
     shunned.clear();
     for (ShipState& s : ship) s = ShipState();
+    lastEnergy[0] = lastEnergy[1] = -1;
 }
 
 const reach::ShipSpace& Pilot::space(int n, int kind)
@@ -534,6 +566,15 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
         // a shot's reach, with no rock between.
         const Building& fort = *static_cast<const Building*>(goal.object);
         const int fx = nearest(fort.xGetPos()), fy = nearest(fort.yGetPos());
+        // Not from where another fort fires at the ship.
+        const std::vector<Building*> forts = living<Building>(*level);
+        auto underFire = [&](int x, int y) {
+            return std::any_of(forts.begin(), forts.end(), [&](const Building* b) {
+                const int r = Building::firingRange_[b->getBuildingType()];
+                return b != &fort && r != 0 && !b->isDead() && std::fabs(b->xGetPos() - x) < Building::xRange_[r] &&
+                       std::fabs(b->yGetPos() - y) < Building::yRange_[r];
+            });
+        };
         const int range = Building::firingRange_[fort.getBuildingType()];
         const int near = Building::xRange_[range] + sw / 2 + SIEGE_MARGIN, far = FIRE_REACH - SIEGE_MARGIN;
         for (int y = std::max(0, fy - SIEGE_ROWS); y <= std::min(space.height - 1, fy + SIEGE_ROWS); ++y)
@@ -543,7 +584,8 @@ const Field& Pilot::fieldFor(Goal& goal, int n, int kind)
                     const int x = fx + side * d;
                     if (x < 0 || x >= space.width) break;
                     if (d > fort.xGetSize() / 2 && walls.at(x, y)) break;  // the line of fire ends at rock
-                    if (d >= near && space.ok(facing, x, y)) marks[facing][cell(space.width, x, y)] = 1;
+                    if (d >= near && space.ok(facing, x, y) && !underFire(x, y))
+                        marks[facing][cell(space.width, x, y)] = 1;
                 }
             }
     } else if (goal.object) {
@@ -824,7 +866,7 @@ bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Playe
     for (const Player* o : ships) {
         if (o == &p) continue;
         const float ahead = (o->xGetPos() - p.xGetPos()) * dir;
-        if (ahead > -8 && ahead < target + 40 && std::fabs(o->yGetPos() - p.yGetPos()) < 20) return false;
+        if (ahead > -16 && ahead < target + 40 && std::fabs(o->yGetPos() - p.yGetPos()) < 28) return false;
     }
     return true;
 }
@@ -851,8 +893,10 @@ bool bossesLeft(const Level& level)
 
 }  // namespace
 
-duel::Arena Pilot::arenaFor(const Player& p)
+duel::Arena Pilot::arenaFor(const Player& p, int foreseen, float shotMargin)
 {
+    const float SM = shotMargin;
+    constexpr float TW = 8;  // a turret's shot
     const int n = std::min(p.getPlayerNumber(), 1);
     duel::Arena a;
     a.cameraW = X_CAMERA_SIZE;
@@ -866,7 +910,7 @@ duel::Arena Pilot::arenaFor(const Player& p)
         const float w = static_cast<float>(al->xGetSize()), h = static_cast<float>(al->yGetSize());
         if (al->getAlienType() != ALIEN_BOSS) {
             a.hazards.push_back({al->xGetPos(), al->yGetPos(), al->xGetVel(), al->yGetVel(), 0, w + 2 * ALIEN_MARGIN,
-                                 h + 2 * ALIEN_MARGIN, ALIEN_TOUCH});
+                                 h + 2 * ALIEN_MARGIN, ALIEN_TOUCH, false, 0, true});
             continue;
         }
         duel::Boss b{
@@ -890,8 +934,8 @@ duel::Arena Pilot::arenaFor(const Player& p)
                 {m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(), w, h, m->getAge(), m->getOwnerId()});
         else if (m->getMissileType() < MISSILE_FIREWORK_1 && !m->isBossPart() && m->getOwnerId() != p.getId())
             a.hazards.push_back({m->xGetPos(), m->yGetPos(), m->xGetVel(), m->yGetVel(),
-                                 Missile::yAcceleration_[m->getMissileType()], w + 2 * SHOT_MARGIN, h + 2 * SHOT_MARGIN,
-                                 Missile::detonationPower_[m->getMissileType()]});
+                                 Missile::yAcceleration_[m->getMissileType()], w + 2 * SM, h + 2 * SM,
+                                 static_cast<float>(Missile::detonationPower_[m->getMissileType()])});
     }
     // The big ball's fragments fall on the ship that fired it: its bonus is left lying.
     for (const Bonus* b : living<Bonus>(*level))
@@ -899,8 +943,8 @@ duel::Arena Pilot::arenaFor(const Player& p)
             a.hazards.push_back({b->xGetPos(), b->yGetPos(), 0, 0, 0, b->xGetSize() + 2 * ALIEN_MARGIN,
                                  b->yGetSize() + 2 * ALIEN_MARGIN, BIG_BALL_HARM});
     // The walls' shots to come; a fountain's spray as a fan of bombs, each a part of the harm.
-    constexpr int FORESEEN = 40;  // frames of wall shots foreseen
     constexpr float FOUNTAIN_FAN[5] = {-0.8f, -0.4f, 0.0f, 0.4f, 0.8f};
+    constexpr float FOUNTAIN_RISE[2] = {-2.45f, -2.05f};
     constexpr float TURRET_VX[4] = {-2, 2, 0, 0}, TURRET_VY[4] = {0, 0, -2, 2};
     for (const Wall* w : armedWalls) {
         const Weapon& gun = w->getWeapon();
@@ -908,17 +952,19 @@ duel::Arena Pilot::arenaFor(const Player& p)
         const float mx = w->xGetPos() + static_cast<float>(w->getXFireOffset());
         const float my = w->yGetPos() + static_cast<float>(w->getYFireOffset());
         if (std::fabs(mx - p.xGetPos()) > 200 || std::fabs(my - p.yGetPos()) > 200) continue;
-        for (int t : duel::shotsAhead(gun, FORESEEN)) {
+        for (int t : duel::shotsAhead(gun, foreseen)) {
             if (type == WEAPON_FOUNTAIN) {
-                for (float vx : FOUNTAIN_FAN)
-                    a.hazards.push_back({mx, my, vx, -2.25f, Missile::yAcceleration_[MISSILE_FOUNTAIN_BOMB],
-                                         8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
-                                         Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] / 5, true, t});
+                // Bombs leave at 2 to 2.5 upwards: the fan's high and low edges.
+                for (float vy : FOUNTAIN_RISE)
+                    for (float vx : FOUNTAIN_FAN)
+                        a.hazards.push_back({mx, my, vx, vy, Missile::yAcceleration_[MISSILE_FOUNTAIN_BOMB],
+                                             TW + 2 * SM, TW + 2 * SM,
+                                             Missile::detonationPower_[MISSILE_FOUNTAIN_BOMB] / 10.0f, true, t});
             } else if (type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN) {
                 const int k = (type - WEAPON_BALL_LEFT) % 4;
                 const int m = type >= WEAPON_FLAME_LEFT ? MISSILE_TURRET_FLAME : MISSILE_SMALL_BALL;
-                a.hazards.push_back({mx, my, TURRET_VX[k], TURRET_VY[k], 0, 8 + 2 * SHOT_MARGIN, 8 + 2 * SHOT_MARGIN,
-                                     Missile::detonationPower_[m], true, t});
+                a.hazards.push_back({mx, my, TURRET_VX[k], TURRET_VY[k], 0, TW + 2 * SM, TW + 2 * SM,
+                                     static_cast<float>(Missile::detonationPower_[m]), true, t});
             }
         }
     }
@@ -990,27 +1036,135 @@ Keys Pilot::bait(Player& p, const std::vector<Player*>& all, std::vector<std::ar
     return k;
 }
 
-Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen)
+bool Pilot::weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& all, Keys* keys)
 {
-    constexpr int DODGE_SEGMENTS[3] = {4, 10, 16};  // frames of each part of a course
-    constexpr int HORIZON = 30;
+    constexpr int HORIZON = 90;     // frames searched ahead
+    constexpr float NEAR = 160;     // pixels from a turret's muzzle where its shots matter
+    constexpr int NODES = 30000;    // positions in time looked at, at most
+    constexpr double ENERGY = 3;    // frames a point of energy is worth
+    constexpr int KEEP = 30;        // frames a way is kept while the ship keeps to it
+    constexpr int MISSES = 8;       // frames off the way before the old steering takes over
+    constexpr int OFF = 60;         // for so many frames
+    constexpr double SOFTEN = 120;  // frames without getting nearer that halve what energy is worth
+    const float px = p.xGetPos(), py = p.yGetPos();
+    const bool turretNear = std::any_of(armedWalls.begin(), armedWalls.end(), [&](const Wall* w) {
+        const int type = w->getWeapon().getWeaponType();
+        return type >= WEAPON_BALL_LEFT && type <= WEAPON_FLAME_DOWN &&
+               std::fabs(w->xGetPos() + static_cast<float>(w->getXFireOffset()) - px) < NEAR &&
+               std::fabs(w->yGetPos() + static_cast<float>(w->getYFireOffset()) - py) < NEAR;
+    });
+    if (!turretNear) return false;
+    const int n = std::min(p.getPlayerNumber(), 1);
+    ShipState& st = ship[n];
+    if (st.weaveOff > 0) {
+        --st.weaveOff;
+        return false;
+    }
+    {
+        const std::size_t i = static_cast<std::size_t>(frame - st.weaveAt);
+        // Where the ship stands now is where the way's frame i - 1 took it.
+        const bool kept = st.weaveGoal == &goal && i >= 1 && i <= st.weave.size() &&
+                          std::fabs(st.weavePath[i - 1][0] - px) < 0.5f &&
+                          std::fabs(st.weavePath[i - 1][1] - py) < 0.5f;
+        if (kept && i < st.weave.size() && static_cast<int>(i) < KEEP) {
+            st.weaveMissed = 0;
+            *keys = st.weave[i];
+            return true;
+        }
+        // Held off its way (an alien, the other ship, a push): the old steering, with its ways out, for a while.
+        if (st.weaveGoal == &goal && i >= 1 && i <= st.weave.size() && !kept && ++st.weaveMissed >= MISSES) {
+            st.weaveMissed = 0;
+            st.weaveOff = OFF;
+            st.weave.clear();
+            return false;
+        }
+    }
+    // The turrets' shots as they are: the way between two flames can be a few pixels wide.
+    duel::Arena a = arenaFor(p, HORIZON, 0);
+    const float H = static_cast<float>(HORIZON);
+    std::erase_if(a.hazards, [&](const duel::Hazard& z) {
+        return std::fabs(z.x - px) > (STEP + std::fabs(z.vx)) * H + z.w + 20 ||
+               std::fabs(z.y - py) > (STEP + std::fabs(z.vy)) * H + std::fabs(z.ay) * H * H / 2 + z.h + 20;
+    });
+    // Buildings stand in the way.
+    for (const Building* b : living<Building>(*level))
+        if (std::fabs(b->xGetPos() - px) < STEP * H && std::fabs(b->yGetPos() - py) < STEP * H)
+            a.blocks.push_back(
+                {b->xGetPos(), b->yGetPos(), static_cast<float>(b->xGetSize()), static_cast<float>(b->yGetSize())});
+    a.progress = [&](int facing, float x, float y) {
+        const int v = valueAt(goal, n, facing, x, y);
+        return v == Field::FAR ? -1 : v;
+    };
+    weave::Start s{px, py, static_cast<float>(shipSize(n).first), static_cast<float>(shipSize(n).second),
+                   p.getFacing()};
+    for (const Player* o : all)
+        if (o != &p) s.other = true, s.ox = o->xGetPos(), s.oy = o->yGetPos();
+    weave::Costs c;
+    c.horizon = HORIZON;
+    c.maxNodes = NODES;
+    // A ship held up long by the shots takes a hit sooner than the clock runs out.
+    c.energy = ENERGY * SOFTEN / (SOFTEN + sinceBetter);
+    c.apartX = APART_X;
+    c.apartY = APART_Y;
+    const weave::Plan plan = weave::search(a, s, c);
+    if (trace && frame % trace == 0)
+        std::fprintf(stderr, "    weave ship %d: %zu hazards, %d looked at, %zu keys, damage %.0f, to go %d\n",
+                     p.getPlayerNumber(), a.hazards.size(), plan.expanded, plan.keys.size(), plan.damage, plan.togo);
+    if (trace && frame % trace == 0)
+        for (const duel::Hazard& z : a.hazards)
+            if (std::fabs(z.x - px) < 80 && std::fabs(z.y - py) < 120)
+                std::fprintf(stderr, "      hazard (%.0f,%.0f v%.1f,%.1f @%d %.0fx%.0f)\n", z.x, z.y, z.vx, z.vy,
+                             z.from, z.w, z.h);
+    if (plan.keys.empty()) return false;
+    st.weave = plan.keys;
+    st.weavePath = plan.path;
+    st.weaveAt = frame;
+    st.weaveGoal = &goal;
+    *keys = plan.keys[0];
+    return true;
+}
+
+Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen, bool waiting)
+{
+    constexpr int HORIZON = 48;        // frames planned ahead
     constexpr double FRAME_WORTH = 3;  // a frame more to the goal against a point of energy (6)
     constexpr double DODGE_MARGIN = 20;
     constexpr double PRESSING = 4;      // how much more a frame is worth to a ship that presses on
     constexpr int DODGE_PATIENCE = 60;  // frames of turning aside before the steered way is taken anyway
-    duel::Arena a = arenaFor(p);
+    constexpr double WAITING_WORTH = 0.3;
+    duel::Arena a = arenaFor(p, HORIZON);
     const float px = p.xGetPos(), py = p.yGetPos();
-    // Only what can come near the ship within the courses tried.
+    // Heat missiles as shots flying on: out of the ARENA they are only to be kept clear of.
+    for (const duel::Seeker& z : a.seekers)
+        a.hazards.push_back({z.x, z.y, z.vx, z.vy, 0, z.w + 6, z.h + 6, 50, true, 0});
+    a.seekers.clear();
+    // Only what can come near the ship within the way planned.
     const float H = HORIZON;
     std::erase_if(a.hazards, [&](const duel::Hazard& z) {
         return std::fabs(z.x - px) > (STEP + std::fabs(z.vx)) * H + z.w + 20 ||
                std::fabs(z.y - py) > (STEP + std::fabs(z.vy)) * H + std::fabs(z.ay) * H * H / 2 + z.h + 20;
     });
-    std::erase_if(a.seekers, [&](const duel::Seeker& z) {
-        return std::fabs(z.x - px) > (STEP + 2.5f) * H + 20 || std::fabs(z.y - py) > (STEP + 1) * H + 20;
-    });
-    if (a.hazards.empty() && a.seekers.empty()) return chosen;
-    if (hurried()) return chosen;
+    // Forts fire at a ship in their box now and then, aimed where it is: most
+    // of their shots meet a ship that stays.
+    constexpr double AIMED_HITS = 1.0;
+    for (const Building* b : living<Building>(*level)) {
+        const int type = b->getBuildingType(), range = Building::firingRange_[type];
+        if (range == 0 || b->isDead()) continue;
+        const int missile = Building::defaultWeapon_[type] == WEAPON_FLAME ? MISSILE_FLAME : MISSILE_ENEMY_BULLET;
+        const double perFrame =
+            (Building::firingTendancy_[type] + 1) / 2000.0 * Missile::detonationPower_[missile] * AIMED_HITS;
+        const float hw = Building::xRange_[range], hh = Building::yRange_[range];
+        if (std::fabs(b->xGetPos() - px) < hw + STEP * H && std::fabs(b->yGetPos() - py) < hh + STEP * H)
+            a.zones.push_back({b->xGetPos(), b->yGetPos(), hw, hh, perFrame});
+    }
+    if (a.hazards.empty() && a.zones.empty()) return chosen;
+    for (const Building* b : living<Building>(*level))
+        if (std::fabs(b->xGetPos() - px) < STEP * H && std::fabs(b->yGetPos() - py) < STEP * H)
+            a.blocks.push_back(
+                {b->xGetPos(), b->yGetPos(), static_cast<float>(b->xGetSize()), static_cast<float>(b->yGetSize())});
+    // A ship held fast tries another way first (steering's wiggle).
+    const int n0 = std::min(p.getPlayerNumber(), 1);
+    if (ship[n0].wiggle > 0) return chosen;
     const int n = std::min(p.getPlayerNumber(), 1);
     a.progress = [&](int facing, float x, float y) {
         const int v = valueAt(goal, n, facing, x, y);
@@ -1018,34 +1172,33 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     };
     // A ship that has turned aside for long presses on, dodging only what
     // costs it little: waiting on a stream of shots that never ends loses
-    // the level on the clock.
+    // the level on the clock; so does waiting late on the clock.
     ShipState& st = ship[n];
-    a.progressWorth = st.patience > 0 ? FRAME_WORTH * PRESSING : FRAME_WORTH;
+    a.progressWorth = st.patience > 0 || hurried() ? FRAME_WORTH * PRESSING : FRAME_WORTH;
+    // A leader waiting for the other ship only keeps out of harm's way, near where it waits.
+    if (waiting) a.progressWorth = WAITING_WORTH;
     duel::ShipPlan plan{
         px, py, static_cast<float>(shipSize(n).first + 2), static_cast<float>(shipSize(n).second + 2), p.getFacing(),
         {}};
     for (const Player* o : all)
         if (o != &p) plan.other.assign(1, {o->xGetPos(), o->yGetPos()});
-    std::array<double, 9> byFirst{};
-    double best = 0;
-    const std::vector<Keys> course = duel::bestCourse(a, plan, &best, DODGE_SEGMENTS, &byFirst);
-    const double mine = byFirst[static_cast<std::size_t>((chosen.y + 1) * 3 + chosen.x + 1)];
+    passage::Window window;
+    window.frames = HORIZON;
+    window.radius = 28;
+    const passage::Way way = passage::bestWay(a, plan, chosen, window);
+    const double mine = way.byFirst[static_cast<std::size_t>((chosen.y + 1) * 3 + chosen.x + 1)];
     if (trace && frame % trace == 0) {
-        std::fprintf(stderr,
-                     "    dodge ship %d: %zu hazards, best %.0f (keys %d,%d), steered %.0f:", p.getPlayerNumber(),
-                     a.hazards.size(), best, course[0].x, course[0].y, mine);
+        std::fprintf(stderr, "    dodge ship %d: %zu hazards, best %.0f harm %d (keys %d,%d), steered %.0f:",
+                     p.getPlayerNumber(), a.hazards.size(), way.value, way.harm, way.first.x, way.first.y, mine);
         for (const duel::Hazard& z : a.hazards)
             if (std::fabs(z.x - px) < 60 && std::fabs(z.y - py) < 60)
                 std::fprintf(stderr, " (%.0f,%.0f v%.1f,%.1f @%d %.0fx%.0f)", z.x, z.y, z.vx, z.vy, z.from, z.w, z.h);
         std::fprintf(stderr, "\n");
     }
-    if (st.patience > 0) {
-        --st.patience;
-        if (st.patience < DODGE_PATIENCE / 2) return chosen;  // the second half: through, whatever comes
-    }
-    if (best > mine + DODGE_MARGIN) {
+    if (st.patience > 0) --st.patience;
+    if (way.value > mine + DODGE_MARGIN) {
         if (st.patience == 0 && ++st.dodged > DODGE_PATIENCE) st.dodged = 0, st.patience = DODGE_PATIENCE;
-        return course[0];
+        return way.first;
     }
     st.dodged = std::max(0, st.dodged - 1);
     return chosen;
@@ -1066,6 +1219,7 @@ std::array<Keys, 2> Pilot::step(Game& game)
         all.push_back(p);
         if (!p->isDead() && !p->isThroughGate()) ships.push_back(p);
     }
+    if (harmLog) logHarm(all);
     if (ships.empty()) return out;
     Goal* goal = chooseGoal(*lv, ships);
     if (goal != current) {
@@ -1152,8 +1306,11 @@ std::array<Keys, 2> Pilot::step(Game& game)
         Keys k;
         if (goal == hunt.get() && bossesLeft(*lv))
             k = bait(*p, all, leading, ship[n]);
-        else
-            k = dodge(*p, *goal, all, i == 0 && apart ? Keys{} : steer(*p, towards, avoid, ship[n]));
+        else {
+            const bool waiting = i == 0 && apart;
+            k = waiting ? Keys{} : steer(*p, towards, avoid, ship[n]);
+            if (!weaveKeys(*p, *goal, all, &k)) k = dodge(*p, *goal, all, k, waiting);
+        }
         k.fire = shouldFire(*p, *lv, all);
         const Motion m = predict(*p, k);
         planned.push_back({m.x, m.y, static_cast<float>(p->xGetSize()), static_cast<float>(p->yGetSize())});

@@ -95,17 +95,27 @@ struct Boss {
 // Something else that hurts a ship: a shot flying on, an ordinary alien.
 struct Hazard {
     float x, y, vx, vy, ay, w, h;
-    int power;
-    bool shot = false;  // a shot bursts on rock
-    int from = 0;       // the frame it appears (a wall's weapon's shot to come)
+    float power;
+    bool shot = false;     // a shot bursts on rock
+    int from = 0;          // the frame it appears (a wall's weapon's shot to come)
+    bool lingers = false;  // it hurts every frame it touches (an alien), not once
 };
 
 // The frames (1 = the next) within `frames` at which a wall's weapon fires:
 // walls fire whenever their weapon is ready, a fountain only in its on-phases.
 std::vector<int> shotsAhead(const Weapon& weapon, int frames);
 
+// Where a fort fires at any ship inside its box: the harm a frame there is
+// worth, on the average.
+struct Zone {
+    float x, y, halfW, halfH;
+    double perFrame;
+};
+
 struct Arena {
     std::vector<Boss> bosses;
+    std::vector<Zone> zones;
+    std::vector<std::array<float, 4>> blocks;  // boxes (centre, size) a ship cannot enter: the buildings
     std::vector<Seeker> seekers;
     std::vector<Hazard> hazards;
     float cameraX = 0, cameraY = 0, cameraW = 320, cameraH = 200, levelW = 0, levelH = 0;
@@ -166,6 +176,12 @@ class Pilot {
         int patience = 0;            // frames left of taking the steered keys whatever comes
         std::vector<Keys> course;    // the bait's plan, from the frame it was made
         int courseAt = 0;
+        std::vector<Keys> weave;  // the way through a turret's shots, and where it leads, from weaveAt on
+        std::vector<std::array<float, 2>> weavePath;
+        int weaveAt = 0;
+        const void* weaveGoal = nullptr;
+        int weaveMissed = 0;  // frames in a row the ship was not where its way took it
+        int weaveOff = 0;     // frames left of steering without weaving (held fast on the way)
     };
 
     void enterLevel(Level* level, Game& game);
@@ -187,10 +203,13 @@ class Pilot {
     // Where the bosses' heat missiles are the only weapon: keys that lead
     // them into the bosses; `other` is where the other ship goes.
     // What the ship sees that can hurt it, as the course search models it.
-    duel::Arena arenaFor(const Player& p);
+    duel::Arena arenaFor(const Player& p, int foreseen = 40, float shotMargin = 3);
+    // Where a turret's shots cross the ship's way: the keys that weave
+    // through them towards the goal (false: no turret near).
+    bool weaveKeys(const Player& p, Goal& goal, const std::vector<Player*>& all, Keys* keys);
     // The steered keys, or other keys where a course search sees harm ahead
     // that another way avoids at little cost in frames to the goal.
-    Keys dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen);
+    Keys dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys chosen, bool waiting = false);
     Keys bait(Player& p, const std::vector<Player*>& all, std::vector<std::array<float, 2>>& other, ShipState& st);
 
     std::mt19937 rng;
@@ -208,6 +227,9 @@ class Pilot {
     std::map<std::pair<const Object*, int>, int> shunned;  // goal -> frame until which it is passed over
     ShipState ship[2];
     int trace = 0;
+    bool harmLog = false;
+    int lastEnergy[2] = {-1, -1};
+    void logHarm(const std::vector<Player*>& all);
 };
 
 }  // namespace pilot
