@@ -40,12 +40,16 @@ constexpr float APART_X = 150;          // two ships further apart than this: th
 constexpr float APART_Y = 64;
 constexpr float JOIN_BOX_X = 60;  // how near the leader counts as closed up
 constexpr float JOIN_BOX_Y = 30;
-constexpr float JOIN_MOVED = 12;       // pixels the leader moves before the follower's field is made again
-constexpr int SHOT_LOOKAHEAD = 6;      // frames ahead a hostile shot's path is kept clear of
-constexpr float SHOT_MARGIN = 3;       // pixels kept clear of it
-constexpr int GIVE_UP_FRAMES = 450;    // frames without getting closer before another goal
-constexpr int SHUN_FRAMES = 700;       // how long a goal given up is passed over
-constexpr int FIRE_REACH = 220;        // pixels ahead a shot is worth firing at
+constexpr float JOIN_MOVED = 12;     // pixels the leader moves before the follower's field is made again
+constexpr int SHOT_LOOKAHEAD = 6;    // frames ahead a hostile shot's path is kept clear of
+constexpr float SHOT_MARGIN = 3;     // pixels kept clear of it
+constexpr int GIVE_UP_FRAMES = 450;  // frames without getting closer before another goal
+constexpr int SHUN_FRAMES = 700;     // how long a goal given up is passed over
+constexpr int FIRE_REACH = 220;      // pixels ahead a shot is worth firing at
+// The other ship is not to be fired past: shots fly on beyond the target,
+// and a ship flies into a shot's line as the shot comes.
+constexpr float FRIENDLY_REACH = 320;
+constexpr float FRIENDLY_BAND = 36;
 constexpr float BIG_BALL_REACH = 120;  // pixels a big ball must fly before it bursts
 constexpr int LOW_ENERGY = 90;         // energy below which a ship turns aside for an energy bonus
 constexpr int ENERGY_DETOUR = 200;     // frames of detour an energy bonus is worth then
@@ -467,6 +471,9 @@ Pilot::Pilot(unsigned seed) : rng(seed)
 {
     // AUTOPILOT_TRACE=N: a line about the goal and the ships every N frames.
     if (const char* t = std::getenv("AUTOPILOT_TRACE")) trace = std::atoi(t);
+    if (const char* t = std::getenv("AP_CA")) chargeAfter = std::atoi(t);
+    if (const char* t = std::getenv("AP_CF")) chargeFrames = std::atoi(t);
+    if (const char* t = std::getenv("AP_CW")) chargeWorth = std::atof(t);
     // AUTOPILOT_HARM=1: a line for each loss of energy, with what was near.
     harmLog = std::getenv("AUTOPILOT_HARM") != nullptr;
 }
@@ -866,7 +873,9 @@ bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Playe
     for (const Player* o : ships) {
         if (o == &p) continue;
         const float ahead = (o->xGetPos() - p.xGetPos()) * dir;
-        if (ahead > -16 && ahead < target + 40 && std::fabs(o->yGetPos() - p.yGetPos()) < 28) return false;
+        if (ahead > -16 && ahead < std::max(target + 40, FRIENDLY_REACH) &&
+            std::fabs(o->yGetPos() - p.yGetPos()) < FRIENDLY_BAND)
+            return false;
     }
     return true;
 }
@@ -1175,6 +1184,12 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     // the level on the clock; so does waiting late on the clock.
     ShipState& st = ship[n];
     a.progressWorth = st.patience > 0 || hurried() ? FRAME_WORTH * PRESSING : FRAME_WORTH;
+    // Held up for long in front of shots, the ship charges through and keeps
+    // on: waiting on a fountain that never stops buys nothing, and a ship
+    // that turns back halfway pays for the stream twice.
+    if (st.charge > 0) --st.charge;
+    if (st.charge == 0 && sinceBetter > chargeAfter && !goal.siege && !waiting) st.charge = chargeFrames;
+    if (st.charge > 0) a.progressWorth = FRAME_WORTH * chargeWorth;
     // A leader waiting for the other ship only keeps out of harm's way, near where it waits.
     if (waiting) a.progressWorth = WAITING_WORTH;
     duel::ShipPlan plan{

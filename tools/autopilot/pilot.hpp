@@ -174,6 +174,7 @@ class Pilot {
         const void* goal = nullptr;  // the goal best and sinceBest are for
         int dodged = 0;              // frames the steered keys were turned aside lately
         int patience = 0;            // frames left of taking the steered keys whatever comes
+        int charge = 0;              // frames left of crossing a stream of shots that does not end
         std::vector<Keys> course;    // the bait's plan, from the frame it was made
         int courseAt = 0;
         std::vector<Keys> weave;  // the way through a turret's shots, and where it leads, from weaveAt on
@@ -223,6 +224,9 @@ class Pilot {
     Goal* current = nullptr;
     int bestSoFar = Field::FAR;
     int sinceBetter = 0;
+    int chargeAfter = 200;
+    int chargeFrames = 120;
+    double chargeWorth = 20;
     std::vector<const Wall*> armedWalls;                   // walls with a weapon: their shots to come are foreseen
     std::map<std::pair<const Object*, int>, int> shunned;  // goal -> frame until which it is passed over
     ShipState ship[2];
