@@ -471,9 +471,6 @@ Pilot::Pilot(unsigned seed) : rng(seed)
 {
     // AUTOPILOT_TRACE=N: a line about the goal and the ships every N frames.
     if (const char* t = std::getenv("AUTOPILOT_TRACE")) trace = std::atoi(t);
-    if (const char* t = std::getenv("AP_CA")) chargeAfter = std::atoi(t);
-    if (const char* t = std::getenv("AP_CF")) chargeFrames = std::atoi(t);
-    if (const char* t = std::getenv("AP_CW")) chargeWorth = std::atof(t);
     // AUTOPILOT_HARM=1: a line for each loss of energy, with what was near.
     harmLog = std::getenv("AUTOPILOT_HARM") != nullptr;
 }
@@ -1141,6 +1138,9 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     constexpr double PRESSING = 4;      // how much more a frame is worth to a ship that presses on
     constexpr int DODGE_PATIENCE = 60;  // frames of turning aside before the steered way is taken anyway
     constexpr double WAITING_WORTH = 0.3;
+    constexpr int CHARGE_AFTER = 200;   // frames no nearer the goal before a ship charges through
+    constexpr int CHARGE_FRAMES = 120;  // frames a charge lasts, the way through and beyond
+    constexpr double CHARGE = 20;       // how much more a frame is worth to a charging ship
     duel::Arena a = arenaFor(p, HORIZON);
     const float px = p.xGetPos(), py = p.yGetPos();
     // Heat missiles as shots flying on: out of the ARENA they are only to be kept clear of.
@@ -1188,8 +1188,8 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     // on: waiting on a fountain that never stops buys nothing, and a ship
     // that turns back halfway pays for the stream twice.
     if (st.charge > 0) --st.charge;
-    if (st.charge == 0 && sinceBetter > chargeAfter && !goal.siege && !waiting) st.charge = chargeFrames;
-    if (st.charge > 0) a.progressWorth = FRAME_WORTH * chargeWorth;
+    if (st.charge == 0 && sinceBetter > CHARGE_AFTER && !goal.siege && !waiting) st.charge = CHARGE_FRAMES;
+    if (st.charge > 0) a.progressWorth = FRAME_WORTH * CHARGE;
     // A leader waiting for the other ship only keeps out of harm's way, near where it waits.
     if (waiting) a.progressWorth = WAITING_WORTH;
     duel::ShipPlan plan{

@@ -224,9 +224,6 @@ class Pilot {
     Goal* current = nullptr;
     int bestSoFar = Field::FAR;
     int sinceBetter = 0;
-    int chargeAfter = 200;
-    int chargeFrames = 120;
-    double chargeWorth = 20;
     std::vector<const Wall*> armedWalls;                   // walls with a weapon: their shots to come are foreseen
     std::map<std::pair<const Object*, int>, int> shunned;  // goal -> frame until which it is passed over
     ShipState ship[2];
