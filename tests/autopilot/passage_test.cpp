@@ -117,4 +117,28 @@ TEST(Passage, AFortsBoxCostsLessThanWaitingOutsideIt)
     EXPECT_GT(way.byFirst[5], way.byFirst[4]);  // right is worth more than holding still
 }
 
+TEST(Passage, AStreamThatNeverEndsIsWaitedOnUnlessFramesAreWorthMoreThanItsHarm)
+{
+    // Shots fall across the corridor at x = 130, one every 4 frames, on and
+    // on, like a fountain's: each crossing meets several of them.
+    auto stream = [](double progressWorth) {
+        Corridor c;
+        c.pocket = false;
+        c.arena.progressWorth = progressWorth;
+        for (int from = -20; from <= 80; from += 4) c.arena.hazards.push_back({130, 70, 0, 2, 0, 8, 8, 25, true, from});
+        return c.way();
+    };
+    // At the ordinary worth of a frame the crossing costs more than the 60
+    // frames it gains: the ship holds back, unharmed, and makes no way.
+    const pilot::passage::Way wait = stream(3);
+    EXPECT_EQ(wait.harm, 0);
+    EXPECT_LT(wait.value, -3.0 * 150);  // less than the 60 frames of way a clear corridor gives
+    // A charging ship, whose frames are worth twenty times as much, goes
+    // through, paying for some shots but not for all it could meet.
+    const pilot::passage::Way charge = stream(60);
+    EXPECT_EQ(charge.first, (Keys{1, 0, false}));
+    EXPECT_GT(charge.harm, 0);
+    EXPECT_LT(charge.harm, 25 * 6);
+}
+
 }  // namespace
