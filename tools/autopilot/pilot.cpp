@@ -40,16 +40,12 @@ constexpr float APART_X = 150;          // two ships further apart than this: th
 constexpr float APART_Y = 64;
 constexpr float JOIN_BOX_X = 60;  // how near the leader counts as closed up
 constexpr float JOIN_BOX_Y = 30;
-constexpr float JOIN_MOVED = 12;     // pixels the leader moves before the follower's field is made again
-constexpr int SHOT_LOOKAHEAD = 6;    // frames ahead a hostile shot's path is kept clear of
-constexpr float SHOT_MARGIN = 3;     // pixels kept clear of it
-constexpr int GIVE_UP_FRAMES = 450;  // frames without getting closer before another goal
-constexpr int SHUN_FRAMES = 700;     // how long a goal given up is passed over
-constexpr int FIRE_REACH = 220;      // pixels ahead a shot is worth firing at
-// The other ship is not to be fired past: shots fly on beyond the target,
-// and a ship flies into a shot's line as the shot comes.
-constexpr float FRIENDLY_REACH = 320;
-constexpr float FRIENDLY_BAND = 36;
+constexpr float JOIN_MOVED = 12;       // pixels the leader moves before the follower's field is made again
+constexpr int SHOT_LOOKAHEAD = 6;      // frames ahead a hostile shot's path is kept clear of
+constexpr float SHOT_MARGIN = 3;       // pixels kept clear of it
+constexpr int GIVE_UP_FRAMES = 450;    // frames without getting closer before another goal
+constexpr int SHUN_FRAMES = 700;       // how long a goal given up is passed over
+constexpr int FIRE_REACH = 220;        // pixels ahead a shot is worth firing at
 constexpr float BIG_BALL_REACH = 120;  // pixels a big ball must fly before it bursts
 constexpr int LOW_ENERGY = 90;         // energy below which a ship turns aside for an energy bonus
 constexpr int ENERGY_DETOUR = 200;     // frames of detour an energy bonus is worth then
@@ -870,9 +866,7 @@ bool Pilot::shouldFire(const Player& p, const Level& lv, const std::vector<Playe
     for (const Player* o : ships) {
         if (o == &p) continue;
         const float ahead = (o->xGetPos() - p.xGetPos()) * dir;
-        if (ahead > -16 && ahead < std::max(target + 40, FRIENDLY_REACH) &&
-            std::fabs(o->yGetPos() - p.yGetPos()) < FRIENDLY_BAND)
-            return false;
+        if (ahead > -16 && ahead < target + 40 && std::fabs(o->yGetPos() - p.yGetPos()) < 28) return false;
     }
     return true;
 }
