@@ -1135,6 +1135,7 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     constexpr int CHARGE_AFTER = 200;   // frames no nearer the goal before a ship charges through
     constexpr int CHARGE_FRAMES = 120;  // frames a charge lasts, the way through and beyond
     constexpr double CHARGE = 20;       // how much more a frame is worth to a charging ship
+    constexpr float CHARGE_NEAR = 100;  // pixels from a fountain within which a held-up ship charges
     duel::Arena a = arenaFor(p, HORIZON);
     const float px = p.xGetPos(), py = p.yGetPos();
     // Heat missiles as shots flying on: out of the ARENA they are only to be kept clear of.
@@ -1182,7 +1183,12 @@ Keys Pilot::dodge(Player& p, Goal& goal, const std::vector<Player*>& all, Keys c
     // on: waiting on a fountain that never stops buys nothing, and a ship
     // that turns back halfway pays for the stream twice.
     if (st.charge > 0) --st.charge;
-    if (st.charge == 0 && sinceBetter > CHARGE_AFTER && !goal.siege && !waiting) st.charge = CHARGE_FRAMES;
+    const bool byFountain = std::any_of(armedWalls.begin(), armedWalls.end(), [&](const Wall* w) {
+        return w->getWeapon().getWeaponType() == WEAPON_FOUNTAIN && std::fabs(w->xGetPos() - px) < CHARGE_NEAR &&
+               std::fabs(w->yGetPos() - py) < CHARGE_NEAR;
+    });
+    if (st.charge == 0 && byFountain && sinceBetter > CHARGE_AFTER && !goal.siege && !waiting)
+        st.charge = CHARGE_FRAMES;
     if (st.charge > 0) a.progressWorth = FRAME_WORTH * CHARGE;
     // A leader waiting for the other ship only keeps out of harm's way, near where it waits.
     if (waiting) a.progressWorth = WAITING_WORTH;
