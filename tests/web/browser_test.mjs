@@ -6,14 +6,13 @@
 // node browser_test.mjs PAGE_DIR NATIVE_GAME DATA_DIR CHROMIUM SCRIPT FRAMES
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
-import { levelShip, servePage, startBrowser, openPage, shipGoneRight, shipPosition, startGame, waitSteps } from "./page.mjs";
+import { levelShip, servePage, startBrowser, openPage, shipGoneRight, shipPosition, sleep, startGame, stepsTaken, waitSteps } from "./page.mjs";
 import { pageFeatures } from "./features.mjs";
 
 const [pageDir, game, dataDir, chromium, scriptFile, framesText] = process.argv.slice(2);
 const frames = Number(framesText);
 const script = readFileSync(scriptFile, "utf8");
 let failures = 0;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // Stereo frames of sound a step makes (48 kHz at 70 steps a second).
 const SOUND_FRAMES_PER_STEP = Math.floor(48000 / 70);
 
@@ -184,9 +183,9 @@ async function padAndFullscreen(browser, url) {
     // the furthest it was seen counts.
     let resumed = null;
     const wentOn = () => resumed && paused && resumed.x - paused.x > 10;
-    const from = await page.evaluate(() => window.soulrescue.steps);
+    const from = await stepsTaken(page);
     const began = Date.now();
-    while (!wentOn() && Date.now() - began < 60000 && (await page.evaluate(() => window.soulrescue.steps)) - from < 210) {
+    while (!wentOn() && Date.now() - began < 60000 && (await stepsTaken(page)) - from < 210) {
       await sleep(20);
       const seen = await shipPosition(page);
       if (seen && (!resumed || seen.x > resumed.x)) resumed = seen;

@@ -7,9 +7,8 @@ import { createHash } from "node:crypto";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { inflateSync } from "node:zlib";
-import { servePage, shipGoneRight, shipPosition, startGame } from "./page.mjs";
+import { servePage, shipGoneRight, shipPosition, sleep, startGame } from "./page.mjs";
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
 
 async function freshPage(browser, prepare = null) {

@@ -119,8 +119,8 @@ export async function shipPosition(page) {
   });
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const stepsTaken = (page) => page.evaluate(() => window.soulrescue.steps);
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+export const stepsTaken = (page) => page.evaluate(() => window.soulrescue.steps);
 
 // Waits until the game has taken `steps` more steps: its own clock, so a busy
 // machine only makes the wait longer; `boundMs` of real time at most.
